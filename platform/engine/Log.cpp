@@ -1,0 +1,55 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void StderrSink::Write(const LogLine& line) {
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
+}
+
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+FileSink::~FileSink() {
+    if (file_) std::fclose(file_);
+}
+
+void FileSink::Write(const LogLine& line) {
+    if (!file_) return;
+    std::fprintf(file_, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
+    std::fflush(file_);
+}
+
+bool CaptureSink::Contains(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+bool CaptureSink::Contains(LogLevel level, std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text == text; });
+}
+
+int CaptureSink::Count(std::string_view text) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    const LogLine line{level, std::string(text)};
+    for (auto& sink : sinks_) sink->Write(line);
+}
+
+void Log::RemoveSink(const LogSink& sink) {
+    std::erase_if(sinks_, [&](const std::unique_ptr<LogSink>& s) { return s.get() == &sink; });
+}
+
+}  // namespace engine
