@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+class Transform;
+class Collider;
+struct Collision;
+struct Time;
+
+// Base of every behaviour. Hooks are called by the engine in its documented frame order;
+// every hook is optional. Public fields of a derived class are its configuration.
+class Component : public Lifetime {
+  public:
+    virtual ~Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    Object& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const Time& time() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, awake and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Calls one of this component's own methods after `seconds` of game time. The call happens
+    // even while the object is inactive; destroying the component cancels it.
+    template <class C>
+    void Invoke(void (C::*method)(), float seconds) {
+        C* self = static_cast<C*>(this);
+        ScheduleInvoke([self, method] { (self->*method)(); }, seconds);
+    }
+    void CancelInvoke();
+    bool IsInvoking() const;
+
+    // Runs a routine's first part at once; later parts resume after its waits.
+    // Deactivating the object or destroying the component ends it.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+  private:
+    friend class Object;
+    friend class Engine;
+    void ScheduleInvoke(std::function<void()> call, float seconds);
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool destroyPending_ = false;
+};
+
+}  // namespace engine

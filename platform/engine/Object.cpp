@@ -1,0 +1,91 @@
+#include "engine/Object.h"
+
+#include <cassert>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+Object::Object(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+
+Object::~Object() = default;
+
+bool Object::persistent() const {
+    const Object* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->persistent_;
+}
+
+void Object::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.object_ = this;
+    components_.push_back(std::move(component));
+    engine_.Register(c);
+}
+
+void Object::RefreshActiveInHierarchy(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& c : children_) c->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy_;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    if (engine_.building_ || wasActive == activeInHierarchy_) return;
+    if (activeInHierarchy_)
+        engine_.ActivateTree(*this);
+    else
+        engine_.DeactivateTree(*this);
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+    assert(parent != this && "an object cannot be its own parent");
+    if (parent == parent_) return;
+    for (Object* p = parent; p; p = p->parent_)
+        assert(p != this && "an object cannot be moved under its own child");
+
+    const Vector3 worldPosition = transform_.position();
+    const Quaternion worldRotation = transform_.rotation();
+    const bool wasActive = activeInHierarchy_;
+
+    auto& from = parent_ ? parent_->children_ : engine_.roots_;
+    std::unique_ptr<Object> self;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it->get() == this) {
+            self = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    }
+    assert(self && "object missing from its owner");
+    parent_ = parent;
+    (parent ? parent->children_ : engine_.roots_).push_back(std::move(self));
+
+    if (worldPositionStays)
+        transform_.SetPositionAndRotation(worldPosition, worldRotation);
+    else
+        transform_.SetLocalPosition(transform_.localPosition());  // counts as a move
+
+    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    if (engine_.building_ || wasActive == activeInHierarchy_) return;
+    if (activeInHierarchy_)
+        engine_.ActivateTree(*this);
+    else
+        engine_.DeactivateTree(*this);
+}
+
+Object* Object::FindChild(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (auto& c : children_) {
+        if (c->name_ != head) continue;
+        if (slash == std::string_view::npos) return c.get();
+        if (Object* found = c->FindChild(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace engine
