@@ -1,45 +1,31 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <variant>
+#include <string_view>
 
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsValues.h"
 
 namespace engine {
 
-// A store that lives in memory only; for tests and --memory-prefs runs.
+// A preference store that lives and dies with the object; Flush and Tick have nothing to do.
+// Tests and tools that must not touch the player's file use it.
 class MemoryPrefs : public Prefs {
-public:
-    int GetInt(std::string_view key, int defaultValue = 0) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return defaultValue;
-        const int* v = std::get_if<int>(&it->second);
-        return v ? *v : defaultValue;
-    }
-    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return defaultValue;
-        const float* v = std::get_if<float>(&it->second);
-        return v ? *v : defaultValue;
-    }
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::string(defaultValue);
-        const std::string* v = std::get_if<std::string>(&it->second);
-        return v ? *v : std::string(defaultValue);
-    }
-    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
-    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
-    void SetString(std::string_view key, std::string_view value) override {
-        values_[std::string(key)] = std::string(value);
-    }
-    void Flush() override {}
-    void Tick(double) override {}
+  public:
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    bool HasKey(std::string_view key) const override;
 
-private:
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+
+    void Flush() override {}
+    void Tick(double /*realSeconds*/) override {}
+
+  private:
+    PrefsValues values_;
 };
 
 }  // namespace engine

@@ -1,0 +1,319 @@
+#include "engine/prefs/PrefsFile.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using OpenResult = PrefsFile::OpenResult;
+using OpenStatus = PrefsFile::OpenStatus;
+
+constexpr int kApplicationId = 0x42555350;  // "BUSP"
+constexpr int kSchemaVersion = 1;
+// Another copy of the game holding the file makes a flush wait this long before giving up.
+constexpr int kBusyTimeoutMs = 200;
+
+enum StoredType : int { kStoredInt = 0, kStoredFloat = 1, kStoredString = 2 };
+
+// Rows as QueryRows returns them, for the format checks.
+const std::vector<std::string> kSchemaObjects = {"index|sqlite_autoindex_prefs_1", "table|prefs"};
+const std::vector<std::string> kColumns = {"key|TEXT|1", "type|INTEGER|0", "value||0"};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using LocalStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+OpenResult Failure(OpenStatus status, std::string reason) {
+    OpenResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+// Damaged content means the file is not a store; anything else (locks, permissions, I/O) says
+// nothing about the content, so such a file must not be moved aside.
+OpenResult SqliteFailure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    const bool unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return Failure(unreadable ? OpenStatus::Unreadable : OpenStatus::Unavailable,
+                   db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int bytes = sqlite3_column_bytes(statement, column);
+    return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+// Runs a query and appends each row to rows, its columns joined by '|'.
+int QueryRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const LocalStatement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::string row;
+        for (int column = 0; column < sqlite3_column_count(raw); ++column) {
+            if (column > 0) row += '|';
+            row += ColumnText(raw, column);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int QueryInt(sqlite3* db, const char* sql, int& value) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const LocalStatement statement(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    value = rc == SQLITE_ROW ? sqlite3_column_int(raw, 0) : 0;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Runs statements that return no rows.
+int Execute(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// value has no declared type so that SQLite keeps each value's own storage class: any declared
+// type would bring an affinity that turns the string "12" into the integer 12.
+std::string CreateSchemaSql() {
+    std::string sql = "BEGIN IMMEDIATE;";
+    sql += "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,";
+    sql += " type INTEGER NOT NULL CHECK (type IN (0, 1, 2)), value);";
+    sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+    sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    sql += "COMMIT;";
+    return sql;
+}
+
+// On return db is set whenever SQLite allocated a connection, even a failed one.
+OpenResult Connect(const std::string& path, sqlite3*& db) {
+    // This SQLite reads names starting with "file:" as URIs; "./" keeps a relative path a path.
+    const std::string name = path.starts_with('/') ? path : "./" + path;
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+    // Until the file is known to be a store, closing must not checkpoint a WAL into it: a file
+    // that is moved aside keeps its bytes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return {};
+}
+
+// Reads only; fresh tells an empty new file apart from a store.
+OpenResult CheckFormat(sqlite3* db, bool& fresh) {
+    int applicationId = 0;
+    int version = 0;
+    std::vector<std::string> objects;
+    std::vector<std::string> columns;
+    std::vector<std::string> integrity;
+    int rc = QueryInt(db, "PRAGMA application_id", applicationId);
+    if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) {
+        rc = QueryRows(db, "SELECT type, name FROM sqlite_schema ORDER BY type, name", objects);
+    }
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+
+    fresh = applicationId == 0 && version == 0 && objects.empty();
+    if (fresh) return {};
+    if (applicationId != kApplicationId) {
+        return Failure(OpenStatus::Unreadable, "not a preference store");
+    }
+    if (version != kSchemaVersion) {
+        return Failure(OpenStatus::Unreadable, "unknown store version " + std::to_string(version));
+    }
+    rc = QueryRows(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", columns);
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+    if (objects != kSchemaObjects || columns != kColumns) {
+        return Failure(OpenStatus::Unreadable, "unexpected tables");
+    }
+    rc = QueryRows(db, "PRAGMA quick_check", integrity);
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+    if (integrity != std::vector<std::string>{"ok"}) {
+        // The first message starts with a "*** in database main ***" line.
+        const std::string& first = integrity.front();
+        return Failure(OpenStatus::Unreadable,
+                       "integrity check failed: " + first.substr(first.find_last_of('\n') + 1));
+    }
+    return {};
+}
+
+std::optional<PrefValue> DecodeValue(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
+    const int valueType = sqlite3_column_type(row, 2);
+    switch (sqlite3_column_int64(row, 1)) {
+        case kStoredInt: {
+            if (valueType != SQLITE_INTEGER) return std::nullopt;
+            const std::int64_t value = sqlite3_column_int64(row, 2);
+            if (value < std::numeric_limits<int>::min() ||
+                value > std::numeric_limits<int>::max()) {
+                return std::nullopt;
+            }
+            return static_cast<int>(value);
+        }
+        case kStoredFloat: {
+            if (valueType == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+            if (valueType != SQLITE_FLOAT) return std::nullopt;
+            const double value = sqlite3_column_double(row, 2);
+            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return std::nullopt;
+            return static_cast<float>(value);
+        }
+        case kStoredString:
+            if (valueType != SQLITE_TEXT) return std::nullopt;
+            return ColumnText(row, 2);
+        default:
+            return std::nullopt;
+    }
+}
+
+OpenResult LoadValues(sqlite3* db, PrefsValues& values) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
+    const LocalStatement statement(raw);
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::optional<PrefValue> value = DecodeValue(raw);
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || !value) {
+            return Failure(OpenStatus::Unreadable, "a stored value does not match its type");
+        }
+        values.Set(ColumnText(raw, 0), std::move(*value));
+    }
+    if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
+    return {};
+}
+
+// FULL makes every commit reach the disk before Flush() returns. Flushes come at most once a
+// second (plus scene loads, pause and quit), so the sync costs little, and a finished flush then
+// survives a power cut or a phone whose battery dies, not only the game being killed. NORMAL
+// would also never corrupt the file, but could lose the last flushes on power loss.
+OpenResult SetUpForWriting(sqlite3* db, bool fresh) {
+    OpenResult result;
+    std::vector<std::string> mode;
+    int rc = QueryRows(db, "PRAGMA journal_mode = WAL", mode);
+    if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = FULL");
+    if (rc == SQLITE_OK && fresh) rc = Execute(db, CreateSchemaSql());
+    if (rc != SQLITE_OK) return SqliteFailure(db, rc);
+    if (mode != std::vector<std::string>{"wal"}) {
+        result.warning = "runs without the WAL journal (journal mode " +
+                         (mode.empty() ? std::string("unknown") : mode.front()) + ")";
+    }
+    return result;
+}
+
+// Binds the type (?2) and value (?3) of the upsert. Only a string can fail: too long.
+int BindValue(sqlite3_stmt* upsert, const PrefValue& value) {
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(upsert, 2, kStoredInt);
+        return sqlite3_bind_int(upsert, 3, *i);
+    }
+    if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert, 2, kStoredFloat);
+        // SQLite has no NaN and would store NULL anyway; binding it says so.
+        return std::isnan(*f) ? sqlite3_bind_null(upsert, 3) : sqlite3_bind_double(upsert, 3, *f);
+    }
+    const std::string& text = std::get<std::string>(value);
+    sqlite3_bind_int(upsert, 2, kStoredString);
+    return sqlite3_bind_text64(upsert, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+void PrefsFile::DbCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void PrefsFile::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+PrefsFile::PrefsFile(Db db) : db_(std::move(db)) {}
+
+OpenResult PrefsFile::Open(const std::string& path, PrefsValues& values) {
+    sqlite3* raw = nullptr;
+    OpenResult result = Connect(path, raw);
+    Db db(raw);
+    bool fresh = false;
+    if (result.status == OpenStatus::Ok) result = CheckFormat(db.get(), fresh);
+    PrefsValues loaded;
+    if (result.status == OpenStatus::Ok && !fresh) result = LoadValues(db.get(), loaded);
+    if (result.status == OpenStatus::Ok) result = SetUpForWriting(db.get(), fresh);
+    if (result.status != OpenStatus::Ok) return result;
+
+    std::unique_ptr<PrefsFile> file(new PrefsFile(std::move(db)));
+    OpenResult prepared = file->PrepareStatements();
+    if (prepared.status != OpenStatus::Ok) return prepared;
+    sqlite3_db_config(file->db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    values = std::move(loaded);
+    result.file = std::move(file);
+    return result;
+}
+
+OpenResult PrefsFile::PrepareStatements() {
+    const struct {
+        Statement& statement;
+        const char* sql;
+    } statements[] = {
+        {begin_, "BEGIN IMMEDIATE"},
+        {upsert_,
+         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {commit_, "COMMIT"},
+        {rollback_, "ROLLBACK"},
+    };
+    for (const auto& [statement, sql] : statements) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        statement.reset(raw);
+        if (rc != SQLITE_OK) return SqliteFailure(db_.get(), rc);
+    }
+    return {};
+}
+
+bool PrefsFile::Write(const KeySet& keys, const PrefsValues& values, std::string& problem) {
+    bool ok = Run(begin_.get());
+    for (auto key = keys.begin(); ok && key != keys.end(); ++key) {
+        const PrefValue* value = values.Find(*key);
+        assert(value && "every changed key has a value");
+        ok = WriteValue(*key, *value);
+    }
+    ok = ok && Run(commit_.get());
+    if (ok) return true;
+    problem = sqlite3_errmsg(db_.get());
+    if (!sqlite3_get_autocommit(db_.get())) Run(rollback_.get());
+    return false;
+}
+
+bool PrefsFile::WriteValue(std::string_view key, const PrefValue& value) {
+    sqlite3_stmt* upsert = upsert_.get();
+    const bool bound = sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC,
+                                           SQLITE_UTF8) == SQLITE_OK &&
+                       BindValue(upsert, value) == SQLITE_OK;
+    const bool ok = bound && Run(upsert);
+    sqlite3_clear_bindings(upsert);
+    return ok;
+}
+
+// Resets the statement for its next use; the connection's error message survives the reset.
+bool PrefsFile::Run(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace engine

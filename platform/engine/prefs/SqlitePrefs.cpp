@@ -1,0 +1,186 @@
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <cassert>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// SQLite keeps a file's recent commits and locks in these; they belong with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool CreateFolderFor(const std::string& path, std::string& problem) {
+    const fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) return true;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) problem = error.message();
+    return !error;
+}
+
+// UTC, so the names sort in time order and no hour repeats when clocks change.
+std::string Timestamp(std::chrono::system_clock::time_point now) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+bool NameIsFree(const std::string& path) {
+    if (Exists(path)) return false;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (Exists(path + suffix)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ExistingCompanions(const std::string& path) {
+    std::vector<std::string> existing;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (Exists(path + suffix)) existing.emplace_back(suffix);
+    }
+    return existing;
+}
+
+std::string FreeCorruptName(const std::string& path, std::chrono::system_clock::time_point now) {
+    const std::string base = path + ".corrupt-" + Timestamp(now);
+    std::string name = base;
+    for (int n = 1; !NameIsFree(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+std::chrono::system_clock::time_point SqlitePrefs::SystemNow() {
+    return std::chrono::system_clock::now();
+}
+
+SqlitePrefs::SqlitePrefs(std::string path, Log& log, WallClock clock)
+    : path_(std::move(path)), log_(log) {
+    assert(!path_.empty() && "SqlitePrefs needs a file path");
+    Open(clock);
+}
+
+SqlitePrefs::~SqlitePrefs() {
+    Flush();
+}
+
+void SqlitePrefs::Open(WallClock clock) {
+    std::string problem;
+    if (!CreateFolderFor(path_, problem)) {
+        return KeepInMemory("cannot be created, its folder cannot be made (" + problem + ")");
+    }
+    const std::vector<std::string> companions = ExistingCompanions(path_);
+    PrefsFile::OpenResult opened = PrefsFile::Open(path_, values_);
+    if (opened.status == PrefsFile::OpenStatus::Unreadable) {
+        std::string movedPath;
+        if (!MoveAside(companions, clock(), movedPath, problem)) {
+            return KeepInMemory("cannot be read (" + opened.reason + ") nor moved aside (" +
+                                problem + ")");
+        }
+        log_.Error("Preference store " + path_ + " cannot be read (" + opened.reason +
+                   "): moved it to " + movedPath + ", starting with empty preferences");
+        opened = PrefsFile::Open(path_, values_);
+    }
+    if (opened.status != PrefsFile::OpenStatus::Ok) {
+        return KeepInMemory("cannot be opened (" + opened.reason + ")");
+    }
+    if (!opened.warning.empty()) log_.Warning("Preference store " + path_ + " " + opened.warning);
+    file_ = std::move(opened.file);
+}
+
+// companions are the suffixes of the files that were there before the failed open; any others
+// were just made by SQLite while looking at the file, hold nothing of it, and are removed.
+bool SqlitePrefs::MoveAside(const std::vector<std::string>& companions,
+                            std::chrono::system_clock::time_point now, std::string& movedPath,
+                            std::string& problem) const {
+    movedPath = FreeCorruptName(path_, now);
+    std::error_code error;
+    fs::rename(path_, movedPath, error);
+    for (const std::string& suffix : companions) {
+        if (!error) fs::rename(path_ + suffix, movedPath + suffix, error);
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        if (!error && Exists(path_ + suffix)) fs::remove(path_ + suffix, error);
+    }
+    if (error) problem = error.message();
+    return !error;
+}
+
+void SqlitePrefs::KeepInMemory(std::string_view problem) {
+    log_.Error("Preference store " + path_ + " " + std::string(problem) +
+               ": preferences are kept in memory only and will not be saved");
+}
+
+int SqlitePrefs::GetInt(std::string_view key, int defaultValue) const {
+    return values_.Get(key, defaultValue);
+}
+
+float SqlitePrefs::GetFloat(std::string_view key, float defaultValue) const {
+    return values_.Get(key, defaultValue);
+}
+
+std::string SqlitePrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+    return values_.Get(key, std::string(defaultValue));
+}
+
+bool SqlitePrefs::HasKey(std::string_view key) const {
+    return values_.Has(key);
+}
+
+void SqlitePrefs::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+
+void SqlitePrefs::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+
+void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+void SqlitePrefs::Set(std::string_view key, PrefValue value) {
+    if (!values_.Set(key, std::move(value)) || !file_) return;
+    if (!changed_.contains(key)) changed_.emplace(key);
+}
+
+void SqlitePrefs::Flush() {
+    if (!file_ || changed_.empty()) return;
+    lastFlushSeconds_ = lastTickSeconds_;
+    std::string problem;
+    if (!file_->Write(changed_, values_, problem)) {
+        // Logged once: Tick retries every second and the log would fill up.
+        if (!flushFailing_) {
+            log_.Error("Preference store " + path_ + " could not save changes (" + problem +
+                       "): keeping them to try again");
+        }
+        flushFailing_ = true;
+        return;
+    }
+    changed_.clear();
+    if (flushFailing_) log_.Info("Preference store " + path_ + " saved its changes again");
+    flushFailing_ = false;
+}
+
+void SqlitePrefs::Tick(double realSeconds) {
+    assert(realSeconds >= lastTickSeconds_ && "Tick time must not go backwards");
+    lastTickSeconds_ = realSeconds;
+    if (!changed_.empty() && realSeconds - lastFlushSeconds_ >= 1.0) Flush();
+}
+
+}  // namespace engine

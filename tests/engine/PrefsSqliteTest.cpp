@@ -1,0 +1,234 @@
+// SqlitePrefs: what reaches the file, and when.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PrefsTestSupport.h"
+#include "engine/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+namespace engine {
+namespace {
+
+class PrefsSqliteTest : public ::testing::Test {
+  protected:
+    std::string Line(std::string_view problem) const {
+        return "Preference store " + path_ + " " + std::string(problem) +
+               ": preferences are kept in memory only and will not be saved";
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.File("prefs.db");
+    Log log_;
+    CaptureSink& capture_ = log_.AddSink<CaptureSink>();
+};
+
+TEST_F(PrefsSqliteTest, NewStoreIsAnEmptyWalFile) {
+    {
+        SqlitePrefs prefs(path_, log_);
+        EXPECT_TRUE(prefs.persistent());
+        EXPECT_EQ(prefs.path(), path_);
+        EXPECT_FALSE(prefs.HasKey("anything"));
+    }
+    EXPECT_TRUE(capture_.lines().empty());
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"prefs.db"});
+    EXPECT_EQ(StoredJournalMode(path_), "wal");
+    EXPECT_TRUE(StoredRows(path_).empty());
+}
+
+TEST_F(PrefsSqliteTest, DestructorWritesEveryTypeToTheFile) {
+    {
+        SqlitePrefs prefs(path_, log_);
+        prefs.SetInt("coins", -7);
+        prefs.SetFloat("volume", 0.25f);
+        prefs.SetString("name", "it's");
+        prefs.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    }
+    EXPECT_EQ(StoredRows(path_), (std::vector<std::string>{"coins|0|-7", "name|2|'it''s'",
+                                                           "nan|1|NULL", "volume|1|0.25"}));
+}
+
+TEST_F(PrefsSqliteTest, FlushWritesAtOnceAndOnlyChangedKeys) {
+    SqlitePrefs prefs(path_, log_);
+    prefs.SetInt("a", 1);
+    prefs.SetInt("b", 2);
+    EXPECT_TRUE(StoredRows(path_).empty());
+    prefs.Flush();
+    EXPECT_EQ(StoredRows(path_), (std::vector<std::string>{"a|0|1", "b|0|2"}));
+
+    // Edits behind the store's back show which keys a flush rewrites.
+    EXPECT_EQ(ExecuteSql(path_, "UPDATE prefs SET value = 99"), "");
+    prefs.SetInt("a", 1);  // the value it already has: not a change
+    prefs.Flush();
+    EXPECT_EQ(StoredRows(path_), (std::vector<std::string>{"a|0|99", "b|0|99"}));
+    prefs.SetInt("b", 3);
+    prefs.Flush();
+    EXPECT_EQ(StoredRows(path_), (std::vector<std::string>{"a|0|99", "b|0|3"}));
+}
+
+TEST_F(PrefsSqliteTest, CrashKeepsOnlyFlushedWrites) {
+    RunCrashingChild([&] {
+        Log log;
+        SqlitePrefs prefs(path_, log);
+        prefs.SetInt("coins", 1);
+        prefs.SetString("name", "Ada");
+        prefs.Flush();
+        prefs.SetInt("coins", 2);
+        prefs.SetInt("lost", 3);
+        CrashNow();
+    });
+    SqlitePrefs prefs(path_, log_);
+    EXPECT_TRUE(capture_.lines().empty());
+    EXPECT_EQ(prefs.GetInt("coins"), 1);
+    EXPECT_EQ(prefs.GetString("name"), "Ada");
+    EXPECT_FALSE(prefs.HasKey("lost"));
+}
+
+// Tick flushes changes when a second has passed since the last flush, whoever made it.
+TEST_F(PrefsSqliteTest, TickFlushesAtMostOnceASecond) {
+    enum class Step { Set, Flush, Tick };
+    struct Case {
+        Step step;
+        double seconds;  // Tick time, or the value set
+        const char* stored;
+    };
+    const Case cases[] = {
+        {Step::Tick, 0.0, nullptr}, {Step::Set, 1, nullptr}, {Step::Tick, 0.0, "1"},
+        {Step::Set, 2, "1"},        {Step::Tick, 0.5, "1"},  {Step::Tick, 0.999, "1"},
+        {Step::Tick, 1.0, "2"},     {Step::Set, 3, "2"},     {Step::Tick, 1.9, "2"},
+        {Step::Tick, 2.1, "3"},     {Step::Tick, 9.0, "3"},  {Step::Set, 4, "3"},
+        {Step::Tick, 9.0, "4"},     {Step::Tick, 9.5, "4"},  {Step::Set, 5, "4"},
+        {Step::Flush, 0, "5"},      {Step::Set, 6, "5"},     {Step::Tick, 9.8, "5"},
+        {Step::Tick, 10.0, "5"},    {Step::Tick, 10.5, "6"},
+    };
+    SqlitePrefs prefs(path_, log_);
+    int row = 0;
+    for (const Case& c : cases) {
+        if (c.step == Step::Set) prefs.SetInt("k", static_cast<int>(c.seconds));
+        if (c.step == Step::Flush) prefs.Flush();
+        if (c.step == Step::Tick) prefs.Tick(c.seconds);
+        const std::optional<std::string> stored = StoredValue(path_, "k");
+        EXPECT_EQ(stored.value_or("none"), c.stored ? c.stored : "none") << "row " << row;
+        ++row;
+    }
+}
+
+TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
+    SqlitePrefs prefs(path_, log_);
+    RawConnection other(path_);
+    ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), "");
+    prefs.SetInt("coins", 5);
+    prefs.Flush();
+    prefs.Tick(5.0);
+    const std::string error = "Preference store " + path_ +
+                              " could not save changes (database is locked): keeping them to "
+                              "try again";
+    EXPECT_EQ(capture_.Count(error), 1);
+    EXPECT_TRUE(capture_.Contains(LogLevel::Error, error));
+    ASSERT_EQ(other.Execute("ROLLBACK"), "");
+
+    prefs.Flush();
+    EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "5");
+    EXPECT_TRUE(capture_.Contains(LogLevel::Info,
+                                  "Preference store " + path_ + " saved its changes again"));
+    EXPECT_EQ(capture_.lines().size(), 2u);
+}
+
+TEST_F(PrefsSqliteTest, MissingFoldersAreCreated) {
+    const std::string path = folder_.File("a/b/c/prefs.db");
+    {
+        SqlitePrefs prefs(path, log_);
+        EXPECT_TRUE(prefs.persistent());
+        prefs.SetInt("coins", 9);
+    }
+    SqlitePrefs prefs(path, log_);
+    EXPECT_EQ(prefs.GetInt("coins"), 9);
+    EXPECT_TRUE(capture_.lines().empty());
+}
+
+// The name is a file name even when it reads like an SQLite URI.
+TEST_F(PrefsSqliteTest, RelativePathIsNeverAUri) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    {
+        SqlitePrefs prefs("file:prefs.db?mode=memory", log_);
+        EXPECT_TRUE(prefs.persistent());
+        prefs.SetInt("coins", 1);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"file:prefs.db?mode=memory"});
+    EXPECT_TRUE(capture_.lines().empty());
+}
+
+// Files that exist but cannot be used say nothing about their content: they stay in place and
+// the store keeps working in memory.
+TEST_F(PrefsSqliteTest, UnusableLocationKeepsPreferencesInMemory) {
+    struct Case {
+        const char* name;
+        void (*prepare)(const TempFolder& folder);
+        const char* path;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"path is a folder",
+         [](const TempFolder& folder) {
+             std::filesystem::create_directory(folder.File("prefs.db"));
+         },
+         "prefs.db", "cannot be opened (unable to open database file)"},
+        {"folder is a file",
+         [](const TempFolder& folder) { WriteBytes(folder.File("saves"), "x"); }, "saves/prefs.db",
+         "cannot be created, its folder cannot be made (Not a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.prepare(folder);
+        const std::vector<std::string> entries = folder.Entries();
+        const std::string path = folder.File(c.path);
+        Log log;
+        CaptureSink& capture = log.AddSink<CaptureSink>();
+        {
+            SqlitePrefs prefs(path, log);
+            EXPECT_FALSE(prefs.persistent());
+            prefs.SetInt("coins", 3);
+            prefs.SetString("coins", "three");
+            prefs.Flush();
+            prefs.Tick(10.0);
+            EXPECT_EQ(prefs.GetString("coins"), "three");
+            EXPECT_EQ(prefs.GetInt("coins", -1), -1);
+        }
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.lines()[0].text,
+                  "Preference store " + path + " " + c.problem +
+                      ": preferences are kept in memory only and will not be saved");
+        EXPECT_EQ(folder.Entries(), entries);
+    }
+}
+
+// Another program holding the file is no reason to call it damaged.
+TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
+    { SqlitePrefs(path_, log_).SetInt("coins", 4); }
+    const std::string bytes = ReadBytes(path_);
+    {
+        RawConnection other(path_);
+        ASSERT_EQ(other.Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"), "");
+        SqlitePrefs prefs(path_, log_);
+        EXPECT_FALSE(prefs.persistent());
+        EXPECT_EQ(capture_.lines().size(), 1u);
+        EXPECT_TRUE(
+            capture_.Contains(LogLevel::Error, Line("cannot be opened (database is locked)")));
+    }
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"prefs.db"});
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    SqlitePrefs prefs(path_, log_);
+    EXPECT_TRUE(prefs.persistent());
+    EXPECT_EQ(prefs.GetInt("coins"), 4);
+}
+
+}  // namespace
+}  // namespace engine
