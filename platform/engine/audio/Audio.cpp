@@ -26,7 +26,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float /*volumeScale*/
 
 void AudioSource::Update() {
     if (!playing_ || !clip) return;
-    time_ += this->time().deltaTime * pitch;
+    time_ += Component::time().deltaTime * pitch;
     if (clip->length <= 0) time_ = 0;  // an empty clip ends at once
     if (time_ < clip->length) return;
     if (loop && clip->length > 0) {
