@@ -221,7 +221,7 @@ bool SplitWords(std::string_view line, std::vector<Word>& words, std::string& er
 // Reading the arguments of one command.
 
 class LineReader {
-  public:
+public:
     LineReader(const std::vector<Word>& words, std::size_t next, int line,
                const ParseOptions& options)
         : words_(words), next_(next), line_(line), options_(options) {}
@@ -263,7 +263,7 @@ class LineReader {
         return Fail(std::move(reason));
     }
 
-  private:
+private:
     const std::vector<Word>& words_;
     std::size_t next_;
     int line_;
@@ -375,6 +375,22 @@ bool ReadFloat(LineReader& reader, std::string_view word, float& value) {
     if (!Convert(word, value)) return reader.Fail("float value out of range: " + Shown(word));
     return true;
 }
+
+// A signed finite number: a coordinate.
+struct Coordinate {
+    using Value = float;
+    std::string_view placeholder;
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            SpellingOf(reader.Peek().value) == NumberSpelling::NotANumber) {
+            return reader.Expected("a number for " + std::string(placeholder));
+        }
+        if (!ReadFloat(reader, reader.Peek().value, value)) return false;
+        reader.Take();
+        return true;
+    }
+};
 
 // `int|float|string VALUE`: two words, the type naming how to read the value.
 struct TypedPrefValue {
@@ -550,6 +566,8 @@ const std::vector<CommandRow>& Grammar() {
         table.push_back(Row<ExpectShownCommand>("expect shown", object));
         table.push_back(Row<ExpectHiddenCommand>("expect hidden", object));
         table.push_back(Row<ExpectTextCommand>("expect text", object, Text{}));
+        table.push_back(
+            Row<PlaceCommand>("place", object, Coordinate{"X"}, Coordinate{"Y"}, Coordinate{"Z"}));
         return table;
     }();
     return rows;
@@ -818,6 +836,10 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const ExpectTextCommand& c) const {
             return "expect text " + NameText(c.object) + " " + Quoted(c.text);
+        }
+        std::string operator()(const PlaceCommand& c) const {
+            return "place " + NameText(c.object) + " " + FloatText(c.x) + " " + FloatText(c.y) +
+                   " " + FloatText(c.z);
         }
     };
     return std::visit(Visitor{}, command);

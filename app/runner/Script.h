@@ -120,13 +120,23 @@ struct ExpectTextCommand {
     bool operator==(const ExpectTextCommand&) const = default;
 };
 
+// `place OBJECT_NAME X Y Z`: moves an object to a world position, as a tester's teleport.
+struct PlaceCommand {
+    int line = 0;
+    std::string object;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    bool operator==(const PlaceCommand&) const = default;
+};
+
 // Adding a command: a struct here (line first, then one field per argument, in order), an
 // alternative in this variant, a row in the grammar table in Script.cpp, and a case in
 // FormatCommand.
 using Command =
     std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand, ExpectLogCommand,
                  ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
-                 ExpectHiddenCommand, ExpectTextCommand>;
+                 ExpectHiddenCommand, ExpectTextCommand, PlaceCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0
 // run before the first frame; a wait's own `at` is when it starts.

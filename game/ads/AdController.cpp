@@ -4,6 +4,8 @@ namespace game {
 
 engine::Ref<AdController> AdController::Instance;
 
-void AdController::Awake() { Instance = this; }
+void AdController::Awake() {
+    Instance = this;
+}
 
 }  // namespace game

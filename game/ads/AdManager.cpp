@@ -17,10 +17,14 @@ void AdManager::Awake() {
 
 void AdManager::OnEnable() {
     sceneLoadedSubscription_ = engine().SubscribeSceneLoaded(
-        [this](const engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
+        [this](const engine::Scene& scene, engine::LoadSceneMode mode) {
+            OnSceneLoaded(scene, mode);
+        });
 }
 
-void AdManager::OnDisable() { engine().UnsubscribeSceneLoaded(sceneLoadedSubscription_); }
+void AdManager::OnDisable() {
+    engine().UnsubscribeSceneLoaded(sceneLoadedSubscription_);
+}
 
 void AdManager::Start() {
     SessionCount = keys::CountLaunch(engine().prefs());

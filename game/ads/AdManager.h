@@ -13,7 +13,7 @@ class AdManager : public engine::Component {
 public:
     static engine::Ref<AdManager> Instance;
 
-    int SessionCount = 0;                 // launches before this one
+    int SessionCount = 0;  // launches before this one
     engine::Ref<engine::Object> LoadingPage;
 
     void Awake() override;

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void DontDestroyOnLoad::Awake() { engine().DontDestroyOnLoad(gameObject()); }
+void DontDestroyOnLoad::Awake() {
+    engine().DontDestroyOnLoad(gameObject());
+}
 
 }  // namespace game

@@ -14,16 +14,16 @@ inline constexpr std::string_view TotalCoins = "Total_Coins";      // int, coin 
 inline constexpr std::string_view UnlockLevels = "Unlock_Levels";  // int, highest open level index
 inline constexpr std::string_view SelectLevel = "SelectLevel";     // int, chosen level 0..9
 inline constexpr std::string_view SelectBus = "SelectBus";         // int, chosen bus 0..11
-inline constexpr std::string_view BusStatusPrefix = "BusStatus";   // + (garage index + 1); 1 = owned
-inline constexpr std::string_view Lc = "lc";                // int, 1 = menu opens on level selection
+inline constexpr std::string_view BusStatusPrefix = "BusStatus";  // + (garage index + 1); 1 = owned
+inline constexpr std::string_view Lc = "lc";  // int, 1 = menu opens on level selection
 inline constexpr std::string_view PreLfOnce = "preLfOnce";  // int, 1 = second chance spent
 inline constexpr std::string_view Health = "Health";        // int, health icons gone, 0..3
 inline constexpr std::string_view Time = "Time";            // float, remaining level time
 inline constexpr std::string_view Parked = "Parked";        // int, nonzero stops the level timer
 inline constexpr std::string_view Sound = "Sound";          // int, 0 on, 1 muted
-inline constexpr std::string_view FirstRun = "FirstRun";    // int, 3 once first-run actions are done
+inline constexpr std::string_view FirstRun = "FirstRun";  // int, 3 once first-run actions are done
 inline constexpr std::string_view SessionCount = "SessionCount";  // int, earlier launches
-inline constexpr std::string_view MyAdCoins = "MyAdCoins";        // int, template coins, absent = 100
+inline constexpr std::string_view MyAdCoins = "MyAdCoins";  // int, template coins, absent = 100
 
 inline constexpr int MyAdCoinsDefault = 100;
 inline constexpr int FirstRunDone = 3;

@@ -18,7 +18,7 @@ struct Time;
 // Base of every behaviour. Hooks are called by the engine in its documented frame order;
 // every hook is optional. Public fields of a derived class are its configuration.
 class Component : public Lifetime {
-  public:
+public:
     virtual ~Component() = default;
 
     virtual void Awake() {}
@@ -63,7 +63,7 @@ class Component : public Lifetime {
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
-  private:
+private:
     friend class Object;
     friend class Engine;
     void ScheduleInvoke(std::function<void()> call, float seconds);

@@ -33,7 +33,7 @@ class PhysicsWorld;
 //  6. LateUpdate;
 //  7. end of frame: routines waiting for it, deferred destroys, the front-end's frame handler.
 class Engine {
-  public:
+public:
     explicit Engine(Prefs& prefs, std::uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -97,7 +97,7 @@ class Engine {
     bool quitRequested() const { return quitRequested_; }
     void SetFrameEndHandler(std::function<void()> handler) { frameEnd_ = std::move(handler); }
 
-  private:
+private:
     friend class Object;
     friend class Component;
     friend struct WaitForSeconds;

@@ -72,7 +72,7 @@ KeyCode KeyFromName(std::string_view name);
 // BeginFrame turns what happened since the last frame into this frame's down and up edges,
 // so a press and release between two frames still shows as both edges.
 class Input {
-  public:
+public:
     bool GetKey(KeyCode key) const { return state(key).held; }
     bool GetKeyDown(KeyCode key) const { return state(key).down; }
     bool GetKeyUp(KeyCode key) const { return state(key).up; }
@@ -89,7 +89,7 @@ class Input {
     void SetAxis(std::string_view name, float value);
     void BeginFrame();
 
-  private:
+private:
     struct State {
         bool held = false, down = false, up = false;
         bool pressedSinceFrame = false, releasedSinceFrame = false;

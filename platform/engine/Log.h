@@ -19,20 +19,20 @@ struct LogLine {
 
 // Where log lines go. Sinks are owned by the Log.
 class LogSink {
-  public:
+public:
     virtual ~LogSink() = default;
     virtual void Write(const LogLine& line) = 0;
 };
 
 // Writes "[level] text" to standard error.
 class StderrSink : public LogSink {
-  public:
+public:
     void Write(const LogLine& line) override;
 };
 
 // Appends "[level] text" lines to a file, flushed line by line so a crash keeps what came before.
 class FileSink : public LogSink {
-  public:
+public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
@@ -40,13 +40,13 @@ class FileSink : public LogSink {
     bool ok() const { return file_ != nullptr; }
     void Write(const LogLine& line) override;
 
-  private:
+private:
     std::FILE* file_ = nullptr;
 };
 
 // Keeps every line in memory; tests and scenario expectations read it.
 class CaptureSink : public LogSink {
-  public:
+public:
     void Write(const LogLine& line) override { lines_.push_back(line); }
     const std::vector<LogLine>& lines() const { return lines_; }
     bool Contains(std::string_view text) const;
@@ -54,14 +54,14 @@ class CaptureSink : public LogSink {
     int Count(std::string_view text) const;
     void Clear() { lines_.clear(); }
 
-  private:
+private:
     std::vector<LogLine> lines_;
 };
 
 // The engine log: info, warning and error lines, fanned out to every sink.
 // Game lines are part of the game's behaviour, so the text is passed on unchanged.
 class Log {
-  public:
+public:
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -77,7 +77,7 @@ class Log {
     }
     void RemoveSink(const LogSink& sink);
 
-  private:
+private:
     std::vector<std::unique_ptr<LogSink>> sinks_;
 };
 

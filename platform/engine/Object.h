@@ -17,7 +17,7 @@ class Engine;
 // A scene object: name, tag, layer, active flag, parent and children, one transform and the
 // components it owns. Create objects through Engine::CreateObject.
 class Object : public Lifetime {
-  public:
+public:
     Object(Engine& engine, std::string name);
     ~Object();
 
@@ -74,7 +74,7 @@ class Object : public Lifetime {
         return *components_.at(static_cast<std::size_t>(index));
     }
 
-  private:
+private:
     friend class Engine;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);

@@ -6,7 +6,7 @@ namespace engine {
 
 // Seeded uniform random numbers (xoshiro128**), identical on every platform for one seed.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed = 1) { SetSeed(seed); }
     void SetSeed(std::uint64_t seed);
 
@@ -17,7 +17,7 @@ class Random {
     // A float in [0, 1].
     float value();
 
-  private:
+private:
     std::uint32_t Next();
     std::uint32_t s_[4];
 };

@@ -7,7 +7,7 @@ namespace engine {
 // Something that a Ref can watch: objects and components. Its token dies when the engine
 // destroys it, and every Ref to it reads null from then on.
 class Lifetime {
-  public:
+public:
     Lifetime() = default;
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -15,17 +15,17 @@ class Lifetime {
     std::weak_ptr<const char> lifeToken() const { return token_; }
     bool alive() const { return token_ != nullptr; }
 
-  protected:
+protected:
     void EndLife() { token_.reset(); }
 
-  private:
+private:
     std::shared_ptr<const char> token_ = std::make_shared<const char>('\0');
 };
 
 // A reference to an object or component that the holder does not own.
 template <class T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target)
@@ -41,7 +41,7 @@ class Ref {
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
 
-  private:
+private:
     T* target_ = nullptr;
     std::weak_ptr<const char> life_;
 };

@@ -16,7 +16,7 @@ using RoutineId = std::uint64_t;
 // `co_await WaitForEndOfFrame{}`. It stays suspended until started, so that its first part
 // runs inside StartRoutine with the engine already attached.
 class Routine {
-  public:
+public:
     struct promise_type {
         Engine* engine = nullptr;
         RoutineId id = 0;
@@ -38,7 +38,7 @@ class Routine {
     // Hands the coroutine over to the engine.
     Handle Release() { return std::exchange(handle_, {}); }
 
-  private:
+private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

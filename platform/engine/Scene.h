@@ -19,13 +19,13 @@ using SceneBuilder = std::function<void(Engine&)>;
 
 // A background scene load; progress and completion advance over frames.
 class AsyncOperation {
-  public:
+public:
     float progress() const { return progress_; }
     bool isDone() const { return isDone_; }
     // When false the load stops at progress 0.9 until it is set again.
     bool allowSceneActivation = true;
 
-  private:
+private:
     friend class Engine;
     int sceneIndex_ = -1;
     int framesElapsed_ = 0;

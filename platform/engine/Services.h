@@ -8,7 +8,7 @@ namespace engine {
 
 // Links and other requests that leave the game. Links are recorded; a front-end may hand them on.
 class Services {
-  public:
+public:
     void OpenURL(const std::string& url) {
         openedUrls_.push_back(url);
         if (urlOpener_) urlOpener_(url);
@@ -18,7 +18,7 @@ class Services {
         urlOpener_ = std::move(opener);
     }
 
-  private:
+private:
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> urlOpener_;
 };

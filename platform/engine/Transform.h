@@ -10,7 +10,7 @@ enum class Space { World, Self };
 
 // Position and rotation of an object, relative to its parent. World values are derived.
 class Transform {
-  public:
+public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Vector3 localPosition() const { return localPosition_; }
@@ -56,7 +56,7 @@ class Transform {
     // Physics writes simulated poses back without counting them as teleports.
     void SetWorldPoseFromPhysics(Vector3 position, Quaternion rotation);
 
-  private:
+private:
     Object& owner_;
     Vector3 localPosition_;
     Quaternion localRotation_;

@@ -11,7 +11,7 @@ namespace engine {
 
 // A UI label. Shown while its object is active.
 class Text : public Component {
-  public:
+public:
     std::string text;
     int fontSize = 24;
     Color color;
@@ -19,7 +19,7 @@ class Text : public Component {
 
 // A UI image; fillAmount in [0, 1] is the filled share (health bars, countdown rings).
 class Image : public Component {
-  public:
+public:
     float fillAmount = 1.0f;
     Color color;
     std::string sprite;  // name of the picture the page shows
@@ -27,7 +27,7 @@ class Image : public Component {
 
 // A clickable UI button. Handlers carry a name so tools can list what a button does.
 class Button : public Component {
-  public:
+public:
     struct Handler {
         std::string name;  // "Class.Method", as listed by `busgame buttons`
         std::function<void()> call;
@@ -46,7 +46,7 @@ class Button : public Component {
     // Runs every handler in the order added; returns false when the button is not clickable.
     bool Click();
 
-  private:
+private:
     std::vector<Handler> handlers_;
 };
 

@@ -99,6 +99,7 @@ const GoodLine kGoodLines[] = {
     {"expect hidden LoadingScreen", ExpectHiddenCommand{1, "LoadingScreen"}},
     {"expect text ScoreLabel \"Score: 10\"", ExpectTextCommand{1, "ScoreLabel", "Score: 10"}},
     {"expect text \"Coins Label\" \"\"", ExpectTextCommand{1, "Coins Label", ""}},
+    {"place Bus1 0 -3.5 1e2", PlaceCommand{1, "Bus1", 0.0f, -3.5f, 100.0f}},
     // Spacing and trailing comments.
     {"\t wait \t 2  ", WaitCommand{1, 2.0}},
     {"wait 1 # one second", WaitCommand{1, 1.0}},
@@ -146,6 +147,7 @@ TEST(ScriptTest, FormatIsCanonical) {
         {ExpectPrefCommand{1, "k", FloatRange{1.0f, 2.5f}}, "expect pref k 1.0..2.5"},
         {ExpectPrefCommand{1, "k", IntRange{-1, 3}}, "expect pref k -1..3"},
         {ExpectTextCommand{1, "Label", "x"}, "expect text Label \"x\""},
+        {PlaceCommand{1, "Bus1", 1.0f, -2.5f, 30.0f}, "place Bus1 1.0 -2.5 30.0"},
     };
     for (const FormatCase& c : cases) EXPECT_EQ(FormatCommand(c.command), c.text);
 }
@@ -158,6 +160,9 @@ struct BadLine {
 };
 
 const BadLine kBadLines[] = {
+    {"place Bus1 1 2",
+     "t.script:1: expected a number for Z after 'place Bus1 1 2', got end of line"},
+    {"place Bus1 1 up 3", "t.script:1: expected a number for Y after 'place Bus1 1', got 'up'"},
     {"jump 3", "t.script:1: unknown command 'jump'"},
     {"Wait 1", "t.script:1: unknown command 'Wait'"},
     {"\"wait\" 1", "t.script:1: unknown command '\"wait\"'"},

@@ -1,0 +1,54 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "runner/Inspect.h"
+#include "runner/Run.h"
+
+// busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
+int main(int argc, char** argv) {
+    CLI::App app{"busgame: a bus stunt driving game, headless by default"};
+    app.require_subcommand(0, 1);
+
+    runner::RunOptions run;
+    CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
+    runCommand->add_option("--script", run.scriptPath, "Scenario script to play")
+        ->check(CLI::ExistingFile);
+    runCommand->add_option("--prefs", run.prefsPath, "Preference store file");
+    runCommand->add_flag("--memory-prefs", run.memoryPrefs,
+                         "Keep the preference store in memory only");
+    runCommand->add_option("--seconds", run.seconds, "Stop after this many seconds of game time")
+        ->check(CLI::NonNegativeNumber);
+    runCommand->add_option("--frame-dt", run.frameDt, "Seconds per frame")
+        ->check(CLI::Range(1e-4, 1.0));
+    runCommand->add_option("--seed", run.seed, "Random seed");
+    runCommand->add_option("--log", run.logPath, "Write the game log to this file");
+    runCommand->add_option("--telemetry", run.telemetryPath,
+                           "Write one CSV row per frame to this file");
+    runCommand->add_option("--scene", run.scene, "Load this scene right after the start-up object");
+    runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
+    runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
+
+    CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
+    std::string objectsScene;
+    CLI::App* objects = app.add_subcommand("objects", "Print a scene's hierarchy");
+    objects->add_option("scene", objectsScene, "Scene name (all scenes when left out)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : runner::kBadInput;
+    }
+
+    if (*buttons) {
+        runner::ListButtons(stdout);
+        return runner::kSuccess;
+    }
+    if (*objects) {
+        if (runner::ListObjects(stdout, objectsScene)) return runner::kSuccess;
+        std::fprintf(stderr, "busgame: unknown scene '%s'\n", objectsScene.c_str());
+        return runner::kBadInput;
+    }
+    return runner::Run(run);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace runner {
+
+// Watches the running game after every frame and reports each level attempt: its start, and
+// each page it ends on. Counts what it saw for the summary.
+class Progress {
+public:
+    Progress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+
+    void AfterFrame(engine::Engine& engine);
+    void PrintSummary(engine::Engine& engine, const std::string& store, int expectationsPassed,
+                      int expectationsFailed) const;
+
+    int attempts() const { return attempts_; }
+
+private:
+    void Say(const std::string& line) const;
+    void WatchPage(engine::Engine& engine, const char* page, bool& wasShown, const char* outcome,
+                   int& count);
+
+    std::FILE* out_;
+    bool quiet_;
+    std::string scene_;
+    int attempts_ = 0;
+    double attemptStart_ = 0;
+    bool completeShown_ = false, secondChanceShown_ = false, failShown_ = false;
+    int completed_ = 0, secondChances_ = 0, failed_ = 0;
+};
+
+}  // namespace runner

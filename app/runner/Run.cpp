@@ -1,0 +1,130 @@
+#include "runner/Run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsPath.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "game/ads/AdManager.h"
+#include "game/content/Scenes.h"
+#include "runner/Progress.h"
+#include "runner/Scenario.h"
+#include "runner/Script.h"
+#include "runner/Telemetry.h"
+
+namespace runner {
+
+const char* const kDefaultScenario =
+    R"(# One attempt at the first level: the menu, the level, the time-out.
+wait 3.5
+expect scene Menu
+click PlayBtn
+wait 1
+expect scene InGame
+wait 100
+expect shown PreLfPage
+)";
+
+namespace {
+
+ParseOptions KeyNames() {
+    ParseOptions options;
+    options.isKeyName = [](std::string_view name) {
+        return engine::KeyFromName(name) != engine::KeyCode::None;
+    };
+    return options;
+}
+
+std::unique_ptr<engine::Prefs> OpenStore(const RunOptions& options, engine::Log& log,
+                                         std::string& where) {
+    if (options.memoryPrefs) {
+        where = "in memory";
+        return std::make_unique<engine::MemoryPrefs>();
+    }
+    where = options.prefsPath.empty() ? engine::DefaultPrefsPath() : options.prefsPath;
+    return std::make_unique<engine::SqlitePrefs>(where, log);
+}
+
+// Skips the start-up wait: what the first scene load would have done, then the chosen scene.
+void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
+    if (auto& manager = game::AdManager::Instance) {
+        manager->CancelInvoke();
+        if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
+    }
+    engine.LoadScene(scene);
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+    ScriptResult parsed = options.scriptPath.empty()
+                              ? ParseScript(kDefaultScenario, "(built-in scenario)", KeyNames())
+                              : LoadScriptFile(options.scriptPath, KeyNames());
+    if (auto* error = std::get_if<ScriptError>(&parsed)) {
+        std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
+        return kBadInput;
+    }
+
+    // The log comes first so that opening the store can report a damaged file.
+    engine::Log startupLog;
+    auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
+    if (options.verbose) startupLog.AddSink<engine::StderrSink>();
+    std::string store;
+    std::unique_ptr<engine::Prefs> prefs = OpenStore(options, startupLog, store);
+
+    engine::Engine engine(*prefs, options.seed);
+    engine.time().maximumDeltaTime =
+        std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
+    auto& capture = engine.log().AddSink<engine::CaptureSink>();
+    if (options.verbose) engine.log().AddSink<engine::StderrSink>();
+    if (!options.logPath.empty() && !engine.log().AddSink<engine::FileSink>(options.logPath).ok()) {
+        std::fprintf(stderr, "busgame: cannot write the log file %s\n", options.logPath.c_str());
+        return kBadInput;
+    }
+    for (const auto& line : startupCapture.lines()) engine.log().Write(line.level, line.text);
+    std::unique_ptr<Telemetry> telemetry;
+    if (!options.telemetryPath.empty()) {
+        telemetry = std::make_unique<Telemetry>(options.telemetryPath);
+        if (!telemetry->ok()) {
+            std::fprintf(stderr, "busgame: cannot write the telemetry file %s\n",
+                         options.telemetryPath.c_str());
+            return kBadInput;
+        }
+    }
+
+    game::content::RegisterScenes(engine);
+    if (!options.scene.empty() && engine.SceneIndexOf(options.scene) < 0) {
+        std::fprintf(stderr, "busgame: unknown scene '%s'\n", options.scene.c_str());
+        return kBadInput;
+    }
+    engine.LoadScene(0);
+
+    Scenario scenario(engine, capture, std::get<Script>(std::move(parsed)));
+    Progress progress(stdout, options.quiet);
+    const float dt = static_cast<float>(options.frameDt);
+    double runSeconds = 0;
+    bool ok = scenario.RunDue(runSeconds);
+    while (ok && !engine.quitRequested()) {
+        if (options.seconds && engine.time().time + 1e-9 >= *options.seconds) break;
+        if (!options.seconds && scenario.finished(runSeconds)) break;
+        engine.Tick(dt);
+        runSeconds += dt;
+        if (engine.time().frameCount == 1 && !options.scene.empty())
+            LoadSceneAfterStartup(engine, options.scene);
+        if (telemetry) telemetry->Row(engine);
+        progress.AfterFrame(engine);
+        ok = scenario.RunDue(runSeconds);
+    }
+    engine.prefs().Flush();
+    progress.PrintSummary(engine, store, scenario.expectationsPassed(),
+                          scenario.expectationsFailed());
+    if (!ok) {
+        std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+        return kExpectationFailed;
+    }
+    return kSuccess;
+}
+
+}  // namespace runner

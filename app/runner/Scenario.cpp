@@ -1,0 +1,152 @@
+#include "runner/Scenario.h"
+
+#include <sstream>
+#include <type_traits>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Ui.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+
+namespace runner {
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::string Quote(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+bool IsExpectation(const Command& command) {
+    return FormatCommand(command).starts_with("expect ");
+}
+
+std::string CheckPref(const engine::Prefs& prefs, const ExpectPrefCommand& c) {
+    if (!prefs.HasKey(c.key) && !std::holds_alternative<std::int32_t>(c.expected))
+        return "no value is stored under " + c.key;
+    std::ostringstream actual;
+    const bool ok = std::visit(Overloaded{[&](std::int32_t v) {
+                                              actual << prefs.GetInt(c.key);
+                                              return prefs.GetInt(c.key) == v;
+                                          },
+                                          [&](float v) {
+                                              actual << prefs.GetFloat(c.key);
+                                              return prefs.GetFloat(c.key) == v;
+                                          },
+                                          [&](const std::string& v) {
+                                              actual << Quote(prefs.GetString(c.key));
+                                              return prefs.GetString(c.key) == v;
+                                          },
+                                          [&](IntRange r) {
+                                              const int v = prefs.GetInt(c.key);
+                                              actual << v;
+                                              return v >= r.low && v <= r.high;
+                                          },
+                                          [&](FloatRange r) {
+                                              const float v = prefs.GetFloat(c.key);
+                                              actual << v;
+                                              return v >= r.low && v <= r.high;
+                                          }},
+                               c.expected);
+    return ok ? std::string() : c.key + " is " + actual.str();
+}
+
+}  // namespace
+
+Scenario::Scenario(engine::Engine& engine, const engine::CaptureSink& log, Script script)
+    : engine_(engine), log_(log), script_(std::move(script)) {}
+
+bool Scenario::finished(double runSeconds) const {
+    return next_ >= script_.commands.size() && runSeconds + kEpsilon >= script_.duration;
+}
+
+bool Scenario::RunDue(double runSeconds) {
+    while (failure_.empty() && next_ < script_.commands.size() &&
+           script_.commands[next_].at <= runSeconds + kEpsilon) {
+        const Command& command = script_.commands[next_++].command;
+        const std::string problem = Execute(command);
+        if (!IsExpectation(command) && problem.empty()) continue;
+        if (problem.empty()) {
+            ++passed_;
+            continue;
+        }
+        ++failed_;
+        failure_ = script_.file + ":" + std::to_string(CommandLine(command)) + ": " +
+                   FormatCommand(command) + ": " + problem;
+    }
+    return failure_.empty();
+}
+
+std::string Scenario::Execute(const Command& command) {
+    engine::Prefs& prefs = engine_.prefs();
+    return std::visit(
+        Overloaded{
+            [](const WaitCommand&) { return std::string(); },
+            [&](const ClickCommand& c) -> std::string {
+                engine::Object* object = engine_.Find(c.object);
+                engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
+                if (!button) return "no shown button is named " + c.object;
+                if (!button->Click()) return "the button cannot be clicked now";
+                return {};
+            },
+            [&](const KeyCommand& c) {
+                engine_.input().SetKey(engine::KeyFromName(c.key), c.action == KeyAction::Down);
+                return std::string();
+            },
+            [&](const PrefSetCommand& c) {
+                std::visit(Overloaded{[&](std::int32_t v) { prefs.SetInt(c.key, v); },
+                                      [&](float v) { prefs.SetFloat(c.key, v); },
+                                      [&](const std::string& v) { prefs.SetString(c.key, v); }},
+                           c.value);
+                return std::string();
+            },
+            [&](const ExpectLogCommand& c) {
+                return log_.Contains(c.text) ? std::string() : "no such line has been logged";
+            },
+            [&](const ExpectNoLogCommand& c) {
+                return log_.Contains(c.text) ? std::string("the line has been logged")
+                                             : std::string();
+            },
+            [&](const ExpectPrefCommand& c) { return CheckPref(prefs, c); },
+            [&](const ExpectSceneCommand& c) {
+                const std::string& active = engine_.activeScene().name;
+                return active == c.scene ? std::string() : "the scene is " + active;
+            },
+            [&](const ExpectShownCommand& c) {
+                return engine_.Find(c.object) ? std::string() : c.object + " is not shown";
+            },
+            [&](const ExpectHiddenCommand& c) {
+                return engine_.Find(c.object) ? c.object + " is shown" : std::string();
+            },
+            [&](const ExpectTextCommand& c) -> std::string {
+                engine::Object* object = engine_.Find(c.object);
+                if (!object) object = engine_.FindIncludingInactive(c.object);
+                engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+                if (!text) return "no text object is named " + c.object;
+                if (text->text != c.text) return "the text is " + Quote(text->text);
+                return {};
+            },
+            [&](const PlaceCommand& c) -> std::string {
+                engine::Object* object = engine_.Find(c.object);
+                if (!object) return "no shown object is named " + c.object;
+                object->transform().SetPosition({c.x, c.y, c.z});
+                if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+                    body->SetVelocity({});
+                    body->SetAngularVelocity({});
+                }
+                return {};
+            },
+        },
+        command);
+}
+
+}  // namespace runner

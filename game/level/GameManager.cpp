@@ -1,0 +1,164 @@
+#include "game/level/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/Prefs.h"
+#include "game/flow/Keys.h"
+#include "game/flow/Scenes.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::Instance;
+
+namespace {
+
+void Show(const engine::Ref<engine::Object>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+bool IsPlayer(engine::Collider& other) {
+    return other.gameObject().CompareTag("Player");
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    Instance = this;
+    Show(LevelCompletePage, false);
+    Show(LevelFailPage, false);
+    Show(PreLfPage, false);
+
+    engine::Prefs& prefs = engine().prefs();
+    const int level = prefs.GetInt(keys::SelectLevel);
+    const int bus = prefs.GetInt(keys::SelectBus);
+    for (std::size_t i = 0; i < Levels.size(); ++i) Show(Levels[i], static_cast<int>(i) == level);
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        if (static_cast<int>(i) != bus) {
+            Show(buses[i], false);
+            continue;
+        }
+        Show(buses[i], true);
+        const engine::Transform& spawn =
+            SpawnPoints.at(static_cast<std::size_t>(level))->transform();
+        buses[i]->transform().SetPositionAndRotation(spawn.position(), spawn.rotation());
+    }
+    myCar = engine().FindWithTag("MyPlayer");
+    prefs.SetInt(keys::PreLfOnce, 0);
+}
+
+void GameManager::Start() {
+    for (std::size_t i = 0; i < TimeLimits.size() && i < Levels.size(); ++i) {
+        if (Levels[i] && Levels[i]->activeInHierarchy()) {
+            time = TimeLimits[i];
+            break;
+        }
+    }
+    engine::Prefs& prefs = engine().prefs();
+    engine().log().Info("Health =======" + std::to_string(prefs.GetInt(keys::Health)));
+    prefs.SetInt(keys::Health, 0);
+}
+
+void GameManager::Update() {
+    engine::Prefs& prefs = engine().prefs();
+    ShowHealthIcons(prefs.GetInt(keys::Health));
+    prefs.SetFloat(keys::Time, time);
+    if (time > 0 && prefs.GetInt(keys::Parked) == 0) DisplayTimer();
+    if (time <= 1.0f) RouteToSecondChance("COMING HERE Time");
+}
+
+void GameManager::ShowHealthIcons(int health) {
+    switch (health) {
+        case 0:
+            Show(bar_1, true), Show(bar_2, true), Show(bar_3, true);
+            break;
+        case 1:
+            Show(bar_1, true), Show(bar_2, true), Show(bar_3, false);
+            break;
+        case 2:
+            Show(bar_1, true), Show(bar_2, false), Show(bar_3, false);
+            break;
+        case 3:
+            Show(bar_1, false), Show(bar_2, false), Show(bar_3, false);
+            RouteToSecondChance("COMING HERE");
+            break;
+        default:
+            break;
+    }
+}
+
+// The second-chance page while it is still available, else the level-fail page.
+void GameManager::RouteToSecondChance(std::string_view logLine) {
+    if (levelCompleted()) return;
+    const int spent = engine().prefs().GetInt(keys::PreLfOnce);
+    if (spent == 0) {
+        Show(PreLfPage, true);
+        engine().log().Info(logLine);
+    } else if (spent == 1) {
+        Show(LevelFailPage, true);
+    }
+}
+
+void GameManager::DisplayTimer() {
+    time -= ::engine::Component::time().deltaTime;
+    if (timer) timer->text = FormatTimer(time);
+}
+
+std::string GameManager::FormatTimer(float seconds) {
+    const long long ms = std::llround(static_cast<double>(seconds) * 1000.0);
+    const long long minutes = (ms / 60000) % 60;
+    const long long secs = (ms / 1000) % 60;
+    auto d2 = [](long long v) {
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, v < 0 ? "-%02lld" : "%02lld", std::llabs(v));
+        return std::string(buffer);
+    };
+    return d2(minutes) + ":" + d2(secs);
+}
+
+void GameManager::ShowLevelComplete() {
+    levelCompleted_ = true;
+    Show(LevelCompletePage, true);
+}
+
+void GameManager::ShowPreLfAfterFall() {
+    if (!levelCompleted()) Show(PreLfPage, true);
+}
+
+bool GameManager::levelCompleted() const {
+    return levelCompleted_ || (LevelCompletePage && LevelCompletePage->activeSelf());
+}
+
+void GameManager::ShowPausePage() {
+    // A paused level stands still; the pause page's buttons set the time scale back to 1.
+    engine().time().timeScale = 0;
+    Show(PausePage, true);
+}
+
+void GameManager::NeXtBtnClick() {
+    LeaveToMenu(true);
+}
+void GameManager::RetryClick() {
+    LeaveToMenu(true);
+}
+void GameManager::homeBtnClick() {
+    LeaveToMenu(false);
+}
+
+void GameManager::LeaveToMenu(bool toLevelSelection) {
+    if (toLevelSelection) engine().prefs().SetInt(keys::Lc, 1);
+    engine().LoadScene(scenes::Menu);
+}
+
+void complete::OnTriggerEnter(engine::Collider& other) {
+    if (IsPlayer(other) && GameManager::Instance) GameManager::Instance->ShowLevelComplete();
+}
+
+void Fail::OnTriggerEnter(engine::Collider& other) {
+    if (IsPlayer(other) && GameManager::Instance) GameManager::Instance->ShowPreLfAfterFall();
+}
+
+}  // namespace game

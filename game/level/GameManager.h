@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Ui.h"
+
+namespace game {
+
+// Runs one attempt at a level in the level scene: shows the chosen level and bus, counts the
+// level's time down on screen, shows the health icons and routes a time-out to the
+// second-chance or level-fail page. The level's pages are reached through Instance.
+class GameManager : public engine::Component {
+public:
+    static engine::Ref<GameManager> Instance;
+
+    // Time limit in seconds by level index.
+    static constexpr std::array<float, 10> TimeLimits = {100, 100, 130, 170, 150,
+                                                         150, 210, 155, 225, 220};
+
+    std::vector<engine::Ref<engine::Object>> Levels;       // ten level courses
+    std::vector<engine::Ref<engine::Object>> buses;        // twelve buses, by garage index
+    std::vector<engine::Ref<engine::Object>> SpawnPoints;  // start pose per level
+    engine::Ref<engine::Object> myCar;
+    engine::Ref<engine::Object> LevelCompletePage;
+    engine::Ref<engine::Object> LevelFailPage;
+    engine::Ref<engine::Object> PreLfPage;
+    engine::Ref<engine::Object> PausePage;
+    engine::Ref<engine::Text> timer;
+    float time = 0;  // remaining seconds of the attempt
+    engine::Ref<engine::Object> bar_1;
+    engine::Ref<engine::Object> bar_2;
+    engine::Ref<engine::Object> bar_3;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void ShowPausePage();
+    void NeXtBtnClick();
+    void RetryClick();
+    void homeBtnClick();
+    void DisplayTimer();
+
+    // The finish line opened the level-complete page. From then on no route opens the
+    // second-chance or level-fail page: a completed level is never reported as failed.
+    void ShowLevelComplete();
+    // The fall zone's route: the second-chance page, unless the level is complete.
+    void ShowPreLfAfterFall();
+    bool levelCompleted() const;
+
+    // "{0:D2}:{1:D2}" of the minutes and seconds of a time span, to the nearest millisecond.
+    static std::string FormatTimer(float seconds);
+
+private:
+    void ShowHealthIcons(int health);
+    void RouteToSecondChance(std::string_view logLine);
+    void LeaveToMenu(bool toLevelSelection);
+
+    bool levelCompleted_ = false;
+};
+
+// The finish line: opens the level-complete page when the player's bus enters it.
+class complete : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// The fall zone: opens the second-chance page when the player's bus falls into it.
+class Fail : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+};
+
+}  // namespace game
