@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ public:
     void LateUpdate() override { Add("LateUpdate"); }
     void OnDisable() override { Add("OnDisable"); }
     void OnDestroy() override { Add("OnDestroy"); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        Add("OnTriggerEnter " + other.gameObject().name());
+    }
     void Delayed() { Add("Delayed"); }
     Routine Waits() {
         Add("Routine begins");
@@ -50,9 +55,7 @@ public:
 struct LifecycleTest : enginetest::EngineFixture, ::testing::Test {
     Trace trace;
 
-    Recorder& AddRecorder(Object& object) {
-        return object.AddComponent<Recorder>(&trace);
-    }
+    Recorder& AddRecorder(Object& object) { return object.AddComponent<Recorder>(&trace); }
     void RegisterScene(const std::string& name, const std::string& objectName) {
         engine.RegisterScene(name, [this, objectName](engine::Engine& e) {
             AddRecorder(e.CreateObject(objectName));
@@ -71,21 +74,50 @@ TEST_F(LifecycleTest, FrameOrderAcrossASceneLoad) {
     const float dt = 0.02f;  // one fixed step per frame
 
     engine.Tick(dt);
-    EXPECT_EQ(TakeTrace(), (Trace{"a Awake", "a OnEnable", "loaded A 0", "a Start", "a Routine begins",
-                                  "a FixedUpdate", "a Update", "a LateUpdate"}));
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"a Awake", "a OnEnable", "loaded A 0", "a Start", "a Routine begins",
+                     "a FixedUpdate", "a Update", "a LateUpdate"}));
     engine.Tick(dt);
     EXPECT_EQ(TakeTrace(), (Trace{"a FixedUpdate", "a Update", "a LateUpdate"}));
     engine.Tick(dt);  // 0.03 s after the start at 0.02 s
-    EXPECT_EQ(TakeTrace(), (Trace{"a FixedUpdate", "a Update", "a Delayed", "a Routine after seconds",
-                                  "a LateUpdate", "a Routine at end of frame"}));
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"a FixedUpdate", "a Update", "a Delayed", "a Routine after seconds",
+                     "a LateUpdate", "a Routine at end of frame"}));
 
     engine.LoadScene("B");
     EXPECT_EQ(engine.activeScene().name, "A");  // not before the next frame
     engine.Tick(dt);
-    EXPECT_EQ(TakeTrace(), (Trace{"a OnDisable", "a OnDestroy", "b Awake", "b OnEnable", "loaded B 1",
-                                  "b Start", "b Routine begins", "b FixedUpdate", "b Update",
-                                  "b LateUpdate"}));
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"a OnDisable", "a OnDestroy", "b Awake", "b OnEnable", "loaded B 1", "b Start",
+                     "b Routine begins", "b FixedUpdate", "b Update", "b LateUpdate"}));
     EXPECT_EQ(engine.activeScene().name, "B");
+}
+
+// A body that starts inside a trigger: the trigger callback comes after the fixed step's physics,
+// before Update, in every frame order around a scene load.
+TEST_F(LifecycleTest, PhysicsCallbacksFollowTheFixedStepAcrossASceneLoad) {
+    auto build = [this](const std::string& name) {
+        return [this, name](engine::Engine& e) {
+            engine::Object& body = e.CreateObject(name);
+            body.AddComponent<engine::Rigidbody>().useGravity = false;
+            body.AddComponent<engine::BoxCollider>();
+            AddRecorder(body).scheduleWaits = false;
+            e.CreateObject("zone").AddComponent<engine::BoxCollider>().isTrigger = true;
+        };
+    };
+    engine.RegisterScene("A", build("a"));
+    engine.RegisterScene("B", build("b"));
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    EXPECT_EQ(TakeTrace(), (Trace{"a Awake", "a OnEnable", "a Start", "a FixedUpdate",
+                                  "a OnTriggerEnter zone", "a Update", "a LateUpdate"}));
+    engine.LoadScene(1);
+    engine.Tick(0.02f);
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"a OnDisable", "a OnDestroy", "b Awake", "b OnEnable", "b Start",
+                     "b FixedUpdate", "b OnTriggerEnter zone", "b Update", "b LateUpdate"}));
+    engine.Tick(0.02f);
+    EXPECT_EQ(TakeTrace(), (Trace{"b FixedUpdate", "b Update", "b LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, AwakeAndEnableRunInHierarchyOrderThenStartBeforeFirstUpdate) {
@@ -101,9 +133,10 @@ TEST_F(LifecycleTest, AwakeAndEnableRunInHierarchyOrderThenStartBeforeFirstUpdat
     });
     engine.LoadScene(0);
     engine.Tick(0.02f);
-    EXPECT_EQ(TakeTrace(), (Trace{"parent Awake", "parent OnEnable", "child Awake", "child OnEnable",
-                                  "child Start", "parent Start", "child FixedUpdate", "parent FixedUpdate",
-                                  "child Update", "parent Update", "child LateUpdate", "parent LateUpdate"}));
+    EXPECT_EQ(TakeTrace(),
+              (Trace{"parent Awake", "parent OnEnable", "child Awake", "child OnEnable",
+                     "child Start", "parent Start", "child FixedUpdate", "parent FixedUpdate",
+                     "child Update", "parent Update", "child LateUpdate", "parent LateUpdate"}));
 
     // Activated later: Awake once, OnEnable, and Start before its next frame's work.
     engine.FindIncludingInactive("hidden")->SetActive(true);
@@ -150,8 +183,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
     EXPECT_TRUE(root);
     EXPECT_TRUE(leaf);
     engine.Tick(0.02f);
-    EXPECT_EQ(TakeTrace(), (Trace{"leaf FixedUpdate", "leaf Update", "leaf LateUpdate", "leaf OnDisable",
-                                  "leaf OnDestroy"}));
+    EXPECT_EQ(TakeTrace(), (Trace{"leaf FixedUpdate", "leaf Update", "leaf LateUpdate",
+                                  "leaf OnDisable", "leaf OnDestroy"}));
     EXPECT_FALSE(root);
     EXPECT_FALSE(leaf);
     EXPECT_EQ(engine.Find("leaf"), nullptr);

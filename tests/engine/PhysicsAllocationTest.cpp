@@ -53,7 +53,7 @@ namespace {
 
 // Rides back and forth along X, through whatever is on its way.
 class Shuttle : public Component {
-  public:
+public:
     float speed = 4;
     float range = 4;
     void FixedUpdate() override {
@@ -63,13 +63,13 @@ class Shuttle : public Component {
         transform().SetPosition(p);
     }
 
-  private:
+private:
     float direction_ = 1;
 };
 
 // Casts the way a wheel does, before every step.
 class Prober : public Component {
-  public:
+public:
     void OnEnable() override {
         id_ = engine().physics().AddPreStepCallback([this](float) {
             engine::RaycastHit hit;
@@ -83,12 +83,12 @@ class Prober : public Component {
     }
     void OnDisable() override { engine().physics().RemovePreStepCallback(id_); }
 
-  private:
+private:
     int id_ = 0;
 };
 
 class PhysicsAllocationTest : public PhysicsTest {
-  protected:
+protected:
     void SetUp() override { btAlignedAllocSetCustom(&BulletAlloc, &BulletFree); }
     void TearDown() override { btAlignedAllocSetCustom(nullptr, nullptr); }
 };

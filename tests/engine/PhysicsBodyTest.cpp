@@ -24,7 +24,7 @@ float FallenAfter(int steps, float dt) {
 enum class DeckKind { Box, Mesh };
 
 class FallingBoxTest : public PhysicsTest, public ::testing::WithParamInterface<DeckKind> {
-  protected:
+protected:
     void MakeDeck() {
         if (GetParam() == DeckKind::Box) {
             Deck({0, 0, 0});

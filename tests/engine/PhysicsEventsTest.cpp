@@ -15,7 +15,7 @@ struct Bus {
 };
 
 class PhysicsEventsTest : public PhysicsTest {
-  protected:
+protected:
     Bus MakeBus(Vector3 position, Vector3 velocity) {
         Object& root = Make("Bus", position);
         root.SetTag("MyPlayer");
@@ -142,7 +142,7 @@ TEST_F(PhysicsEventsTest, TriggerThatLeavesMidOverlapSendsNoExitAndReentersWhenB
 
 // Deactivates the other side's body as soon as it enters.
 class Catcher : public Component {
-  public:
+public:
     void OnTriggerEnter(Collider& other) override {
         if (Rigidbody* body = other.attachedRigidbody()) body->gameObject().SetActive(false);
     }

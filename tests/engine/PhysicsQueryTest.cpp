@@ -6,7 +6,7 @@ namespace {
 using engine::RaycastHit;
 
 class PhysicsQueryTest : public PhysicsTest {
-  protected:
+protected:
     void SetUp() override {
         deck = &Deck({0, 0, 0});
         Object& ramp = Make("Ramp", {20, 0, 0});

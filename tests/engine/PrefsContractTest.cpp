@@ -31,7 +31,7 @@ void PrintTo(Backend backend, std::ostream* out) {
 }
 
 class PrefsContractTest : public ::testing::TestWithParam<Backend> {
-  protected:
+protected:
     void SetUp() override { prefs_ = Make(); }
 
     std::unique_ptr<Prefs> Make() {

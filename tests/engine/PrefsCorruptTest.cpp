@@ -66,7 +66,7 @@ std::string ForeignDatabaseBytes() {
 }
 
 class PrefsCorruptTest : public ::testing::Test {
-  protected:
+protected:
     std::string MovedLine(const std::string& reason, const std::string& movedName) const {
         return "Preference store " + path_ + " cannot be read (" + reason + "): moved it to " +
                folder_.File(movedName) + ", starting with empty preferences";

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 class PrefsSqliteTest : public ::testing::Test {
-  protected:
+protected:
     std::string Line(std::string_view problem) const {
         return "Preference store " + path_ + " " + std::string(problem) +
                ": preferences are kept in memory only and will not be saved";

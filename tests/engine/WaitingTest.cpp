@@ -133,8 +133,9 @@ TEST_F(WaitingTest, RoutineThatDeactivatesItsObjectRunsToItsNextWaitOnly) {
 TEST_F(WaitingTest, RoutineCannotStartOnInactiveObject) {
     waiter->gameObject().SetActive(false);
     EXPECT_EQ(waiter->StartRoutine(waiter->Every(0.1f, 1)), 0u);
-    EXPECT_TRUE(logged.Contains(engine::LogLevel::Error,
-                                "Routine couldn't be started because the object 'waiter' is inactive"));
+    EXPECT_TRUE(
+        logged.Contains(engine::LogLevel::Error,
+                        "Routine couldn't be started because the object 'waiter' is inactive"));
 }
 
 TEST_F(WaitingTest, SceneLoadEndsWaitsOfTheOldScene) {
