@@ -52,8 +52,12 @@ public:
     }
 };
 
-struct LifecycleTest : enginetest::EngineFixture, ::testing::Test {
+// The trace outlives the engine, whose teardown still reports OnDisable and OnDestroy.
+struct TraceHolder {
     Trace trace;
+};
+
+struct LifecycleTest : TraceHolder, enginetest::EngineFixture, ::testing::Test {
 
     Recorder& AddRecorder(Object& object) { return object.AddComponent<Recorder>(&trace); }
     void RegisterScene(const std::string& name, const std::string& objectName) {
