@@ -72,7 +72,7 @@ class Agent::RewardedVideo : public FullScreenAd {
         gone.raise = [&agent = agent_] { return agent.RewardedAvailabilityChanged.Raise(false); };
         hub()->Schedule(0, std::move(gone), Network::IronSource, AdKind::Rewarded);
     }
-    void OnShowEnded() override { LoadLater(0); }
+    void OnShowEnded() override { Load(); }
 
     void LoadLater(double delay) {
         Delivery reload;

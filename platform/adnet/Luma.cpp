@@ -48,7 +48,7 @@ class Ads::Placement : public FullScreenAd {
         if (ads_.init_.state() == Initialisation::State::Failed) return;
         LoadLater(hub()->of(Network::Luma).retryDelay);
     }
-    void OnShowEnded() override { LoadLater(0); }
+    void OnShowEnded() override { Load(); }
 
     bool Finish(ShowResult result) {
         return ads_.Tell([this, result](Listener& l) { l.OnFinish(id_, result); });

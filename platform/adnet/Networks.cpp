@@ -134,12 +134,12 @@ void Networks::Run(Pending& pending) {
         if (pending.delivery.raise) delivered = pending.delivery.raise();
     } catch (const std::exception& e) {
         delivered = true;
-        log().Error("adnet: a handler of a " +
+        log().Error("adnet: an event handler of " +
                     std::string(pending.network ? NetworkName(*pending.network) : "network") +
-                    " event threw: " + e.what());
+                    " threw: " + e.what());
     } catch (...) {
         delivered = true;
-        log().Error("adnet: a handler of a network event threw a non-standard exception");
+        log().Error("adnet: an event handler of a network threw a non-standard exception");
     }
     if (!delivered || !pending.network) return;
     ++count(*pending.network).events;
