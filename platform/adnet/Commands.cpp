@@ -100,6 +100,19 @@ std::optional<Viewer> ReadViewer(Words values, std::string& error) {
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> ReadSeed(Words values, std::string& error) {
+    if (TooMany("seed", values, 1, error)) return std::nullopt;
+    if (!values.empty()) {
+        const std::string_view v = values[0];
+        std::uint64_t seed = 0;
+        const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+        if (ec == std::errc{} && ptr == v.data() + v.size()) return seed;
+    }
+    error = "'seed' needs a whole number 0 or more" +
+            (values.empty() ? std::string() : ", got " + Quote(values[0]));
+    return std::nullopt;
+}
+
 // Settings of one network and ad kind. Returns nothing, with an empty error, for other names.
 std::optional<KindChange> ReadKindSetting(std::string_view setting, Words values,
                                           std::string& error) {
@@ -154,16 +167,9 @@ std::optional<GlobalChange> ReadGlobalSetting(std::string_view setting, Words va
         return [on = *on](Behaviour& b) { b.pauseGame = on; };
     }
     if (setting == "seed") {
-        std::uint64_t seed = 0;
-        const bool one = values.size() == 1;
-        const char* end = one ? values[0].data() + values[0].size() : nullptr;
-        if (TooMany(setting, values, 1, error)) return std::nullopt;
-        if (!one || std::from_chars(values[0].data(), end, seed).ptr != end) {
-            error = "'seed' needs a whole number 0 or more" +
-                    (one ? ", got " + Quote(values[0]) : std::string());
-            return std::nullopt;
-        }
-        return [seed](Behaviour& b) { b.seed = seed; };
+        const auto seed = ReadSeed(values, error);
+        if (!seed) return std::nullopt;
+        return [seed = *seed](Behaviour& b) { b.seed = seed; };
     }
     if (setting == "reset") {
         if (TooMany(setting, values, 0, error)) return std::nullopt;

@@ -205,7 +205,7 @@ TEST_F(InterstitialTest, EventsOfEachNetworkLogTheirLines) {
     EXPECT_TRUE(controller->FacebookInterstitialAd->destroyed()) << "disposed at its close";
 }
 
-TEST_F(InterstitialTest, FailedLoadsAndShowsOnlyLogWhereThePartsSaySo) {
+TEST_F(InterstitialTest, AFailedLoadOrShowOnlyLogsAndChainsWithinItsCount) {
     settings.RotationAdsList = {4};
     Ads("facebook fill never");
     Launch();
