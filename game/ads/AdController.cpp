@@ -1,11 +1,142 @@
 #include "game/ads/AdController.h"
 
+#include <exception>
+
+#include "engine/Engine.h"
+#include "game/ads/AdManager.h"
+
 namespace game {
 
 engine::Ref<AdController> AdController::Instance;
 
 void AdController::Awake() {
     Instance = this;
+}
+
+void AdController::OnEnable() {
+    log().Error("---------- AdController OnEnable");
+    SubscribeIronSourceInterstitialEvents();
+}
+
+void AdController::Start() {
+    log().Error("---------- AdController Start");
+    adnet::Networks& n = networks();
+    n.admob().Initialize(Bind(&AdController::HandleInitCompleteAction));
+    n.luma().AddListener(*this);
+    n.luma().Initialize(LumaID, testMode);
+    n.ironSource().Init(IronSourceID, {adnet::ironsource::AdUnit::RewardedVideo});
+    n.ironSource().Init(IronSourceID, {adnet::ironsource::AdUnit::Interstitial});
+    SubscribeIronSourceRewardedEvents();
+}
+
+void AdController::Update() {
+    AdManager* manager = AdManager::Instance.get();
+    if (ReadyToRequestNextRewardVideoAd) {
+        log().Info("---------- Requesting reward video again from update");
+        if (manager) manager->RequestRewardVideo();
+        ReadyToRequestNextRewardVideoAd = false;
+    }
+    if (ReadyToRequestNextInterstitialAd) {
+        log().Info("---------- Requesting Interstitial Ad again from update");
+        if (manager) manager->RequestAd();
+        ReadyToRequestNextInterstitialAd = false;
+    }
+}
+
+void AdController::OnApplicationPause(bool isPaused) {
+    networks().ironSource().OnApplicationPause(isPaused);
+}
+
+void AdController::OnDestroy() {
+    log().Error("---------- AdController OnDestroy");
+    // The networks may be going in the same teardown; never create them again here.
+    if (adnet::Networks* n = networks_.get()) n->luma().RemoveListener(*this);
+    if (FacebookInterstitialAd) FacebookInterstitialAd->Dispose();
+    if (FacebookRewardedVideoAd) FacebookRewardedVideoAd->Dispose();
+}
+
+adnet::Networks& AdController::networks() {
+    if (!networks_) networks_ = &adnet::Networks::Of(engine());
+    return *networks_;
+}
+
+engine::Log& AdController::log() {
+    return engine().log();
+}
+
+// Subscribed once: a disabled and re-enabled controller must not handle each event twice.
+void AdController::SubscribeIronSourceInterstitialEvents() {
+    if (std::exchange(ironSourceInterstitialSubscribed_, true)) return;
+    adnet::ironsource::Agent& agent = networks().ironSource();
+    agent.InterstitialReady += Bind(&AdController::InterstitialAdReadyEvent);
+    agent.InterstitialLoadFailed += Bind(&AdController::InterstitialAdLoadFailedEvent);
+    agent.InterstitialShowSucceeded += Bind(&AdController::InterstitialAdShowSucceededEvent);
+    agent.InterstitialShowFailed += Bind(&AdController::InterstitialAdShowFailedEvent);
+    agent.InterstitialClicked += Bind(&AdController::InterstitialAdClickedEvent);
+    agent.InterstitialOpened += Bind(&AdController::InterstitialAdOpenedEvent);
+    agent.InterstitialClosed += Bind(&AdController::InterstitialAdClosedEvent);
+}
+
+void AdController::SubscribeIronSourceRewardedEvents() {
+    adnet::ironsource::Agent& agent = networks().ironSource();
+    agent.RewardedOpened += Bind(&AdController::RewardedVideoAdOpenedEvent);
+    agent.RewardedClicked += Bind(&AdController::RewardedVideoAdClickedEvent);
+    agent.RewardedClosed += Bind(&AdController::RewardedVideoAdClosedEvent);
+    agent.RewardedAvailabilityChanged += Bind(&AdController::RewardedVideoAvailabilityChangedEvent);
+    agent.RewardedStarted += Bind(&AdController::RewardedVideoAdStartedEvent);
+    agent.RewardedEnded += Bind(&AdController::RewardedVideoAdEndedEvent);
+    agent.RewardedRewarded += Bind(&AdController::RewardedVideoAdRewardedEvent);
+    agent.RewardedShowFailed += Bind(&AdController::RewardedVideoAdShowFailedEvent);
+}
+
+std::function<void()> AdController::BindClose(void (AdController::*method)(const PlacementAd*),
+                                              const std::shared_ptr<PlacementAd>& ad) {
+    return [self = engine::Ref<AdController>(this), method, weak = std::weak_ptr(ad)] {
+        if (AdController* c = self.get()) (c->*method)(weak.lock().get());
+    };
+}
+
+void AdController::HandOverReward(std::string_view exceptionLine) {
+    AdManager* manager = AdManager::Instance.get();
+    if (!manager) return;
+    const auto guarded = [&](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            log().Error(std::string(exceptionLine) + e.what());
+        } catch (...) {
+            log().Error(std::string(exceptionLine) + "unknown exception");
+        }
+    };
+    // The next preload is asked for even when the page's callback failed, so that one faulty
+    // callback does not leave the rotation without a video.
+    guarded([&] { manager->VideoWatchedSuccessfully(IsVideoRewarded); });
+    guarded([&] { manager->RequestRewardVideo(); });
+}
+
+bool AdController::IsLumaReady(std::string_view placementId) {
+    adnet::luma::Ads& luma = networks().luma();
+    return luma.IsInitialized() && luma.IsReady(placementId);
+}
+
+void AdController::HandleInitCompleteAction(const adnet::admob::InitializationStatus& /*status*/) {
+    log().Info("------- Handle Init Complete");
+}
+
+void AdController::OnLumaAdsReady(const std::string& placementId) {
+    log().Info("---------- OnLumaAdsReady placementID=" + placementId);
+}
+
+void AdController::OnLumaAdsDidError(const std::string& /*message*/) {
+    log().Info("-------- OnLumaAdsDidError");
+}
+
+void AdController::OnLumaAdsDidStart(const std::string& /*placementId*/) {
+    log().Info("-------- OnLumaAdsDidStart");
+}
+
+void AdController::ValidateIronSource() {
+    networks().ironSource().ValidateIntegration();
 }
 
 }  // namespace game

@@ -1,17 +1,196 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "adnet/AdMob.h"
+#include "adnet/Facebook.h"
+#include "adnet/IronSource.h"
+#include "adnet/Luma.h"
+#include "adnet/Networks.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "game/ads/AdSettings.h"
+#include "game/ads/AdType.h"
+
+namespace engine {
+class Log;
+}
 
 namespace game {
 
-// The ad network controller on the start-up object. It publishes itself when created, before
-// AdManager's creation step writes its flags.
-class AdController : public engine::Component {
-public:
+// The ad network controller on the start-up object: it initialises the four networks, wires
+// their events, preloads and shows ads on the network the rotation manager chose, falls back to
+// the other networks when that one has nothing ready, and tells the manager when to preload the
+// next ad. It publishes itself when created, before AdManager's creation step writes its flags.
+class AdController : public engine::Component, private adnet::luma::Listener {
+  public:
     static engine::Ref<AdController> Instance;
 
+    std::string AdmobInterstialID = AdSettings{}.AdmobInterstialID;  // AdMob interstitial unit
+    std::string AdmobRewardedID = AdSettings{}.AdmobRewardedID;      // AdMob rewarded unit
+    std::string IronSourceID = AdSettings{}.IronSourceID;            // ironSource app key
+    std::string FacebookInterstitialID = AdSettings{}.FacebookInterstitialID;  // placement
+    std::string FacebookRewardedID = AdSettings{}.FacebookRewardedID;          // placement
+    std::shared_ptr<adnet::admob::InterstitialAd> AdmobInterstitialAd;
+    std::shared_ptr<adnet::admob::RewardedAd> AdmobRewardedAd;
+    std::string LumaID = AdSettings{}.LumaID;           // the Luma network's game id
+    const std::string myPlacementId = "rewardedVideo";  // the Luma rewarded placement
+    const bool testMode = true;                         // the Luma network runs in test mode
+    std::shared_ptr<adnet::facebook::InterstitialAd> FacebookInterstitialAd;
+    bool IsFacebookInterstitialLoaded = false;
+    bool IsFacebookInterstitialDidClose = false;
+    std::shared_ptr<adnet::facebook::RewardedVideoAd> FacebookRewardedVideoAd;
+    bool IsFacebookRewardLoaded = false;
+    bool IsFacebookRewardDidClose = false;
+    // Networks in the rotation lists; written only by AdManager.
+    bool IsEnableAdmobInterstitial = false;
+    bool IsEnableAdmobReward = false;
+    bool IsEnableLumaInterstitial = false;
+    bool IsEnableLumaReward = false;
+    bool IsEnableIronSourceInterstitial = false;
+    bool IsEnableIronSourceReward = false;
+    bool IsEnableFacebookInterstitial = false;
+    bool IsEnableFacebookReward = false;
+    bool IsVideoRewarded = false;                   // the one reward flag of all networks
+    bool ReadyToRequestNextRewardVideoAd = false;   // the next frame asks for a rewarded preload
+    bool ReadyToRequestNextInterstitialAd = false;  // the next frame asks for an interstitial one
+    int possibleInterstitialRequestTypeCount = 0;   // networks needing explicit loads
+    int possibleRewardedRequestTypeCount = 0;
+    int RequestInterstitialLoopCheckCount = 0;  // loads since the manager's last RequestAd
+    int RequestRewardedLoopCheckCount = 0;      // loads since its last RequestRewardVideo
+    AdType CurrentInterstitialAdType_Request = AdType::Admob;
+    AdType CurrentRewardAdType_Request = AdType::Admob;
+    AdType CurrentInterstitialAdType_Show = AdType::Admob;
+    AdType CurrentRewardAdType_Show = AdType::Admob;
+
     void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool isPaused) override;
+    void OnDestroy() override;
+
+    // --- Interstitials ---
+    void RequestAdmobInterstitial();
+    void ShowAdmobInterstitial();
+    void HandleOnAdLoaded(const adnet::admob::InterstitialAd& sender,
+                          const adnet::admob::AdEventArgs& args);
+    void HandleOnAdFailedToLoad(const adnet::admob::InterstitialAd& sender,
+                                const adnet::admob::AdFailedToLoadEventArgs& args);
+    void HandleOnAdOpened(const adnet::admob::InterstitialAd& sender,
+                          const adnet::admob::AdEventArgs& args);
+    void HandleOnAdClosed(const adnet::admob::InterstitialAd& sender,
+                          const adnet::admob::AdEventArgs& args);
+    void HandleOnAdLeavingApplication(const adnet::admob::InterstitialAd& sender,
+                                      const adnet::admob::AdEventArgs& args);
+    void RequestIronSourceInterstitialAd();
+    bool IsIronSourceInterstitialAdAvailable();
+    void ShowIronSourceInterstitialAd();
+    void InterstitialAdReadyEvent();
+    void InterstitialAdLoadFailedEvent(const adnet::ironsource::Error& error);
+    void InterstitialAdShowSucceededEvent();
+    void InterstitialAdShowFailedEvent(const adnet::ironsource::Error& error);
+    void InterstitialAdClickedEvent();
+    void InterstitialAdOpenedEvent();
+    void InterstitialAdClosedEvent();
+    void RequestFacebookInterstitial();
+    void ShowFacebookInterstitial();
+    void ShowLumaInterstitialAd();
+    void ShowOtherInterstitialAd();
+    void RequestOtherInterstitialAdInLoadFailCase();
+    void HandleInitCompleteAction(const adnet::admob::InitializationStatus& status);
+    void OnLumaAdsReady(const std::string& placementId);
+    void OnLumaAdsDidError(const std::string& message);
+    void OnLumaAdsDidStart(const std::string& placementId);
+    void ValidateIronSource();
+
+    // --- Rewarded videos ---
+    void RequestAdmobRewardedAd();
+    void ShowAdmobRewardedAd();
+    void HandleRewardedAdLoaded(const adnet::admob::RewardedAd& sender,
+                                const adnet::admob::AdEventArgs& args);
+    void HandleRewardedAdFailedToLoad(const adnet::admob::RewardedAd& sender,
+                                      const adnet::admob::AdFailedToLoadEventArgs& error);
+    void HandleRewardedAdOpening(const adnet::admob::RewardedAd& sender,
+                                 const adnet::admob::AdEventArgs& args);
+    void HandleRewardedAdFailedToShow(const adnet::admob::RewardedAd& sender,
+                                      const adnet::admob::AdErrorEventArgs& error);
+    void HandleUserEarnedReward(const adnet::admob::RewardedAd& sender,
+                                const adnet::admob::Reward& reward);
+    void HandleRewardedAdClosed(const adnet::admob::RewardedAd& sender,
+                                const adnet::admob::AdEventArgs& args);
+    bool IsIronSourceRewardedVideoAvailable();
+    void ShowIronSourceRewardedVideo();
+    void RewardedVideoAdOpenedEvent();
+    void RewardedVideoAdClickedEvent(const adnet::ironsource::Placement& placement);
+    void RewardedVideoAdClosedEvent();
+    void RewardedVideoAvailabilityChangedEvent(bool available);
+    void RewardedVideoAdRewardedEvent(const adnet::ironsource::Placement& placement);
+    void RewardedVideoAdShowFailedEvent(const adnet::ironsource::Error& error);
+    void RewardedVideoAdStartedEvent();
+    void RewardedVideoAdEndedEvent();
+    void RequestFacebookRewardedVideo();
+    void ShowFacebookRewardedVideo();
+    void ShowLumaRewardedVideo();
+    void OnLumaAdsDidFinish(const std::string& placementId, adnet::luma::ShowResult result);
+    void ShowOtherRewardAd();
+    void RequestOtherRewardAdInLoadFailCase();
+
+    // The networks this controller talks to.
+    adnet::Networks& networks();
+
+  private:
+    using PlacementAd = adnet::facebook::PlacementAd;
+
+    // The Luma network's listener events.
+    void OnReady(const std::string& placementId) override { OnLumaAdsReady(placementId); }
+    void OnError(const std::string& message) override { OnLumaAdsDidError(message); }
+    void OnStart(const std::string& placementId) override { OnLumaAdsDidStart(placementId); }
+    void OnFinish(const std::string& placementId, adnet::luma::ShowResult result) override {
+        OnLumaAdsDidFinish(placementId, result);
+    }
+
+    // Facebook interstitial callbacks; `ad` is the object that reports.
+    void FacebookInterstitialLoaded();
+    void FacebookInterstitialFailed(const std::string& error);
+    void FacebookInterstitialImpression();
+    void FacebookInterstitialClicked();
+    void FacebookInterstitialClosed(const PlacementAd* ad);
+    void FacebookInterstitialActivityDestroyed();
+    // Facebook rewarded callbacks.
+    void FacebookRewardLoaded();
+    void FacebookRewardFailed(const std::string& error);
+    void FacebookRewardImpression();
+    void FacebookRewardClicked();
+    void FacebookRewardValidated();
+    void FacebookRewardNotValidated();
+    void FacebookRewardClosed(const PlacementAd* ad);
+    void FacebookRewardActivityDestroyed();
+
+    void SubscribeIronSourceInterstitialEvents();
+    void SubscribeIronSourceRewardedEvents();
+    // Passes IsVideoRewarded to the manager and asks for the next rewarded preload; a failure
+    // of either is logged as `exceptionLine` followed by its message.
+    void HandOverReward(std::string_view exceptionLine);
+    bool IsLumaReady(std::string_view placementId);
+    engine::Log& log();
+
+    // A handler that does nothing once this controller is gone.
+    template <class... Args>
+    std::function<void(Args...)> Bind(void (AdController::*method)(Args...)) {
+        return [self = engine::Ref<AdController>(this), method](Args... args) {
+            if (AdController* c = self.get()) (c->*method)(args...);
+        };
+    }
+    // A Facebook callback that tells the handler which ad object reported.
+    std::function<void()> BindClose(void (AdController::*method)(const PlacementAd*),
+                                    const std::shared_ptr<PlacementAd>& ad);
+
+    engine::Ref<adnet::Networks> networks_;
+    bool ironSourceInterstitialSubscribed_ = false;
 };
 
 }  // namespace game

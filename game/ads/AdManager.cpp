@@ -1,11 +1,44 @@
 #include "game/ads/AdManager.h"
 
+#include <cassert>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "game/ads/AdController.h"
+#include "game/ads/RotationCode.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 
 namespace game {
+
+namespace {
+
+// Interstitial attempts are compared in float seconds; this absorbs the rounding, far below
+// one frame, so that an attempt exactly AdDelay after the previous one passes.
+constexpr double kGateTolerance = 1e-3;
+
+bool Inside(const std::vector<int>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size());
+}
+
+// The code of a slot that must exist; a slot outside its list is a failure of the request.
+int CodeAt(const std::vector<int>& list, int index) {
+    if (!Inside(list, index))
+        throw std::out_of_range("rotation index " + std::to_string(index) +
+                                " is outside a list of " + std::to_string(list.size()));
+    return list[static_cast<std::size_t>(index)];
+}
+
+// The code of a slot for a show; a slot outside its list (the list was changed under a
+// running rotation) enables nothing, like an unknown code, and the rotation moves on.
+int CodeOrNone(const std::vector<int>& list, int index) {
+    return Inside(list, index) ? list[static_cast<std::size_t>(index)] : 0;
+}
+
+}  // namespace
 
 engine::Ref<AdManager> AdManager::Instance;
 
@@ -41,8 +74,267 @@ void AdManager::OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode 
     if (scene.buildIndex == scenes::MenuBuildIndex && LoadingPage) LoadingPage->SetActive(false);
 }
 
-void AdManager::SetDefaultValues() {}
+AdController* AdManager::controller() const {
+    return AdController::Instance.get();
+}
 
-void AdManager::SetInitialAdIndex(bool /*IsGotRemoteData*/) {}
+void AdManager::SetDefaultValues() {
+    AdController* c = controller();
+    assert(c && "AdController must publish itself before AdManager sets up the rotation");
+    if (c) {
+        c->IsEnableAdmobInterstitial = false;
+        c->IsEnableAdmobReward = false;
+        c->IsEnableLumaInterstitial = false;
+        c->IsEnableLumaReward = false;
+        c->IsEnableIronSourceInterstitial = false;
+        c->IsEnableIronSourceReward = false;
+        c->IsEnableFacebookInterstitial = false;
+        c->IsEnableFacebookReward = false;
+        c->possibleInterstitialRequestTypeCount = 0;
+        c->possibleRewardedRequestTypeCount = 0;
+    }
+    AdIndexAtRAdsList = -1;
+    AdIndexAtVideoRAdsList = -1;
+    // The first interstitial request after start passes the delay test at once.
+    LastAdShownTime = -static_cast<float>(AdDelay);
+}
+
+void AdManager::SetInitialAdIndex(bool IsGotRemoteData) {
+    engine().log().Info("------- SetInitialAdIndex");
+    SetDefaultValues();
+    if (AdController* c = controller()) {
+        EnableInterstitialNetworks(*c);
+        EnableRewardedNetworks(*c);
+    }
+    if (IsGotRemoteData) engine().log().Error("----- Set Initial AdIndex Got xml data");
+    setNextInterstitialAdIndex();
+    setNextVideoAdIndex();
+    RequestAd();
+    RequestRewardVideo();
+}
+
+// A network listed twice counts once; the Luma network loads by itself and counts nothing.
+void AdManager::EnableInterstitialNetworks(AdController& c) {
+    for (int code : RotationAdsList) {
+        bool* flag = nullptr;
+        bool requestable = true;
+        switch (code) {
+            case rotation::Admob:
+                flag = &c.IsEnableAdmobInterstitial;
+                break;
+            case rotation::IronSource:
+                flag = &c.IsEnableIronSourceInterstitial;
+                break;
+            case rotation::Luma:
+                flag = &c.IsEnableLumaInterstitial;
+                requestable = false;
+                break;
+            case rotation::Facebook:
+                flag = &c.IsEnableFacebookInterstitial;
+                break;
+            default:
+                continue;
+        }
+        if (requestable && !*flag) ++c.possibleInterstitialRequestTypeCount;
+        *flag = true;
+    }
+}
+
+// Only AdMob and Facebook rewarded videos need explicit loads.
+void AdManager::EnableRewardedNetworks(AdController& c) {
+    for (int code : RotationVideoAdsList) {
+        bool* flag = nullptr;
+        bool requestable = false;
+        switch (code) {
+            case rotation::Admob:
+                flag = &c.IsEnableAdmobReward;
+                requestable = true;
+                break;
+            case rotation::IronSource:
+                flag = &c.IsEnableIronSourceReward;
+                break;
+            case rotation::Luma:
+                flag = &c.IsEnableLumaReward;
+                break;
+            case rotation::Facebook:
+                flag = &c.IsEnableFacebookReward;
+                requestable = true;
+                break;
+            default:
+                continue;
+        }
+        if (requestable && !*flag) ++c.possibleRewardedRequestTypeCount;
+        *flag = true;
+    }
+}
+
+void AdManager::setNextInterstitialAdIndex() {
+    ++AdIndexAtRAdsList;
+    if (AdIndexAtRAdsList >= static_cast<int>(RotationAdsList.size())) AdIndexAtRAdsList = 0;
+}
+
+void AdManager::setNextVideoAdIndex() {
+    ++AdIndexAtVideoRAdsList;
+    if (AdIndexAtVideoRAdsList >= static_cast<int>(RotationVideoAdsList.size()))
+        AdIndexAtVideoRAdsList = 0;
+}
+
+void AdManager::RequestAd() {
+    engine().log().Info("--- Request AdWith Delay SessionCount=" + std::to_string(SessionCount));
+    AdController* c = controller();
+    if (!c) return;
+    c->RequestInterstitialLoopCheckCount = 0;
+    if (RotationAdsList.empty()) return;
+    try {
+        RequestInterstitialFor(CodeAt(RotationAdsList, AdIndexAtRAdsList));
+    } catch (const std::exception& e) {
+        engine().log().Info(std::string("Request Ad With Delay exception=") + e.what());
+    }
+}
+
+void AdManager::RequestInterstitialFor(int code) {
+    AdController& c = *controller();
+    switch (code) {
+        case rotation::Admob:
+            c.RequestAdmobInterstitial();
+            break;
+        case rotation::IronSource:
+            c.RequestIronSourceInterstitialAd();
+            break;
+        case rotation::Luma:
+            // The Luma network loads by itself; keep a stand-by ready on another network.
+            if (c.IsEnableAdmobInterstitial)
+                c.RequestAdmobInterstitial();
+            else if (c.IsEnableIronSourceInterstitial)
+                c.RequestIronSourceInterstitialAd();
+            else if (c.IsEnableFacebookInterstitial)
+                c.RequestFacebookInterstitial();
+            break;
+        case rotation::Facebook:
+            c.RequestFacebookInterstitial();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdManager::RequestRewardVideo() {
+    engine().log().Info("Reward ad request 111");
+    AdController* c = controller();
+    if (!c) return;
+    c->RequestRewardedLoopCheckCount = 0;
+    if (RotationVideoAdsList.empty()) return;
+    try {
+        RequestRewardedFor(CodeAt(RotationVideoAdsList, AdIndexAtVideoRAdsList));
+    } catch (const std::exception& e) {
+        engine().log().Info(std::string("Request Ad With Delay exception=") + e.what());
+    }
+}
+
+void AdManager::RequestRewardedFor(int code) {
+    AdController& c = *controller();
+    switch (code) {
+        case rotation::Admob:
+            c.RequestAdmobRewardedAd();
+            break;
+        case rotation::IronSource:
+            // ironSource loads its videos by itself; keep a stand-by on AdMob or Facebook.
+            if (c.IsEnableAdmobReward)
+                c.RequestAdmobRewardedAd();
+            else if (c.IsEnableFacebookReward)
+                c.RequestFacebookRewardedVideo();
+            break;
+        case rotation::Luma:
+            if (c.IsEnableAdmobReward) c.RequestAdmobRewardedAd();
+            break;
+        case rotation::Facebook:
+            c.RequestFacebookRewardedVideo();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdManager::ShowAd() {
+    const double now = time().time;
+    if (AdIndexAtRAdsList < 0 || RotationAdsList.empty() ||
+        now + kGateTolerance < static_cast<double>(LastAdShownTime) + AdDelay) {
+        engine().log().Error("------- Wait for addelay or Ads Not Activated");
+        return;
+    }
+    AdController* c = controller();
+    engine::Log& log = engine().log();
+    switch (CodeOrNone(RotationAdsList, AdIndexAtRAdsList)) {
+        case rotation::Admob:
+            log.Info("----- Show Admobe Interstitial Ad");
+            if (c) c->ShowAdmobInterstitial();
+            break;
+        case rotation::IronSource:
+            log.Info("----- Show IronSource interstitial Ad");
+            if (c) c->ShowIronSourceInterstitialAd();
+            break;
+        case rotation::Luma:
+            log.Info("----- Show Luma interstitial Ad");
+            if (c) c->ShowLumaInterstitialAd();
+            break;
+        case rotation::Facebook:
+            log.Info("----- Show Facebook interstitial Ad");
+            if (c) c->ShowFacebookInterstitial();
+            break;
+        default:
+            log.Error("----------- Ads Not Activated");
+            break;
+    }
+    // An attempt counts against the delay and moves the rotation on, shown or not.
+    LastAdShownTime = static_cast<float>(now);
+    setNextInterstitialAdIndex();
+}
+
+void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback) {
+    engine::Log& log = engine().log();
+    log.Info("------------ ShowRewardVideoWithCallback Ad ----------- AdIndexAtVideoRAdsList=" +
+             std::to_string(AdIndexAtVideoRAdsList));
+    RewardSuccessEvent = std::move(SuccessCallback);
+    if (AdIndexAtVideoRAdsList < 0 || RotationVideoAdsList.empty()) return;
+    AdController* c = controller();
+    switch (CodeOrNone(RotationVideoAdsList, AdIndexAtVideoRAdsList)) {
+        case rotation::Admob:
+            log.Info("-------- Reward callback Show Admob reward based video");
+            if (c) c->ShowAdmobRewardedAd();
+            break;
+        case rotation::IronSource:
+            log.Info("-------- Reward callback Show IronSource reward based video");
+            if (c) c->ShowIronSourceRewardedVideo();
+            break;
+        case rotation::Luma:
+            log.Info("-------- Reward callback Show Luma reward based video");
+            if (c) c->ShowLumaRewardedVideo();
+            break;
+        case rotation::Facebook:
+            log.Info("-------- Reward callback Show Facebook reward based video");
+            if (c) c->ShowFacebookRewardedVideo();
+            break;
+        default:
+            break;
+    }
+    setNextVideoAdIndex();
+}
+
+void AdManager::VideoWatchedSuccessfully(bool isRewarded) {
+    if (!RewardSuccessEvent) return;
+    // Taken before the call: a callback that throws is not called again by a later close, and
+    // one that asks for another video keeps that newer callback pending.
+    RewardVideoCallback callback = std::exchange(RewardSuccessEvent, nullptr);
+    callback(isRewarded);
+}
+
+void AdManager::RunActions(PageType CurrentPage, int LvlNo, int /*score*/) {
+    engine().log().Error("------- RunActions pageType=" + PageTypeName(CurrentPage) +
+                         " Currentlevelnumber" + std::to_string(LvlNo));
+}
+
+void AdManager::ShowToast(const std::string& msg) {
+    engine().log().Info("ShowToast msg=" + msg);
+}
 
 }  // namespace game

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adnet/Behaviour.h"
+#include "adnet/Counts.h"
+#include "adnet/ShowPlan.h"
+#include "adnet/Types.h"
+#include "engine/Component.h"
+#include "engine/Random.h"
+
+namespace engine {
+class Engine;
+class Log;
+}  // namespace engine
+
+namespace adnet {
+
+namespace admob {
+class MobileAds;
+}
+namespace ironsource {
+class Agent;
+}
+namespace facebook {
+class Audience;
+}
+namespace luma {
+class Ads;
+}
+
+// What a network does when a scheduled moment comes.
+struct Delivery {
+    std::function<void()> change;  // the network's own state change; runs once
+    std::function<bool()> raise;   // the event; true when a handler of the game received it
+};
+
+// The four simulated networks of one engine, and what they share: configuration, a seeded
+// random sequence, the clock and delivery queue of their events, the screen that full-screen
+// ads take, and the counts of what was asked of them.
+//
+// Events reach the game on the main thread in this component's LateUpdate, after the game's
+// Update of the same frame, so a handler that defers work "to the next frame" through a flag
+// read in Update always sees it one frame later.
+class Networks : public engine::Component {
+  public:
+    static constexpr std::string_view kObjectName = "AdNetworks";
+    // The networks of `engine`: a component on a persistent object, created on first use.
+    static Networks& Of(engine::Engine& engine);
+
+    Networks();
+    ~Networks() override;
+
+    admob::MobileAds& admob() { return *admob_; }
+    ironsource::Agent& ironSource() { return *ironSource_; }
+    facebook::Audience& facebook() { return *facebook_; }
+    luma::Ads& luma() { return *luma_; }
+
+    // --- Configuration and counts ---
+    Behaviour& behaviour() { return behaviour_; }
+    const Behaviour& behaviour() const { return behaviour_; }
+    // Applies a scenario command (the words after `ads`); empty on success, else the reason.
+    std::string Configure(std::span<const std::string_view> words);
+    void Reseed(std::uint64_t seed);
+    const NetworkCounts& counts(Network network) const { return counts_[Index(network)]; }
+    // One SummaryLine per network, each ending in a newline.
+    std::string SummaryText() const;
+    int adsOnScreen() const { return onScreen_; }
+
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    // --- Services for the network stand-ins ---
+    // The ads' clock: game time, plus the real time that passed while an ad stopped it.
+    double now() const;
+    // Runs `delivery` `delay` seconds from now; equal times keep the order of scheduling.
+    // An event of `network` is counted when it reaches a handler, and may come twice when
+    // `kind` has duplicate events.
+    void Schedule(double delay, Delivery delivery, std::optional<Network> network = {},
+                  std::optional<AdKind> kind = {});
+    bool Roll(Chance chance);
+    ShowPlan Plan(Network network, AdKind kind);
+    const NetworkBehaviour& of(Network network) const { return behaviour_.of(network); }
+    NetworkCounts& count(Network network) { return counts_[Index(network)]; }
+    // Whether a full-screen ad may go on screen: none is there, or overlap is allowed.
+    bool ScreenFree() const;
+    void TakeScreen();
+    void ReleaseScreenAfter(double delay);
+    engine::Log& log();
+
+  private:
+    struct Pending {
+        double due;
+        std::uint64_t seq;
+        std::optional<Network> network;
+        std::optional<AdKind> kind;
+        bool duplicate;
+        Delivery delivery;
+    };
+    void Run(Pending& pending);
+    void ReleaseScreen();
+    void RestoreTimeScale();
+
+    Behaviour behaviour_;
+    engine::Random random_;
+    std::array<NetworkCounts, kNetworkCount> counts_{};
+    std::vector<Pending> pending_;
+    std::uint64_t nextSeq_ = 1;
+    double adPauseSeconds_ = 0;
+    int onScreen_ = 0;
+    bool pausedByAd_ = false;
+    float savedTimeScale_ = 1;
+
+    std::unique_ptr<admob::MobileAds> admob_;
+    std::unique_ptr<ironsource::Agent> ironSource_;
+    std::unique_ptr<facebook::Audience> facebook_;
+    std::unique_ptr<luma::Ads> luma_;
+};
+
+}  // namespace adnet
