@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
     runCommand->add_option("--scene", run.scene, "Load this scene right after the start-up object");
+    runCommand
+        ->add_option("--ads-settings", run.adsSettingsPath,
+                     "Ad network settings (JSON) of the start-up object")
+        ->check(CLI::ExistingFile);
     runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
     runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
 

@@ -68,4 +68,15 @@ void Progress::PrintSummary(engine::Engine& engine, const std::string& store,
     Say("summary: store " + store);
 }
 
+void Progress::PrintAdsSummary(const std::string& text) const {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty()) Say("summary: ads " + line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
 }  // namespace runner

@@ -19,6 +19,8 @@ public:
     void PrintSummary(engine::Engine& engine, const std::string& store, int expectationsPassed,
                       int expectationsFailed) const;
 
+    // One summary line per line of the ad networks' own summary.
+    void PrintAdsSummary(const std::string& text) const;
     int attempts() const { return attempts_; }
 
 private:

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "adnet/Commands.h"
+#include "adnet/Networks.h"
 #include "engine/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsPath.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/AdSettings.h"
 #include "game/content/Scenes.h"
 #include "runner/Progress.h"
 #include "runner/Scenario.h"
@@ -29,10 +32,14 @@ expect shown PreLfPage
 
 namespace {
 
-ParseOptions KeyNames() {
+ParseOptions ScriptChecks() {
     ParseOptions options;
     options.isKeyName = [](std::string_view name) {
         return engine::KeyFromName(name) != engine::KeyCode::None;
+    };
+    options.checkAds = [](const std::vector<std::string>& words) {
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        return adnet::ValidateCommand(views);
     };
     return options;
 }
@@ -60,8 +67,8 @@ void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
 
 int Run(const RunOptions& options) {
     ScriptResult parsed = options.scriptPath.empty()
-                              ? ParseScript(kDefaultScenario, "(built-in scenario)", KeyNames())
-                              : LoadScriptFile(options.scriptPath, KeyNames());
+                              ? ParseScript(kDefaultScenario, "(built-in scenario)", ScriptChecks())
+                              : LoadScriptFile(options.scriptPath, ScriptChecks());
     if (auto* error = std::get_if<ScriptError>(&parsed)) {
         std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
         return kBadInput;
@@ -94,7 +101,16 @@ int Run(const RunOptions& options) {
         }
     }
 
-    game::content::RegisterScenes(engine);
+    game::content::ContentSettings content;
+    if (!options.adsSettingsPath.empty()) {
+        game::AdSettingsResult ads = game::LoadAdSettings(options.adsSettingsPath);
+        if (!ads.ok()) {
+            std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
+            return kBadInput;
+        }
+        content.ads = ads.settings;
+    }
+    game::content::RegisterScenes(engine, content);
     if (!options.scene.empty() && engine.SceneIndexOf(options.scene) < 0) {
         std::fprintf(stderr, "busgame: unknown scene '%s'\n", options.scene.c_str());
         return kBadInput;
@@ -120,6 +136,7 @@ int Run(const RunOptions& options) {
     engine.prefs().Flush();
     progress.PrintSummary(engine, store, scenario.expectationsPassed(),
                           scenario.expectationsFailed());
+    progress.PrintAdsSummary(adnet::Networks::Of(engine).SummaryText());
     if (!ok) {
         std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
         return kExpectationFailed;

@@ -15,7 +15,8 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::string logPath;
     std::string telemetryPath;
-    std::string scene;  // load this scene right after the start-up object
+    std::string scene;            // load this scene right after the start-up object
+    std::string adsSettingsPath;  // JSON ad settings of the start-up object
     bool quiet = false;
     bool verbose = false;  // mirror the log on standard error
 };

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "adnet/Networks.h"
+#include "adnet/Types.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Ui.h"
@@ -134,6 +136,16 @@ std::string Scenario::Execute(const Command& command) {
                 if (!text) return "no text object is named " + c.object;
                 if (text->text != c.text) return "the text is " + Quote(text->text);
                 return {};
+            },
+            [&](const AdsCommand& c) {
+                const std::vector<std::string_view> words(c.words.begin(), c.words.end());
+                return adnet::Networks::Of(engine_).Configure(words);
+            },
+            [&](const ExpectAdsShowsCommand& c) -> std::string {
+                const int shows =
+                    adnet::Networks::Of(engine_).counts(*adnet::ParseNetwork(c.network)).shows();
+                if (shows == c.shows) return {};
+                return c.network + " has shown " + std::to_string(shows);
             },
             [&](const PlaceCommand& c) -> std::string {
                 engine::Object* object = engine_.Find(c.object);

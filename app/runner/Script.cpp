@@ -376,6 +376,59 @@ bool ReadFloat(LineReader& reader, std::string_view word, float& value) {
     return true;
 }
 
+// Every remaining bare word of the line, checked as a whole by ParseOptions::checkAds.
+struct AdsWords {
+    using Value = std::vector<std::string>;
+    std::string_view placeholder = "SETTING...";
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd()) return reader.Expected("an ad network setting");
+        while (!reader.AtEnd()) value.push_back(reader.Take().value);
+        if (!reader.options().checkAds) return true;
+        const std::string problem = reader.options().checkAds(value);
+        return problem.empty() || reader.Fail(problem);
+    }
+};
+
+// A count: a non-negative 32-bit integer.
+struct Count {
+    using Value = std::int32_t;
+    std::string_view placeholder = "N";
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            SpellingOf(reader.Peek().value) != NumberSpelling::Int) {
+            return reader.Expected("a count");
+        }
+        if (!ReadInt(reader, reader.Peek().value, value)) return false;
+        if (value < 0)
+            return reader.Fail("a count must not be negative, got " + Shown(reader.Peek().value));
+        reader.Take();
+        return true;
+    }
+};
+
+// An ad network's name followed by the word "shows": `admob shows`.
+struct NetworkShows {
+    using Value = std::string;
+    std::string_view placeholder = "admob|ironsource|facebook|luma shows";
+
+    bool Read(LineReader& reader, Value& value) const {
+        static constexpr std::string_view kNetworks[] = {"admob", "ironsource", "facebook", "luma"};
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            std::find(std::begin(kNetworks), std::end(kNetworks), reader.Peek().value) ==
+                std::end(kNetworks)) {
+            return reader.Expected("admob|ironsource|facebook|luma");
+        }
+        value = reader.Take().value;
+        if (reader.AtEnd() || reader.Peek().quoted || reader.Peek().value != "shows") {
+            return reader.Expected("'shows'");
+        }
+        reader.Take();
+        return true;
+    }
+};
+
 // A signed finite number: a coordinate.
 struct Coordinate {
     using Value = float;
@@ -568,6 +621,8 @@ const std::vector<CommandRow>& Grammar() {
         table.push_back(Row<ExpectTextCommand>("expect text", object, Text{}));
         table.push_back(
             Row<PlaceCommand>("place", object, Coordinate{"X"}, Coordinate{"Y"}, Coordinate{"Z"}));
+        table.push_back(Row<AdsCommand>("ads", AdsWords{}));
+        table.push_back(Row<ExpectAdsShowsCommand>("expect ads", NetworkShows{}, Count{}));
         return table;
     }();
     return rows;
@@ -836,6 +891,14 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const ExpectTextCommand& c) const {
             return "expect text " + NameText(c.object) + " " + Quoted(c.text);
+        }
+        std::string operator()(const AdsCommand& c) const {
+            std::string text = "ads";
+            for (const std::string& word : c.words) text += " " + word;
+            return text;
+        }
+        std::string operator()(const ExpectAdsShowsCommand& c) const {
+            return "expect ads " + c.network + " shows " + std::to_string(c.shows);
         }
         std::string operator()(const PlaceCommand& c) const {
             return "place " + NameText(c.object) + " " + FloatText(c.x) + " " + FloatText(c.y) +

@@ -130,13 +130,29 @@ struct PlaceCommand {
     bool operator==(const PlaceCommand&) const = default;
 };
 
+// `ads WORDS...`: configures the simulated ad networks; the words are checked by
+// ParseOptions::checkAds and carried out by the ad networks' own command interface.
+struct AdsCommand {
+    int line = 0;
+    std::vector<std::string> words;
+    bool operator==(const AdsCommand&) const = default;
+};
+
+// `expect ads NETWORK shows N`: the network has shown exactly N ads so far.
+struct ExpectAdsShowsCommand {
+    int line = 0;
+    std::string network;
+    std::int32_t shows = 0;
+    bool operator==(const ExpectAdsShowsCommand&) const = default;
+};
+
 // Adding a command: a struct here (line first, then one field per argument, in order), an
 // alternative in this variant, a row in the grammar table in Script.cpp, and a case in
 // FormatCommand.
-using Command =
-    std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand, ExpectLogCommand,
-                 ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
-                 ExpectHiddenCommand, ExpectTextCommand, PlaceCommand>;
+using Command = std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand,
+                             ExpectLogCommand, ExpectNoLogCommand, ExpectPrefCommand,
+                             ExpectSceneCommand, ExpectShownCommand, ExpectHiddenCommand,
+                             ExpectTextCommand, PlaceCommand, AdsCommand, ExpectAdsShowsCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0
 // run before the first frame; a wait's own `at` is when it starts.
@@ -165,6 +181,9 @@ struct ScriptError {
 struct ParseOptions {
     // Accepts the engine's key names; when empty, any identifier (letters, digits, _) is taken.
     std::function<bool(std::string_view)> isKeyName;
+    // Checks the words of an `ads` command: an empty string accepts them, else the reason.
+    // When empty, any words are taken.
+    std::function<std::string(const std::vector<std::string>&)> checkAds;
 };
 
 // Longest line accepted, in bytes without the line break.

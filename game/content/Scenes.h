@@ -1,15 +1,22 @@
 #pragma once
 
+#include "game/ads/AdSettings.h"
+
 namespace engine {
 class Engine;
 }
 
 namespace game::content {
 
-// Registers every scene of the game in its build position.
-void RegisterScenes(engine::Engine& engine);
+// What a run may change about the content without rebuilding.
+struct ContentSettings {
+    AdSettings ads;
+};
 
-void BuildStartupScene(engine::Engine& engine);
+// Registers every scene of the game in its build position.
+void RegisterScenes(engine::Engine& engine, const ContentSettings& settings = {});
+
+void BuildStartupScene(engine::Engine& engine, const AdSettings& ads = {});
 void BuildMenuScene(engine::Engine& engine);
 void BuildLevelScene(engine::Engine& engine);
 

@@ -9,14 +9,16 @@ namespace game::content {
 
 // The start-up object: ad controller first, so that it has published itself before the ad
 // manager's creation step; the loading page is its child and survives with it.
-void BuildStartupScene(engine::Engine& engine) {
+void BuildStartupScene(engine::Engine& engine, const AdSettings& ads) {
     engine::Object& startup = engine.CreateObject("AdManager");
     engine::Object& loadingPage = MakePage(engine, "LoadingPage", &startup, false);
     MakeText(engine, loadingPage, "LoadingText", "Loading...");
 
-    startup.AddComponent<AdController>();
-    startup.AddComponent<AdManager>().LoadingPage = loadingPage;
+    auto& controller = startup.AddComponent<AdController>();
+    auto& manager = startup.AddComponent<AdManager>();
+    manager.LoadingPage = loadingPage;
     startup.AddComponent<DontDestroyOnLoad>();
+    ApplyAdSettings(ads, manager, controller);
 }
 
 }  // namespace game::content

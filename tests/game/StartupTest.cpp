@@ -10,7 +10,8 @@ namespace {
 
 struct StartupTest : enginetest::EngineFixture, ::testing::Test {
     void SetUp() override {
-        engine.RegisterScene("Startup", game::content::BuildStartupScene);
+        engine.RegisterScene("Startup",
+                             [](engine::Engine& e) { game::content::BuildStartupScene(e); });
         engine.RegisterScene("Menu", [](engine::Engine& e) { e.CreateObject("MainPage"); });
         engine.RegisterScene("InGame", [](engine::Engine& e) { e.CreateObject("Level"); });
         engine.LoadScene(0);
