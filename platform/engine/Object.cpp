@@ -29,16 +29,21 @@ void Object::RefreshActiveInHierarchy(bool parentActive) {
     for (auto& c : children_) c->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
-void Object::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    const bool wasActive = activeInHierarchy_;
-    activeSelf_ = active;
+// Recomputes the subtree's active state and sends OnEnable or OnDisable where it changed.
+void Object::ApplyActiveChange(bool wasActive) {
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
     if (engine_.building_ || wasActive == activeInHierarchy_) return;
     if (activeInHierarchy_)
         engine_.ActivateTree(*this);
     else
         engine_.DeactivateTree(*this);
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy_;
+    activeSelf_ = active;
+    ApplyActiveChange(wasActive);
 }
 
 void Object::SetParent(Object* parent, bool worldPositionStays) {
@@ -69,12 +74,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     else
         transform_.SetLocalPosition(transform_.localPosition());  // counts as a move
 
-    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-    if (engine_.building_ || wasActive == activeInHierarchy_) return;
-    if (activeInHierarchy_)
-        engine_.ActivateTree(*this);
-    else
-        engine_.DeactivateTree(*this);
+    ApplyActiveChange(wasActive);
 }
 
 Object* Object::FindChild(std::string_view path) const {

@@ -79,6 +79,7 @@ private:
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy(bool parentActive);
+    void ApplyActiveChange(bool wasActive);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
