@@ -226,6 +226,7 @@ void PhysicsWorld::RemoveFromWorld(btRigidBody& object) {
     if (!object.getBroadphaseHandle()) return;
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
         const btCollisionObject* other = manifold->getBody0() == &object   ? manifold->getBody1()
                                          : manifold->getBody1() == &object ? manifold->getBody0()
                                                                            : nullptr;
