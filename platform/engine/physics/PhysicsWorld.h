@@ -12,6 +12,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
@@ -148,6 +149,7 @@ class PhysicsWorld {
     void AddColliderObject(Collider& collider);
     void RemoveColliderObject(Collider& collider);
     void BuildBody(Rigidbody& body);
+    void SetUpBodyObject(Rigidbody& body, btCollisionShape& shape, const PhysicMaterial& material);
     void AddBodyObject(Rigidbody& body);
     void RemoveBodyObject(Rigidbody& body);
     void AddToWorld(btRigidBody& object, bool kinematic);
