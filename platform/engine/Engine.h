@@ -14,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/ScreenGui.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 
@@ -47,6 +48,9 @@ public:
     Random& random() { return random_; }
     Services& services() { return services_; }
     PhysicsWorld& physics() { return *physics_; }
+    // Screen size in pixels; set by the run before the first frame.
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     // --- Scenes ---
     // Adds a scene to the build list; returns its build position.
@@ -164,6 +168,7 @@ private:
     Input input_;
     Random random_;
     Services services_;
+    Screen screen_;
     std::unique_ptr<PhysicsWorld> physics_;
 
     std::vector<std::pair<std::string, SceneBuilder>> scenes_;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+// Size of the screen in pixels: a setting of the run, read by screen-space layouts.
+struct Screen {
+    int width = 1280;  // pixels, at least 1
+    int height = 800;  // pixels, at least 1
+    bool operator==(const Screen&) const = default;
+};
+
+// Largest width or height accepted for a screen, in pixels.
+inline constexpr int kMaxScreenSide = 16384;
+
+// "WIDTHxHEIGHT" in decimal pixels, such as "2560x1600"; each side from 1 to kMaxScreenSide.
+// Anything else (signs, spaces, zero, a missing side) gives nothing.
+std::optional<Screen> ParseScreenSize(std::string_view text);
+
+// A rectangle in screen pixels. Screen-space elements place it relative to their anchor.
+struct PixelRect {
+    float x = 0;       // pixels right of the anchor
+    float y = 0;       // pixels above the anchor
+    float width = 0;   // pixels
+    float height = 0;  // pixels
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Screen-space images and texts are drawn over everything else, placed in pixels rather than
+// laid out on a page; they keep the image and text state of the page widgets they extend, so
+// that tools reading a Text also read a screen-space text.
+
+class ScreenImage : public Image {
+public:
+    Vector2 anchor;       // viewport point: (0, 0) bottom left, (1, 1) top right
+    PixelRect pixelRect;  // pixels, relative to the anchor
+};
+
+class ScreenText : public Text {
+public:
+    Vector2 anchor;       // viewport point: (0, 0) bottom left, (1, 1) top right
+    PixelRect pixelRect;  // pixels, relative to the anchor; the text starts at its corner
+};
+
+// Where an element's rectangle lies on a screen: its anchor in pixels plus its offset.
+PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const Screen& screen);
+
+}  // namespace engine
