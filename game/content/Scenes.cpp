@@ -5,8 +5,14 @@
 
 #include "engine/Engine.h"
 #include "game/flow/Scenes.h"
+#include "game/menus/Loading.h"
 
 namespace game::content {
+
+// The template flow and the loading screen, built in TemplateScenes.cpp and LoadingScene.cpp.
+void BuildMenuSampleScene(engine::Engine& engine);
+void BuildInGameSampleScene(engine::Engine& engine);
+void BuildLoadingScene(engine::Engine& engine);
 
 void RegisterScenes(engine::Engine& engine, const ContentSettings& settings) {
     const int startup = engine.RegisterScene(
@@ -14,6 +20,9 @@ void RegisterScenes(engine::Engine& engine, const ContentSettings& settings) {
         [ads = settings.ads](engine::Engine& e) { BuildStartupScene(e, ads); });
     const int menu = engine.RegisterScene(std::string(scenes::Menu), BuildMenuScene);
     engine.RegisterScene(std::string(scenes::InGame), BuildLevelScene);
+    engine.RegisterScene(std::string(scenes::MenuSample), BuildMenuSampleScene);
+    engine.RegisterScene(std::string(scenes::InGameSample), BuildInGameSampleScene);
+    engine.RegisterScene(std::string(Loading::SceneName), BuildLoadingScene);
     assert(startup == scenes::StartupBuildIndex && menu == scenes::MenuBuildIndex);
     (void)startup, (void)menu;
 }
