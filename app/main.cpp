@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         ->add_option("--ads-settings", run.adsSettingsPath,
                      "Ad network settings (JSON) of the start-up object")
         ->check(CLI::ExistingFile);
+    runCommand->add_option("--screen", run.screen,
+                           "Screen size in pixels, WIDTHxHEIGHT (default 1280x800)");
     runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
     runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
 

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "adnet/Commands.h"
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
+#include "engine/ScreenGui.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsPath.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -74,6 +76,19 @@ int Run(const RunOptions& options) {
         return kBadInput;
     }
 
+    engine::Screen screen;
+    if (options.screen) {
+        const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*options.screen);
+        if (!parsed) {
+            std::fprintf(stderr,
+                         "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such "
+                         "as 2560x1600; got '%s'\n",
+                         engine::kMaxScreenSide, options.screen->c_str());
+            return kBadInput;
+        }
+        screen = *parsed;
+    }
+
     // The log comes first so that opening the store can report a damaged file.
     engine::Log startupLog;
     auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
@@ -82,6 +97,7 @@ int Run(const RunOptions& options) {
     std::unique_ptr<engine::Prefs> prefs = OpenStore(options, startupLog, store);
 
     engine::Engine engine(*prefs, options.seed);
+    engine.screen() = screen;
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
     auto& capture = engine.log().AddSink<engine::CaptureSink>();

@@ -17,6 +17,8 @@ struct RunOptions {
     std::string telemetryPath;
     std::string scene;            // load this scene right after the start-up object
     std::string adsSettingsPath;  // JSON ad settings of the start-up object
+    // Screen size, "WIDTHxHEIGHT" in pixels; none: the engine's default.
+    std::optional<std::string> screen;
     bool quiet = false;
     bool verbose = false;  // mirror the log on standard error
 };
