@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "WheelFixture.h"
 
@@ -42,7 +44,10 @@ TEST_P(WheelSettleTest, SettlesAtTheTargetPositionAndStaysStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casts, WheelSettleTest,
-                         ::testing::Values(WheelCast::Ray, WheelCast::Sphere));
+                         ::testing::Values(WheelCast::Ray, WheelCast::Sphere),
+                         [](const auto& info) {
+                             return info.param == WheelCast::Ray ? "Ray" : "Sphere";
+                         });
 
 TEST_F(WheelTest, LandsFromTwoMetresWithoutBouncingOff) {
     Deck();
@@ -129,6 +134,9 @@ struct GroundAngleCase {
     float slope;     // degrees
     float maxAngle;  // degrees
     bool grounded;
+    friend void PrintTo(const GroundAngleCase& c, std::ostream* os) {
+        *os << "slope " << c.slope << ", max " << c.maxAngle;
+    }
 };
 
 class WheelGroundAngleTest : public WheelTest,
