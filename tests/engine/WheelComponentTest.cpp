@@ -52,6 +52,21 @@ TEST_F(WheelTest, WorldPoseFollowsSuspensionSteerAndSpin) {
     EXPECT_GT(engine::Dot(top, Quaternion::AngleAxis(30, Vector3::up()) * Vector3::forward()), 0);
 }
 
+// What the vehicle's anti-roll bars read: the contact sits radius + extension below the wheel's
+// own origin, so (-y - radius) / suspensionDistance is the share of the travel extended.
+TEST_F(WheelTest, ContactLiesRadiusPlusExtensionBelowTheWheelsOrigin) {
+    Deck();
+    Bus bus = MakeBus();
+    RunFor(3);
+    for (WheelCollider* w : bus.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        const float y = w->transform().InverseTransformPoint(hit.point).y;
+        EXPECT_NEAR((-y - w->radius) / w->suspensionDistance, 1 - kTarget, 0.005f);
+        EXPECT_NEAR(w->compression(), kTarget * kTravel, 0.001f);
+    }
+}
+
 TEST_F(WheelTest, DestroyingWheelsOneByOneLeavesTheRestWorking) {
     Deck();
     Bus bus = MakeBus();

@@ -134,6 +134,25 @@ TEST_F(WheelTyreTest, SteeringRightTurnsClockwiseSeenFromAbove) {
     }
 }
 
+// Tyre forces act at the contact, below the centre of mass, so the bus leans out of a turn; a
+// force point asked for far above it is held at its level, where the bus does not lean at all
+// (rather than into the turn).
+TEST_F(WheelTyreTest, TyreForcesActNoHigherThanTheCentreOfMass) {
+    auto leanInRightTurn = [&](float forceAppPointDistance) {
+        Bus other = MakeBus({forceAppPointDistance, 0, 0});
+        for (WheelCollider* w : other.wheels) w->forceAppPointDistance = forceAppPointDistance;
+        RunFor(1);
+        other.body->SetVelocity({0, 0, 6});
+        RunFor(0.5f);
+        other.Steer(15);
+        RunFor(1.5f);
+        EXPECT_GT(other.body->angularVelocity().y, 0.2f);      // turning
+        return (other.body->rotation() * Vector3::right()).y;  // > 0: leaning left, outwards
+    };
+    EXPECT_GT(leanInRightTurn(0), 0.01f);
+    EXPECT_NEAR(leanInRightTurn(100), 0, 0.002f);
+}
+
 // Forward and sideways forces share one friction ellipse: a tyre driven at its limit has
 // little left to stop a slide.
 TEST_F(WheelTyreTest, DrivingAtTheLimitLeavesLessSidewaysGrip) {
