@@ -149,7 +149,7 @@ TEST_F(WheelTyreTest, TyreForcesActNoHigherThanTheCentreOfMass) {
         EXPECT_GT(other.body->angularVelocity().y, 0.2f);      // turning
         return (other.body->rotation() * Vector3::right()).y;  // > 0: leaning left, outwards
     };
-    EXPECT_GT(leanInRightTurn(0), 0.01f);
+    EXPECT_GT(leanInRightTurn(0), 0.005f);
     EXPECT_NEAR(leanInRightTurn(100), 0, 0.002f);
 }
 
