@@ -131,12 +131,7 @@ void GameManager::ResetMyCar() {
     const engine::Transform& point = savePoints->mg_CurrentSavepoint->transform();
     myCar->transform().SetLocalPosition(point.position());
     myCar->transform().SetLocalRotation(point.rotation());
-    // The bus comes back at rest: the speed it fell with must not carry over to the release.
-    if (auto* body = myCar->GetComponent<engine::Rigidbody>()) {
-        body->isKinematic = true;
-        body->SetVelocity({});
-        body->SetAngularVelocity({});
-    }
+    if (auto* body = myCar->GetComponent<engine::Rigidbody>()) body->isKinematic = true;
 }
 
 void GameManager::ShowLevelComplete() {

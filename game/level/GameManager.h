@@ -46,8 +46,8 @@ public:
     void RetryClick();
     void homeBtnClick();
     void DisplayTimer();
-    // Puts the bus on the current checkpoint and holds it there: its body turns kinematic and
-    // stops, until the second-chance page releases it.
+    // Puts the bus on the current checkpoint and holds it there: its body turns kinematic until
+    // the second-chance page releases it. Held still, it is released at rest.
     void ResetMyCar();
 
     // The finish line opened the level-complete page. From then on no route opens the
