@@ -29,17 +29,12 @@ std::string Standing(const engine::Prefs& prefs) {
            ", " + std::to_string(owned) + " of 12 buses owned";
 }
 
-// The menu page on top, in the order they cover each other.
-std::string MenuPageShown(const engine::Engine& engine) {
-    static const char* const pages[][2] = {{"ExitPage", "exit page"},
-                                           {"AcceptPage", "consent page"},
-                                           {"UpgradePage", "garage"},
-                                           {"LevelSelectionPage", "level selection"},
-                                           {"MainPage", "main page"}};
-    for (const auto& page : pages)
-        if (engine.Find(page[0])) return page[1];
-    return {};
-}
+// The menu pages reported when they open; the consent and exit pages cover the others.
+constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
+                                         {"LevelSelectionPage", "level selection"},
+                                         {"UpgradePage", "garage"},
+                                         {"AcceptPage", "consent page"},
+                                         {"ExitPage", "exit page"}};
 
 }  // namespace
 
@@ -51,7 +46,7 @@ void Progress::AfterFrame(engine::Engine& engine) {
     const std::string& scene = engine.activeScene().name;
     if (scene != scene_) {
         scene_ = scene;
-        menuPage_.clear();
+        menuPagesShown_ = 0;
         if (scene == game::scenes::Menu) Say("menu: " + Standing(engine.prefs()));
         if (scene == game::scenes::InGame) {
             ++attempts_;
@@ -85,14 +80,18 @@ void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShow
 }
 
 void Progress::WatchMenu(engine::Engine& engine) {
-    const std::string page = MenuPageShown(engine);
-    if (page == menuPage_) return;
-    menuPage_ = page;
-    if (page == "garage")
-        Say("menu: garage, level " +
-            std::to_string(engine.prefs().GetInt(game::keys::SelectLevel) + 1) + " chosen");
-    else if (!page.empty())
-        Say("menu: " + page);
+    for (std::size_t i = 0; i < std::size(kMenuPages); ++i) {
+        const unsigned bit = 1u << i;
+        const bool shown = engine.Find(kMenuPages[i][0]) != nullptr;
+        const bool wasShown = (menuPagesShown_ & bit) != 0;
+        menuPagesShown_ = shown ? menuPagesShown_ | bit : menuPagesShown_ & ~bit;
+        if (!shown || wasShown) continue;
+        std::string line = std::string("menu: ") + kMenuPages[i][1];
+        if (i == 2)
+            line += ", level " +
+                    std::to_string(engine.prefs().GetInt(game::keys::SelectLevel) + 1) + " chosen";
+        Say(line);
+    }
 }
 
 void Progress::PrintSummary(engine::Engine& engine, const std::string& store,

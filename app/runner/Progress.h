@@ -10,7 +10,7 @@ class Engine;
 namespace runner {
 
 // Watches the running game after every frame and reports each menu opening with the player's
-// progress, the menu pages as they open, and each level attempt: its start, and each page it
+// progress, each menu page as it opens, and each level attempt: its start, and each page it
 // ends on. Counts what it saw for the summary.
 class Progress {
 public:
@@ -36,7 +36,7 @@ private:
     int attempts_ = 0;
     double attemptStart_ = 0;
     bool completeShown_ = false, secondChanceShown_ = false, failShown_ = false;
-    std::string menuPage_;
+    unsigned menuPagesShown_ = 0;  // one bit per watched menu page
     int completed_ = 0, secondChances_ = 0, failed_ = 0;
 };
 
