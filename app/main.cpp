@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     app.require_subcommand(0, 1);
 
     runner::RunOptions run;
+    // `busgame --prefs PATH` plays the built-in session on that store, like `busgame run`.
+    app.add_option("--prefs", run.prefsPath, "Preference store file (for the default run)");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
     runCommand->add_option("--script", run.scriptPath, "Scenario script to play")
         ->check(CLI::ExistingFile);

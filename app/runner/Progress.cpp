@@ -1,5 +1,7 @@
 #include "runner/Progress.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
@@ -16,6 +18,24 @@ std::string Seconds(double s) {
     return buffer;
 }
 
+// "350 coins, levels 1 to 2 open, 1 of 12 buses owned", counting levels and buses from 1.
+std::string Standing(const engine::Prefs& prefs) {
+    int owned = 0;
+    for (int bus = 0; bus < 12; ++bus) owned += prefs.GetInt(game::keys::BusStatus(bus)) == 1;
+    const int open = prefs.GetInt(game::keys::UnlockLevels) + 1;
+    return std::to_string(prefs.GetInt(game::keys::TotalCoins)) + " coins, " +
+           (open <= 1 ? std::string("level 1 open")
+                      : "levels 1 to " + std::to_string(std::min(open, 10)) + " open") +
+           ", " + std::to_string(owned) + " of 12 buses owned";
+}
+
+// The menu pages reported when they open; the consent and exit pages cover the others.
+constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
+                                         {"LevelSelectionPage", "level selection"},
+                                         {"UpgradePage", "garage"},
+                                         {"AcceptPage", "consent page"},
+                                         {"ExitPage", "exit page"}};
+
 }  // namespace
 
 void Progress::Say(const std::string& line) const {
@@ -26,6 +46,8 @@ void Progress::AfterFrame(engine::Engine& engine) {
     const std::string& scene = engine.activeScene().name;
     if (scene != scene_) {
         scene_ = scene;
+        menuPagesShown_ = 0;
+        if (scene == game::scenes::Menu) Say("menu: " + Standing(engine.prefs()));
         if (scene == game::scenes::InGame) {
             ++attempts_;
             attemptStart_ = engine.time().time;
@@ -36,6 +58,7 @@ void Progress::AfterFrame(engine::Engine& engine) {
                 std::to_string(prefs.GetInt(game::keys::SelectBus) + 1));
         }
     }
+    if (scene == game::scenes::Menu) WatchMenu(engine);
     if (scene != game::scenes::InGame) return;
     WatchPage(engine, "LevelCompletePage", completeShown_, "level complete", completed_);
     WatchPage(engine, "PreLfPage", secondChanceShown_, "second chance offered", secondChances_);
@@ -56,6 +79,21 @@ void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShow
     wasShown = shown;
 }
 
+void Progress::WatchMenu(engine::Engine& engine) {
+    for (std::size_t i = 0; i < std::size(kMenuPages); ++i) {
+        const unsigned bit = 1u << i;
+        const bool shown = engine.Find(kMenuPages[i][0]) != nullptr;
+        const bool wasShown = (menuPagesShown_ & bit) != 0;
+        menuPagesShown_ = shown ? menuPagesShown_ | bit : menuPagesShown_ & ~bit;
+        if (!shown || wasShown) continue;
+        std::string line = std::string("menu: ") + kMenuPages[i][1];
+        if (i == 2)
+            line += ", level " +
+                    std::to_string(engine.prefs().GetInt(game::keys::SelectLevel) + 1) + " chosen";
+        Say(line);
+    }
+}
+
 void Progress::PrintSummary(engine::Engine& engine, const std::string& store,
                             int expectationsPassed, int expectationsFailed) const {
     Say("summary: " + std::to_string(engine.time().frameCount) + " frames, " +
@@ -63,6 +101,7 @@ void Progress::PrintSummary(engine::Engine& engine, const std::string& store,
     Say("summary: " + std::to_string(attempts_) + " level attempts, " + std::to_string(completed_) +
         " complete, " + std::to_string(secondChances_) + " second chances offered, " +
         std::to_string(failed_) + " failed");
+    Say("summary: " + Standing(engine.prefs()));
     Say("summary: expectations " + std::to_string(expectationsPassed) + " met, " +
         std::to_string(expectationsFailed) + " not met");
     Say("summary: store " + store);

@@ -9,8 +9,9 @@ class Engine;
 
 namespace runner {
 
-// Watches the running game after every frame and reports each level attempt: its start, and
-// each page it ends on. Counts what it saw for the summary.
+// Watches the running game after every frame and reports each menu opening with the player's
+// progress, each menu page as it opens, and each level attempt: its start, and each page it
+// ends on. Counts what it saw for the summary.
 class Progress {
 public:
     Progress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
@@ -27,6 +28,7 @@ private:
     void Say(const std::string& line) const;
     void WatchPage(engine::Engine& engine, const char* page, bool& wasShown, const char* outcome,
                    int& count);
+    void WatchMenu(engine::Engine& engine);
 
     std::FILE* out_;
     bool quiet_;
@@ -34,6 +36,7 @@ private:
     int attempts_ = 0;
     double attemptStart_ = 0;
     bool completeShown_ = false, secondChanceShown_ = false, failShown_ = false;
+    unsigned menuPagesShown_ = 0;  // one bit per watched menu page
     int completed_ = 0, secondChances_ = 0, failed_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "runner/Scenario.h"
 
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "adnet/Networks.h"
@@ -10,6 +11,7 @@
 #include "engine/Ui.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/Keys.h"
 
 namespace runner {
 
@@ -30,6 +32,13 @@ std::string Quote(const std::string& text) {
 
 bool IsExpectation(const Command& command) {
     return FormatCommand(command).starts_with("expect ");
+}
+
+// The shorthands for the two progress keys.
+std::string CheckIntKey(const engine::Prefs& prefs, std::string_view key, std::int32_t expected) {
+    const int actual = prefs.GetInt(key);
+    if (actual == expected) return {};
+    return std::string(key) + " is " + std::to_string(actual);
 }
 
 std::string CheckPref(const engine::Prefs& prefs, const ExpectPrefCommand& c) {
@@ -146,6 +155,12 @@ std::string Scenario::Execute(const Command& command) {
                     adnet::Networks::Of(engine_).counts(*adnet::ParseNetwork(c.network)).shows();
                 if (shows == c.shows) return {};
                 return c.network + " has shown " + std::to_string(shows);
+            },
+            [&](const ExpectCoinsCommand& c) {
+                return CheckIntKey(prefs, game::keys::TotalCoins, c.coins);
+            },
+            [&](const ExpectUnlockedCommand& c) {
+                return CheckIntKey(prefs, game::keys::UnlockLevels, c.level);
             },
             [&](const PlaceCommand& c) -> std::string {
                 engine::Object* object = engine_.Find(c.object);

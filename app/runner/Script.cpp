@@ -623,6 +623,8 @@ const std::vector<CommandRow>& Grammar() {
             Row<PlaceCommand>("place", object, Coordinate{"X"}, Coordinate{"Y"}, Coordinate{"Z"}));
         table.push_back(Row<AdsCommand>("ads", AdsWords{}));
         table.push_back(Row<ExpectAdsShowsCommand>("expect ads", NetworkShows{}, Count{}));
+        table.push_back(Row<ExpectCoinsCommand>("expect coins", Count{}));
+        table.push_back(Row<ExpectUnlockedCommand>("expect unlocked", Count{}));
         return table;
     }();
     return rows;
@@ -899,6 +901,12 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const ExpectAdsShowsCommand& c) const {
             return "expect ads " + c.network + " shows " + std::to_string(c.shows);
+        }
+        std::string operator()(const ExpectCoinsCommand& c) const {
+            return "expect coins " + std::to_string(c.coins);
+        }
+        std::string operator()(const ExpectUnlockedCommand& c) const {
+            return "expect unlocked " + std::to_string(c.level);
         }
         std::string operator()(const PlaceCommand& c) const {
             return "place " + NameText(c.object) + " " + FloatText(c.x) + " " + FloatText(c.y) +

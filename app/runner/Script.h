@@ -146,13 +146,28 @@ struct ExpectAdsShowsCommand {
     bool operator==(const ExpectAdsShowsCommand&) const = default;
 };
 
+// `expect coins N`: the coin balance ("Total_Coins") is exactly N.
+struct ExpectCoinsCommand {
+    int line = 0;
+    std::int32_t coins = 0;
+    bool operator==(const ExpectCoinsCommand&) const = default;
+};
+
+// `expect unlocked N`: the highest unlocked level index ("Unlock_Levels") is exactly N.
+struct ExpectUnlockedCommand {
+    int line = 0;
+    std::int32_t level = 0;
+    bool operator==(const ExpectUnlockedCommand&) const = default;
+};
+
 // Adding a command: a struct here (line first, then one field per argument, in order), an
 // alternative in this variant, a row in the grammar table in Script.cpp, and a case in
 // FormatCommand.
-using Command = std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand,
-                             ExpectLogCommand, ExpectNoLogCommand, ExpectPrefCommand,
-                             ExpectSceneCommand, ExpectShownCommand, ExpectHiddenCommand,
-                             ExpectTextCommand, PlaceCommand, AdsCommand, ExpectAdsShowsCommand>;
+using Command =
+    std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand, ExpectLogCommand,
+                 ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
+                 ExpectHiddenCommand, ExpectTextCommand, PlaceCommand, AdsCommand,
+                 ExpectAdsShowsCommand, ExpectCoinsCommand, ExpectUnlockedCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0
 // run before the first frame; a wait's own `at` is when it starts.

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/content/LevelCourse.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/level/GameManager.h"
@@ -71,6 +72,7 @@ void BuildLevelScene(engine::Engine& engine) {
         manager.SpawnPoints.emplace_back(spawn);
     }
     for (int i = 0; i < kBusCount; ++i) manager.buses.emplace_back(BuildBus(engine, i));
+    PlaceCourseContent(engine, manager);
 
     BuildLevelHud(engine, manager);
     BuildLevelPages(engine, manager);

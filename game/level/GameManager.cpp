@@ -6,9 +6,11 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/level/SavePoints.h"
 
 namespace game {
 
@@ -102,6 +104,10 @@ void GameManager::RouteToSecondChance(std::string_view logLine) {
     }
 }
 
+void GameManager::ShowLevelFail() {
+    if (!levelCompleted()) Show(LevelFailPage, true);
+}
+
 void GameManager::DisplayTimer() {
     time -= ::engine::Component::time().deltaTime;
     if (timer) timer->text = FormatTimer(time);
@@ -117,6 +123,15 @@ std::string GameManager::FormatTimer(float seconds) {
         return std::string(buffer);
     };
     return d2(minutes) + ":" + d2(secs);
+}
+
+void GameManager::ResetMyCar() {
+    SavePointHandler* savePoints = SavePointHandler::_instance.get();
+    if (!myCar || !savePoints || !savePoints->mg_CurrentSavepoint) return;
+    const engine::Transform& point = savePoints->mg_CurrentSavepoint->transform();
+    myCar->transform().SetLocalPosition(point.position());
+    myCar->transform().SetLocalRotation(point.rotation());
+    if (auto* body = myCar->GetComponent<engine::Rigidbody>()) body->isKinematic = true;
 }
 
 void GameManager::ShowLevelComplete() {

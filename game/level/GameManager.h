@@ -46,6 +46,9 @@ public:
     void RetryClick();
     void homeBtnClick();
     void DisplayTimer();
+    // Puts the bus on the current checkpoint and holds it there: its body turns kinematic until
+    // the second-chance page releases it. Held still, it is released at rest.
+    void ResetMyCar();
 
     // The finish line opened the level-complete page. From then on no route opens the
     // second-chance or level-fail page: a completed level is never reported as failed.
@@ -53,6 +56,8 @@ public:
     // The fall zone's route: the second-chance page, unless the level is complete.
     void ShowPreLfAfterFall();
     bool levelCompleted() const;
+    // The level-fail page, unless the level is complete.
+    void ShowLevelFail();
 
     // "{0:D2}:{1:D2}" of the minutes and seconds of a time span, to the nearest millisecond.
     static std::string FormatTimer(float seconds);

@@ -102,6 +102,8 @@ const GoodLine kGoodLines[] = {
     {"place Bus1 0 -3.5 1e2", PlaceCommand{1, "Bus1", 0.0f, -3.5f, 100.0f}},
     {"ads admob interstitial fill 0.5", AdsCommand{1, {"admob", "interstitial", "fill", "0.5"}}},
     {"expect ads luma shows 2", ExpectAdsShowsCommand{1, "luma", 2}},
+    {"expect coins 350", ExpectCoinsCommand{1, 350}},
+    {"expect unlocked 10", ExpectUnlockedCommand{1, 10}},
     // Spacing and trailing comments.
     {"\t wait \t 2  ", WaitCommand{1, 2.0}},
     {"wait 1 # one second", WaitCommand{1, 1.0}},
@@ -164,6 +166,8 @@ struct BadLine {
 const BadLine kBadLines[] = {
     {"ads", "t.script:1: expected an ad network setting after 'ads', got end of line"},
     {"expect ads luma shows -1", "t.script:1: a count must not be negative, got '-1'"},
+    {"expect coins -5", "t.script:1: a count must not be negative, got '-5'"},
+    {"expect unlocked", "t.script:1: expected a count after 'expect unlocked', got end of line"},
     {"expect ads yahoo shows 1",
      "t.script:1: expected admob|ironsource|facebook|luma after 'expect ads', got 'yahoo'"},
     {"expect ads luma show 1", "t.script:1: expected 'shows' after 'expect ads luma', got 'show'"},
@@ -228,13 +232,11 @@ const BadLine kBadLines[] = {
      "t.script:1: unexpected 'b' after 'pref set k string a' (usage: pref set KEY "
      "int|float|string VALUE)"},
     {"expect",
-     "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text' or 'ads' "
-     "after "
-     "'expect', got end of line"},
+     "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text', 'ads', "
+     "'coins' or 'unlocked' after 'expect', got end of line"},
     {"expect sound x",
-     "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text' or 'ads' "
-     "after "
-     "'expect', got 'sound'"},
+     "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text', 'ads', "
+     "'coins' or 'unlocked' after 'expect', got 'sound'"},
     {"expect log", "t.script:1: expected a quoted string after 'expect log', got end of line"},
     {"expect log hello", "t.script:1: expected a quoted string after 'expect log', got 'hello'"},
     {"expect log \"a\" \"b\"",

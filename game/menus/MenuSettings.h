@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The menus' settings: the links they open and the garage's prices. The links are opened as
+// they are, so only fixed addresses belong here, never text from outside the game.
+struct MenuSettings {
+    // The game's page in the platform's app store, and the developer's page listing its games.
+    std::string RateUrl =
+        "https://play.google.com/store/apps/details?id=com.example.busstuntdriver";
+    std::string MoreGamesUrl = "https://play.google.com/store/apps/developer?id=Example+Games";
+    // The consent page's two documents.
+    std::string TermsOfUseUrl = "https://www.example.com/busstuntdriver/terms-of-use";
+    std::string PrivacyPolicyUrl = "https://www.example.com/busstuntdriver/privacy-policy";
+    // Coins per garage index. Bus 0 is free; a level after the first pays 720, so the next bus
+    // takes one or two replays and the last one about seventeen.
+    std::vector<int> carsPrice{0,    500,  1000, 1500, 2200,  3000,
+                               4000, 5000, 6500, 8000, 10000, 12500};
+};
+
+}  // namespace game

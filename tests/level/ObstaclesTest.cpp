@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../engine/EngineFixture.h"
+#include "LevelFixture.h"
+#include "engine/Tween.h"
+#include "game/level/Obstacles.h"
+
+namespace {
+
+using engine::Object;
+using engine::Vector3;
+using game::ObjectRotateTo;
+using game::RotateObject;
+
+// Signed difference of two angles in degrees, so 330 and -30 compare equal.
+float Off(float actual, float expected) {
+    return engine::DeltaAngle(expected, actual);
+}
+
+// One obstacle object, configured by the test before the scene wakes.
+struct ObstacleTest : enginetest::EngineFixture, ::testing::Test {
+    Object* obstacle = nullptr;
+    template <class C, class Configure>
+    C& Build(Configure configure, Vector3 startEuler = {}) {
+        C* component = nullptr;
+        engine.RegisterScene("Course", [&](engine::Engine& e) {
+            obstacle = &e.CreateObject("Obstacle");
+            obstacle->transform().SetLocalEulerAngles(startEuler);
+            component = &obstacle->AddComponent<C>();
+            configure(*component);
+        });
+        engine.LoadScene(0);
+        engine.Tick(1.0f / 60);
+        return *component;
+    }
+    Vector3 Euler() const { return obstacle->transform().localEulerAngles(); }
+    engine::Quaternion Rotation() const { return obstacle->transform().localRotation(); }
+};
+
+auto Pendulum(RotateObject::RotationAxis axis, float dist, float time) {
+    return [=](RotateObject& r) {
+        r.r_type = RotateObject::Typee::Pendulum;
+        r.axis = axis;
+        r.pendulum_dist = dist;
+        r.pendumum_time = time;
+        r.speed = 50;  // no effect in this mode
+    };
+}
+
+TEST_F(ObstacleTest, PendulumSwingsBetweenMinusAndPlusThirtyEveryTwoSeconds) {
+    Build<RotateObject>(Pendulum(RotateObject::RotationAxis::Z, 30, 2));
+    EXPECT_NEAR(Off(Euler().z, -30), 0, 1e-3);  // its first frame
+    const struct {
+        double at;
+        float z;
+    } marks[] = {{0.5, -30 + 60 * (1 - std::cos(engine::kPi / 4)) / 2},
+                 {1.0, 0},
+                 {2.0, 30},
+                 {3.0, 0},
+                 {4.0, -30},
+                 {6.0, 30}};
+    double now = 0;
+    for (const auto& mark : marks) {
+        RunFor(mark.at - now);
+        now = mark.at;
+        EXPECT_NEAR(Off(Euler().z, mark.z), 0, 0.02) << mark.at;
+        EXPECT_NEAR(Euler().x, 0, 1e-3);
+        EXPECT_NEAR(Euler().y, 0, 1e-3);
+    }
+}
+
+TEST_F(ObstacleTest, PendulumMovesSlowestNearBothEnds) {
+    Build<RotateObject>(Pendulum(RotateObject::RotationAxis::Z, 30, 2));
+    auto stepAt = [&](double t) {
+        RunFor(t - (engine.time().time - 1.0 / 60));
+        const float before = Euler().z;
+        Frames(1);
+        return std::abs(Off(Euler().z, before));
+    };
+    const float nearStart = stepAt(0.05);
+    const float middle = stepAt(1.0);
+    const float nearEnd = stepAt(1.95);
+    EXPECT_LT(nearStart, middle / 10);
+    EXPECT_LT(nearEnd, middle / 10);
+    EXPECT_NEAR(middle, 30 * engine::kPi / 2 / 60, 0.02);  // peak rate of the sine ease
+}
+
+TEST_F(ObstacleTest, PendulumKeepsTheOtherAnglesAndSwingsAboutItsOwnStart) {
+    Build<RotateObject>(Pendulum(RotateObject::RotationAxis::X, 20, 1), {10, 40, 5});
+    EXPECT_NEAR(Off(Euler().x, -10), 0, 1e-3);
+    RunFor(1.0);
+    EXPECT_NEAR(Off(Euler().x, 30), 0, 0.02);
+    EXPECT_NEAR(Off(Euler().y, 40), 0, 1e-3);
+    EXPECT_NEAR(Off(Euler().z, 5), 0, 1e-3);
+}
+
+TEST_F(ObstacleTest, PendulumOnAnAxisOutsideTheThreeDoesNothing) {
+    Build<RotateObject>(Pendulum(static_cast<RotateObject::RotationAxis>(3), 30, 2));
+    RunFor(1.0);
+    EXPECT_EQ(Rotation(), engine::Quaternion::identity());
+    EXPECT_EQ(obstacle->GetComponent<engine::Tween>(), nullptr);
+}
+
+TEST_F(ObstacleTest, SpinnerTurnsItsSpeedInDegreesEveryFrameAboutItsOwnAxis) {
+    const Vector3 tilted{30, 0, 0};
+    Build<RotateObject>(
+        [](RotateObject& r) {
+            r.axis = RotateObject::RotationAxis::Y;
+            r.speed = 3;
+            r.pendulum_dist = 80;  // no effect in this mode
+            r.pendumum_time = 0.1f;
+        },
+        tilted);
+    Frames(9);  // ten frames in all
+    const engine::Quaternion expected =
+        engine::Quaternion::Euler(tilted) * engine::Quaternion::AngleAxis(30, Vector3::up());
+    EXPECT_LT(engine::Angle(Rotation(), expected), 0.01);
+    EXPECT_EQ(obstacle->GetComponent<engine::Tween>(), nullptr);
+
+    // Per frame, not per second: twice the frame rate turns twice as fast.
+    Frames(20, 1.0f / 120);
+    const engine::Quaternion later = expected * engine::Quaternion::AngleAxis(60, Vector3::up());
+    EXPECT_LT(engine::Angle(Rotation(), later), 0.01);
+}
+
+TEST_F(ObstacleTest, SpinnerWithSpeedZeroNeverMovesAndAPausedCourseStandsStill) {
+    RotateObject& spinner = Build<RotateObject>([](RotateObject& r) { r.speed = 0; });
+    Frames(60);
+    EXPECT_EQ(Rotation(), engine::Quaternion::identity());
+    spinner.speed = 5;
+    engine.time().timeScale = 0;
+    Frames(60);
+    EXPECT_EQ(Rotation(), engine::Quaternion::identity());
+    engine.time().timeScale = 1;
+    Frames(1);
+    EXPECT_NEAR(Off(Euler().z, 5), 0, 1e-3);
+}
+
+TEST_F(ObstacleTest, TumblerTurnsAQuarterPerSecondAtAnyFrameRate) {
+    for (float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
+        enginetest::EngineFixture f;
+        Object* block = nullptr;
+        f.engine.RegisterScene("Course", [&](engine::Engine& e) {
+            block = &e.CreateObject("Tumbler");
+            block->AddComponent<ObjectRotateTo>().ySpeed = 90;
+        });
+        f.engine.LoadScene(0);
+        f.engine.Tick(dt);
+        const float first = block->transform().localEulerAngles().y;
+        f.RunFor(1.0, dt);
+        EXPECT_NEAR(Off(block->transform().localEulerAngles().y, first + 90), 0, 0.05) << dt;
+    }
+}
+
+TEST(TweenTest, EaseAndShorterWay) {
+    EXPECT_FLOAT_EQ(engine::Tween::Evaluate(engine::TweenEase::easeInOutSine, 0), 0);
+    EXPECT_FLOAT_EQ(engine::Tween::Evaluate(engine::TweenEase::easeInOutSine, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(engine::Tween::Evaluate(engine::TweenEase::easeInOutSine, 1), 1);
+    EXPECT_NEAR(engine::Tween::Evaluate(engine::TweenEase::easeInOutSine, 0.25f),
+                (1 - std::cos(engine::kPi / 4)) / 2, 1e-6);
+    EXPECT_FLOAT_EQ(engine::Tween::Evaluate(engine::TweenEase::linear, 0.25f), 0.25f);
+
+    // From 340 to 20 the short way passes 0, not 180; once done the tween lets go.
+    enginetest::EngineFixture f;
+    Object* object = nullptr;
+    f.engine.RegisterScene("S", [&](engine::Engine& e) {
+        object = &e.CreateObject("Turner");
+        object->transform().SetLocalEulerAngles({0, 340, 0});
+    });
+    f.engine.LoadScene(0);
+    f.engine.Tick(1.0f / 60);
+    engine::Tween& tween = engine::Tween::RotateLocalAxis(*object, 1, 20, 1);
+    f.Frames(1);
+    f.RunFor(0.5);
+    EXPECT_NEAR(Off(object->transform().localEulerAngles().y, 0), 0, 1e-3);
+    f.RunFor(0.6);
+    EXPECT_NEAR(Off(object->transform().localEulerAngles().y, 20), 0, 1e-3);
+    EXPECT_FALSE(tween.enabled());
+}
+
+TEST(CourseObstacles, BusThatStraysIntoAHazardIsPushedByIt) {
+    leveltest::LevelFixture f;
+    f.Open();
+    engine::Object& spinner = f.Named("Spinner");
+    ASSERT_TRUE(spinner.GetComponent<engine::Rigidbody>()->isKinematic);
+    // The bus parked on the left verge, across the spinning bar's sweep.
+    f.Place({-4.0f, 10.05f, 220});
+    f.RunFor(2.0);
+    const Vector3 moved = f.bus().transform().position();
+    EXPECT_GT(Distance(moved, {-4.0f, 10.05f, 220}), 0.5f);
+}
+
+TEST(CourseObstacles, MiddleOfTheDeckIsClearOfEveryHazard) {
+    for (float z : {150.0f, 220.0f, 330.0f}) {
+        leveltest::LevelFixture f;
+        f.Open();
+        f.Place(leveltest::LevelFixture::OnDeck(z));
+        f.RunFor(4.0);
+        EXPECT_LT(Distance(f.bus().transform().position(), leveltest::LevelFixture::OnDeck(z)),
+                  0.1f)
+            << z;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenuFixture.h"
+#include "engine/audio/Audio.h"
+#include "game/flow/Keys.h"
+#include "game/menus/MenuSettings.h"
+
+namespace {
+
+namespace keys = game::keys;
+
+struct MenuTest : menutest::MenuFixture, ::testing::Test {};
+
+TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPageOnce) {
+    Open();
+    EXPECT_EQ(TextOf("TotalCash"), "0");
+    // The locks sit inside the hidden level selection page: their own flags tell.
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(engine.FindIncludingInactive("Lock" + std::to_string(i))->activeSelf(), i > 1)
+            << i;
+    EXPECT_TRUE(Shown("AcceptPage"));
+    EXPECT_TRUE(Shown("MainPage"));
+    EXPECT_EQ(prefs.GetInt(keys::FirstRun), 3);
+    EXPECT_EQ(prefs.GetInt(keys::BusStatus(0)), 1);
+
+    OpenGarage();
+    EXPECT_EQ(ShownBus(), 1);
+    EXPECT_TRUE(Shown("SelBtn"));
+    EXPECT_FALSE(Shown("CostBtn"));
+    EXPECT_EQ(TextOf("priceText"), "0");
+    EXPECT_TRUE(logged.Contains("CUrrentBus0"));
+
+    Open();
+    EXPECT_FALSE(Shown("AcceptPage"));
+    EXPECT_TRUE(Shown("MainPage"));
+}
+
+TEST_F(MenuTest, BalanceFollowsTheStoreEveryFrame) {
+    Open();
+    prefs.SetInt(keys::TotalCoins, 1234);
+    Frames(1);
+    EXPECT_EQ(TextOf("TotalCash"), "1234");
+}
+
+TEST_F(MenuTest, LockedLevelIsRefusedAndTheHighestOpenOneLeadsToTheGarage) {
+    prefs.SetInt(keys::UnlockLevels, 2);
+    Open();
+    ASSERT_TRUE(Click("PlayBtn"));
+    EXPECT_FALSE(Shown("MainPage"));
+    EXPECT_TRUE(Shown("LevelSelectionPage"));
+    EXPECT_TRUE(Shown("Lock4"));
+    EXPECT_FALSE(Shown("Lock3"));
+
+    ASSERT_TRUE(Click("LevelBtn4"));
+    EXPECT_TRUE(logged.Contains("level is locked"));
+    EXPECT_TRUE(Shown("LevelSelectionPage"));
+    EXPECT_FALSE(Shown("UpgradePage"));
+    EXPECT_EQ(prefs.GetInt(keys::SelectLevel), 0);
+
+    ASSERT_TRUE(Click("LevelBtn3"));
+    EXPECT_EQ(prefs.GetInt(keys::SelectLevel), 2);
+    EXPECT_FALSE(Shown("LevelSelectionPage"));
+    EXPECT_TRUE(Shown("UpgradePage"));
+}
+
+TEST_F(MenuTest, BackButtonsWalkThePagesBack) {
+    Open();
+    OpenGarage();
+    ASSERT_TRUE(Click("GarageBackBtn"));
+    EXPECT_TRUE(Shown("LevelSelectionPage"));
+    EXPECT_FALSE(Shown("UpgradePage"));
+    ASSERT_TRUE(Click("LevelBackBtn"));
+    EXPECT_TRUE(Shown("MainPage"));
+    EXPECT_FALSE(Shown("LevelSelectionPage"));
+}
+
+TEST_F(MenuTest, GarageWrapsAroundInBothDirections) {
+    Open();
+    OpenGarage();
+    const game::MenuSettings settings;
+    ASSERT_TRUE(Click("PrevBtn"));
+    EXPECT_EQ(menu().busSelector, 11);
+    EXPECT_EQ(ShownBus(), 12);
+    EXPECT_EQ(TextOf("priceText"), std::to_string(settings.carsPrice[11]));
+    EXPECT_TRUE(Shown("CostBtn"));
+    EXPECT_TRUE(logged.Contains("lock"));
+    ASSERT_TRUE(Click("NextBtn"));
+    EXPECT_EQ(menu().busSelector, 0);
+    EXPECT_EQ(ShownBus(), 1);
+    EXPECT_EQ(TextOf("priceText"), "0");
+    // Twelve steps forward come back to the start, showing each bus in turn.
+    for (int step = 1; step <= 12; ++step) {
+        ASSERT_TRUE(Click("NextBtn"));
+        EXPECT_EQ(ShownBus(), step % 12 + 1) << step;
+        EXPECT_EQ(TextOf("priceText"), std::to_string(settings.carsPrice[step % 12]));
+    }
+}
+
+TEST_F(MenuTest, BuyingNeedsTheWholePriceAndSwitchesToTheSelectButton) {
+    const int price = game::MenuSettings{}.carsPrice[1];
+    const struct {
+        int coins;
+        bool bought;
+    } cases[] = {{price, true}, {price - 1, false}, {price + 7, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        menutest::MenuFixture f;
+        f.prefs.SetInt(keys::TotalCoins, c.coins);
+        f.Open();
+        f.OpenGarage();
+        ASSERT_TRUE(f.Click("NextBtn"));
+        ASSERT_TRUE(f.Click("CostBtn"));
+        EXPECT_EQ(f.prefs.GetInt(keys::TotalCoins), c.bought ? c.coins - price : c.coins);
+        EXPECT_EQ(f.prefs.GetInt(keys::BusStatus(1)), c.bought ? 1 : 0);
+        EXPECT_EQ(f.Shown("SelBtn"), c.bought);
+        EXPECT_EQ(f.Shown("CostBtn"), !c.bought);
+        EXPECT_EQ(f.logged.Contains("BUS IS LOCKED"), !c.bought);
+    }
+}
+
+TEST_F(MenuTest, LastBusKeyAndPlayHandOverTheChosenBus) {
+    prefs.SetInt(keys::TotalCoins, 100000);
+    Open();
+    OpenGarage(1);
+    ASSERT_TRUE(Click("PrevBtn"));
+    ASSERT_TRUE(Click("CostBtn"));
+    EXPECT_EQ(prefs.GetInt("BusStatus12"), 1);
+    ASSERT_TRUE(Click("SelBtn"));
+    EXPECT_EQ(prefs.GetInt(keys::SelectBus), 11);
+    Frames(1);
+    EXPECT_EQ(engine.activeScene().name, "InGame");
+
+    Open();  // the garage opens on the bus played last
+    OpenGarage();
+    EXPECT_EQ(ShownBus(), 12);
+    EXPECT_TRUE(Shown("SelBtn"));
+}
+
+TEST_F(MenuTest, StoredBusOutsideTheGarageShowsTheFirstBus) {
+    for (int stored : {12, -1, 500}) {
+        menutest::MenuFixture f;
+        f.prefs.SetInt(keys::SelectBus, stored);
+        f.Open();
+        f.OpenGarage();
+        EXPECT_EQ(f.menu().busSelector, 0) << stored;
+        EXPECT_EQ(f.ShownBus(), 1) << stored;
+    }
+}
+
+TEST_F(MenuTest, ComingBackWithTheFlagOpensTheLevelSelectionOnce) {
+    prefs.SetInt(keys::Lc, 1);
+    Open();
+    EXPECT_TRUE(Shown("LevelSelectionPage"));
+    EXPECT_FALSE(Shown("MainPage"));
+    EXPECT_EQ(prefs.GetInt(keys::Lc), 0);
+    Open();
+    EXPECT_TRUE(Shown("MainPage"));
+    EXPECT_FALSE(Shown("LevelSelectionPage"));
+}
+
+TEST_F(MenuTest, SoundToggleMutesThenUnmutesAndItsFacesFollow) {
+    Open();
+    EXPECT_TRUE(Shown("SoundOnBtn"));
+    EXPECT_FALSE(Shown("SoundOffBtn"));
+    ASSERT_TRUE(Click("SoundOnBtn"));
+    EXPECT_EQ(prefs.GetInt(keys::Sound), 1);
+    EXPECT_EQ(engine::AudioListener::volume, 0);
+    EXPECT_FALSE(Shown("SoundOnBtn"));
+    EXPECT_TRUE(Shown("SoundOffBtn"));
+
+    Open();  // the volume stays as set across menu openings, and the faces show it
+    EXPECT_EQ(engine::AudioListener::volume, 0);
+    EXPECT_TRUE(Shown("SoundOffBtn"));
+    ASSERT_TRUE(Click("SoundOffBtn"));
+    EXPECT_EQ(prefs.GetInt(keys::Sound), 0);
+    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_TRUE(Shown("SoundOnBtn"));
+    EXPECT_FALSE(Shown("SoundOffBtn"));
+}
+
+TEST_F(MenuTest, StoredSoundIsNotAppliedAtLaunchAndOddValuesAreLeftAlone) {
+    prefs.SetInt(keys::Sound, 1);
+    Open();
+    EXPECT_EQ(engine::AudioListener::volume, 1);
+    ASSERT_TRUE(Click("SoundOnBtn"));  // the first press stores 0 and keeps full volume
+    EXPECT_EQ(prefs.GetInt(keys::Sound), 0);
+    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_TRUE(Shown("SoundOnBtn"));
+
+    prefs.SetInt(keys::Sound, 7);
+    ASSERT_TRUE(Click("SoundOnBtn"));
+    EXPECT_EQ(prefs.GetInt(keys::Sound), 7);
+    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_TRUE(Shown("SoundOnBtn"));
+}
+
+TEST_F(MenuTest, StoreLinksAndPolicyPagesOpenTheirSettings) {
+    Open();
+    const game::MenuSettings settings;
+    ASSERT_TRUE(Click("RateBtn"));
+    ASSERT_TRUE(Click("MoreGamesBtn"));
+    ASSERT_TRUE(Click("TermsBtn"));
+    ASSERT_TRUE(Click("PrivacyBtn"));
+    EXPECT_EQ(engine.services().openedUrls(),
+              (std::vector<std::string>{settings.RateUrl, settings.MoreGamesUrl,
+                                        settings.TermsOfUseUrl, settings.PrivacyPolicyUrl}));
+    EXPECT_TRUE(Shown("AcceptPage"));  // the policy buttons leave it open
+    ASSERT_TRUE(Click("AcceptBtn"));
+    EXPECT_FALSE(Shown("AcceptPage"));
+}
+
+TEST(MenuPrices, FirstBusIsFreeAndEveryNextCostsMore) {
+    const game::MenuSettings settings;
+    ASSERT_EQ(settings.carsPrice.size(), 12u);
+    EXPECT_EQ(settings.carsPrice[0], 0);
+    for (std::size_t i = 1; i < settings.carsPrice.size(); ++i)
+        EXPECT_GT(settings.carsPrice[i], settings.carsPrice[i - 1]) << i;
+}
+
+}  // namespace
