@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "runner/Inspect.h"
 #include "runner/Run.h"
@@ -57,6 +59,15 @@ int main(int argc, char** argv) {
         if (runner::ListObjects(stdout, objectsScene)) return runner::kSuccess;
         std::fprintf(stderr, "busgame: unknown scene '%s'\n", objectsScene.c_str());
         return runner::kBadInput;
+    }
+    // A session without a subcommand starts from a fresh store unless one is named.
+    if (!*runCommand && run.prefsPath.empty()) {
+        char folder[] = "/tmp/busgame-XXXXXX";
+        if (!mkdtemp(folder)) {
+            std::perror("busgame: cannot make a folder for a fresh store");
+            return runner::kBadInput;
+        }
+        run.prefsPath = std::string(folder) + "/prefs.db";
     }
     return runner::Run(run);
 }

@@ -9,6 +9,7 @@
 #include "game/ads/AdManager.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/menus/Loading.h"
 
 namespace game {
 
@@ -124,7 +125,8 @@ void menumanager::BuyBtnFun() {
 
 void menumanager::Play() {
     engine().prefs().SetInt(keys::SelectBus, busSelector);
-    engine().LoadScene(scenes::InGame);
+    // The level scene comes up behind the loading screen, which shows the load's progress.
+    Loading::Open(engine(), std::string(scenes::InGame));
 }
 
 void menumanager::SoundOn() {
