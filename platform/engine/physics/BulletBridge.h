@@ -1,0 +1,54 @@
+#pragma once
+
+// Conversions between our math types and Bullet's, and lookups from Bullet objects back to our
+// components. Only the physics sources include this header.
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/Math.h"
+#include "engine/Transform.h"
+#include "engine/physics/PhysicsHandle.h"
+
+namespace engine {
+
+// Bullet's world, opened up to tell the contacts it made up for swept bodies from real ones.
+class BulletWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    bool IsPredictive(const btPersistentManifold* manifold) const {
+        return m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(manifold)) <
+               m_predictiveManifolds.size();
+    }
+};
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vector3 position, Quaternion rotation) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+// The Bullet frame of a body: at its centre of mass (in the object's frame), turned as the object.
+inline btTransform BodyPose(const Transform& transform, Vector3 centerOfMass) {
+    const Quaternion rotation = transform.rotation();
+    return ToBt(transform.position() + rotation * centerOfMass, rotation);
+}
+
+inline PhysicsHandle* HandleOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsHandle*>(object->getUserPointer()) : nullptr;
+}
+
+// The collider behind a hit or contact on a collision object; childIndex is Bullet's shape index
+// (the child of a compound body; ignored for other shapes). Null when unknown.
+Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+
+}  // namespace engine
