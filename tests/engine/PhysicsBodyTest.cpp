@@ -592,3 +592,189 @@ TEST(PhysicsDeterminism, IdenticalRunsEndInTheSameState) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+using engine::ForceMode;
+
+// ---------------------------------------------------------------------------------------------
+// Mesh decks
+
+// A strip of 1 m squares along X, two triangles each, wound up or down.
+void Strip(Object& o, bool faceUp) {
+    auto& mesh = o.AddComponent<MeshCollider>();
+    for (int i = -20; i <= 20; ++i) {
+        mesh.vertices.push_back({static_cast<float>(i), 0, -2});
+        mesh.vertices.push_back({static_cast<float>(i), 0, 2});
+    }
+    for (int i = 0; i < 40; ++i) {
+        const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;  // a, c along -Z; b, d along +Z
+        if (faceUp)
+            mesh.indices.insert(mesh.indices.end(), {a, b, c, c, b, d});
+        else
+            mesh.indices.insert(mesh.indices.end(), {a, c, b, c, d, b});
+    }
+    mesh.material.friction = 0;
+}
+
+class SeamTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SeamTest, BoxSlidesOverTheSeamsOfAMeshDeck) {
+    Strip(Make("Strip", {0, 0, 0}), GetParam());
+    Rigidbody& box = Box("Box", {-15, 0.25f, 0.3f}, {0.5f, 0.5f, 0.5f});
+    box.GetComponent<Collider>()->material.friction = 0;
+    box.SetVelocity({8, 0, 0});
+    float highest = 0, fastestSpin = 0;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        highest = std::max(highest, box.transform().position().y);
+        fastestSpin = std::max(fastestSpin, box.angularVelocity().magnitude());
+    }
+    EXPECT_NEAR(box.transform().position().x, -15 + 8 * 100 * dt(), 0.2f);
+    EXPECT_NEAR(box.transform().position().y, 0.25f, 0.03f);
+    EXPECT_LT(highest, 0.3f);
+    EXPECT_LT(fastestSpin, 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windings, SeamTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "FacingUp" : "FacingDown"; });
+
+TEST_F(PhysicsTest, FastSmallBodyStopsOnAMeshDeckUnlessItsLayerIgnoresIt) {
+    Object& deck = Make("Deck", {0, 0, 0});
+    Strip(deck, true);
+    deck.SetLayer(9);
+    Rigidbody& stone = Box("Stone", {-5, 3, 0}, {0.3f, 0.3f, 0.3f});
+    Rigidbody& ghost = Box("Ghost", {5, 3, 0}, {0.3f, 0.3f, 0.3f});
+    ghost.gameObject().SetLayer(8);
+    physics().SetLayerCollision(8, 9, false);
+    for (Rigidbody* b : {&stone, &ghost}) b->SetVelocity({0, -25, 0});  // 0.5 m a step
+    Steps(50);
+    EXPECT_NEAR(stone.transform().position().y, 0.15f, 0.02f);
+    EXPECT_NEAR(stone.transform().position().x, -5, 0.05f);
+    EXPECT_LT(ghost.transform().position().y, -20.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials
+
+struct FrictionCase {
+    const char* name;
+    float box, deck;
+    float stoppingDistance;  // v^2 / (2 mu g) with mu the average; 0 = never stops
+};
+
+class FrictionTest : public PhysicsTest, public ::testing::WithParamInterface<FrictionCase> {};
+
+TEST_P(FrictionTest, SlidingBoxStopsAsTheAverageFrictionSays) {
+    Deck({0, 0, 0}, {200, 1, 20}).material.friction = GetParam().deck;
+    Rigidbody& box = Box("Box", {-50, 0.5f, 0});
+    box.GetComponent<Collider>()->material.friction = GetParam().box;
+    Steps(10);
+    box.SetVelocity({6, 0, 0});
+    const float start = box.transform().position().x;
+    Steps(300);
+    const float slid = box.transform().position().x - start;
+    if (GetParam().stoppingDistance == 0) {
+        EXPECT_NEAR(box.velocity().x, 6, 0.01f);
+    } else {
+        // Bullet's friction runs a little weak at high coefficients.
+        EXPECT_NEAR(slid, GetParam().stoppingDistance, 0.2f * GetParam().stoppingDistance);
+        EXPECT_NEAR(box.velocity().x, 0, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, FrictionTest,
+                         ::testing::Values(FrictionCase{"Ice", 0, 0, 0},
+                                           FrictionCase{"Averaged", 0.2f, 0.6f,
+                                                        36 / (2 * 0.4f * 9.81f)},
+                                           FrictionCase{"Rough", 1, 1, 36 / (2 * 9.81f)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, BouncinessIsAveragedBetweenTheColliders) {
+    auto& deck = Deck({0, 0, 0});
+    deck.material.bounciness = 1;
+    Rigidbody& bouncy = Ball("Bouncy", {-3, 3, 0});
+    bouncy.GetComponent<Collider>()->material.bounciness = 1;
+    Rigidbody& dull = Ball("Dull", {3, 3, 0});
+    dull.GetComponent<Collider>()->material.bounciness = 0;  // averages to 0.5
+    float bouncyTop = 0, dullTop = 0;
+    Steps(45);  // past the first impact at t = 0.7 s
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        bouncyTop = std::max(bouncyTop, bouncy.transform().position().y);
+        dullTop = std::max(dullTop, dull.transform().position().y);
+    }
+    EXPECT_GT(bouncyTop, 0.5f + 0.85f * 2.5f);                       // nearly all of the 2.5 m drop
+    EXPECT_NEAR(dullTop, 0.5f + 0.25f * 2.5f, 0.25f * 2.5f * 0.3f);  // e^2 of it
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes and changes
+
+TEST_F(PhysicsTest, ShapesScaleWithTheirObject) {
+    Object& wide = Make("Wide", {0, 1, 0});
+    wide.transform().SetLocalScale({4, 1, -2});
+    auto& box = wide.AddComponent<BoxCollider>();
+    box.center = {0.25f, 0, 0};
+    Object& big = Make("Big", {10, 1, 0});
+    big.transform().SetLocalScale({1, 3, 1});
+    big.AddComponent<SphereCollider>().radius = 0.5f;
+
+    engine::RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({-10, 1, 0}, {1, 0, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.x, 1 - 2, 1e-3f);  // centre 0.25 * 4 = 1, half width 2
+    ASSERT_TRUE(physics().Raycast({0, 1, -10}, {0, 0, 1}, 20, hit));
+    EXPECT_NEAR(hit.point.z, -1, 1e-3f);  // |-2| scales the depth
+    ASSERT_TRUE(physics().Raycast({10, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 1 + 1.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ShapeChangesApplyOnRebuild) {
+    Object& post = Make("Post", {0, 0, 0});
+    auto& box = post.AddComponent<BoxCollider>();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    box.size = {1, 4, 1};
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);  // still the old shape
+    box.Rebuild();
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 2, 1e-3f);
+}
+
+TEST_F(PhysicsTest, KinematicFlagCanChangeWhileRunning) {
+    Rigidbody& box = Box("Box", {0, 5, 0});
+    box.isKinematic = true;
+    Steps(20);
+    EXPECT_FLOAT_EQ(box.transform().position().y, 5);
+    box.isKinematic = false;
+    Steps(20);
+    EXPECT_NEAR(box.transform().position().y, 5 - FallenAfter(20, dt()), 1e-3f);
+    box.isKinematic = true;
+    const float held = box.transform().position().y;
+    Steps(10);
+    EXPECT_FLOAT_EQ(box.transform().position().y, held);
+}
+
+TEST_F(PhysicsTest, DisabledBodyLeavesItsCollidersStaticAndResumesWithItsVelocity) {
+    Rigidbody& shelf = Box("Shelf", {0, 2, 0}, {2, 0.2f, 2});
+    shelf.useGravity = false;
+    shelf.SetVelocity({0, 0, 1});
+    Steps(5);
+    shelf.SetEnabled(false);
+    const Vector3 parked = shelf.transform().position();
+    Rigidbody& crate = Box("Crate", {parked.x, 3, parked.z}, {0.5f, 0.5f, 0.5f});
+    Steps(100);
+    EXPECT_EQ(shelf.transform().position(), parked);
+    EXPECT_NEAR(crate.transform().position().y, 2.1f + 0.25f, 0.02f);  // resting on the shelf
+    crate.gameObject().SetActive(false);
+    shelf.SetEnabled(true);
+    EXPECT_TRUE(Near(shelf.velocity(), {0, 0, 1}, 1e-5f));
+    Steps(5);
+    EXPECT_GT(shelf.transform().position().z, parked.z + 0.09f);
+}
+
+}  // namespace
+}  // namespace physics_test

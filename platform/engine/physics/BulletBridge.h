@@ -11,14 +11,31 @@
 
 namespace engine {
 
-// Bullet's world, opened up to tell the contacts it made up for swept bodies from real ones.
+// Bullet's world, with the sweeping of fast bodies adjusted to decks and materials.
 class BulletWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Whether the manifold holds look-ahead contacts, made up at a swept body's centre.
     bool IsPredictive(const btPersistentManifold* manifold) const {
         return m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(manifold)) <
                m_predictiveManifolds.size();
     }
+
+  protected:
+    // Integrates without Bullet's second sweep (see BulletWorld.cpp).
+    void integrateTransforms(btScalar timeStep) override;
+
+    // Keeps look-ahead contacts to where they help (see BulletWorld.cpp).
+    void createPredictiveContacts(btScalar timeStep) override;
+
+  private:
+    void BounceLookAheadContacts();
+    bool Touching(const btCollisionObject& a, const btCollisionObject& b) const;
+    static float NormalSpeed(const btManifoldPoint& point, const btCollisionObject& a,
+                             const btCollisionObject& b);
+
+    btAlignedObjectArray<float> approach_;  // per look-ahead manifold, m/s
 };
 
 inline btVector3 ToBt(Vector3 v) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/Object.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
@@ -47,7 +49,11 @@ btVector3 WorldNormal(const btCollisionObject* object, const btVector3& normal, 
 
 class ClosestRay : public btCollisionWorld::RayResultCallback {
   public:
-    explicit ClosestRay(const QueryFilter& filter) : filter_(filter) {}
+    // Bullet's default ray test against convex shapes (boxes, spheres) is a sub-simplex cast that
+    // misses the surface by up to a centimetre; GJK finds it exactly.
+    explicit ClosestRay(const QueryFilter& filter) : filter_(filter) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter_.AcceptsObject(ObjectOf(proxy));
     }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace engine {
 
 class Collider;
+class PhysicsWorld;
 class Rigidbody;
+class WheelGroup;
+struct RaycastHit;
 
 // A tyre's friction against slip: rises from (0, 0) to the extremum, falls to the asymptote,
 // then holds; smooth, with a zero tangent at both points. Values are multiples of the normal load.
@@ -21,32 +26,66 @@ struct WheelFrictionCurve {
 
 // The last ground contact of a wheel.
 struct WheelHit {
-    Vector3 point;           // m, world
-    Vector3 normal;          // world, unit
-    Vector3 forwardDir;      // world, unit: the tyre's rolling direction on the ground
-    Vector3 sidewaysDir;     // world, unit: to the tyre's right on the ground
-    float force = 0;         // N, suspension force along the normal
-    float forwardSlip = 0;   // > 0 when the tyre spins faster than the ground passes (driving)
-    float sidewaysSlip = 0;  // > 0 when the contact slides to the tyre's right
+    Vector3 point;        // m, world
+    Vector3 normal;       // world, unit
+    Vector3 forwardDir;   // world, unit: the tyre's rolling direction on the ground
+    Vector3 sidewaysDir;  // world, unit: to the tyre's right on the ground
+    float force = 0;      // N, suspension force along the normal, the hard stop's included
+    // (wheel surface speed - ground speed along forwardDir) / max(|ground speed|, floor), the
+    // floor being kTorqueSlipFloor while the motor torque is not 0, else kCoastSlipFloor:
+    // > 0 when the tyre spins faster than the ground passes (driving), < 0 braking, -1 for a
+    // locked wheel sliding faster than the floor.
+    float forwardSlip = 0;
+    // atan(ground speed along sidewaysDir / (|ground speed along forwardDir| + 1 m/s)), radians:
+    // > 0 when the contact slides to the tyre's right.
+    float sidewaysSlip = 0;
     Collider* collider = nullptr;
 };
 
+// How the suspension looks for the ground. A ray is cheapest and never catches walls beside the
+// tyre; a sphere of the wheel's radius finds a step or ramp edge before the wheel's centre reaches
+// it, where a ray would let the tyre sink into the edge.
+enum class WheelCast { Ray, Sphere };
+
 // One wheel of the Rigidbody above it: a suspension cast from the wheel's top at full compression
 // down to full droop, a spinning wheel with inertia, and tyre forces from two friction curves
-// combined within a friction circle. Forces are applied before the physics integrates each step.
+// combined within a friction circle (an ellipse of the two curves' extremum values). Forces are
+// applied before the physics integrates each step, with the ground found at the step's start.
+//
+// The suspension pushes with max(0, sprung mass * g + spring * (compression - target) + damper *
+// compression speed) along the hit normal, where the sprung mass is this wheel's share of the
+// body's mass (shares balance the centre of mass over the wheels), so a body at rest settles with
+// every wheel at targetPosition. Beyond full compression a hard stop takes the closing speed.
+//
+// Below kLowSpeed (m/s at the contact) with no motor torque, the tyre holds the contact still
+// with impulses limited by friction instead: sideways always, forwards up to the brake torque (an
+// unbraked wheel rolls, resisted by kRollingResistance times its load), so a braked or parked body
+// neither creeps nor jitters.
 class WheelCollider : public Component {
-  public:
+public:
+    static constexpr float kTorqueSlipFloor = 0.1f;    // m/s
+    static constexpr float kCoastSlipFloor = 3.0f;     // m/s
+    static constexpr float kSidewaysSlipSpeed = 1.0f;  // m/s added to |forward speed|
+    static constexpr float kLowSpeed = 0.2f;           // m/s
+    static constexpr float kRollingResistance = 0.015f;
+
     // Geometry and suspension.
-    Vector3 center;                   // m, the wheel's centre at full droop, object frame
-    float radius = 0.5f;              // m
-    float mass = 20;                  // kg, for the spin inertia 0.5 m r^2
-    float suspensionDistance = 0.3f;  // m, travel from full compression to full droop
+    // m, object frame: the wheel's centre at full compression; at full droop the centre hangs
+    // suspensionDistance below it along the object's down axis.
+    Vector3 center;
+    float radius = 0.5f;              // m, > 0
+    float mass = 20;                  // kg, > 0, for the spin inertia 0.5 m r^2
+    float suspensionDistance = 0.3f;  // m, > 0, travel from full compression to full droop
     float spring = 35000;             // N/m
     float damper = 4500;              // N s/m
-    float targetPosition = 0.5f;      // share of suspensionDistance at rest, 0 = fully extended
-    float forceAppPointDistance = 0;  // m up from the contact point: where tyre forces act
-    float wheelDampingRate = 0.25f;   // N m s, spin damping
-    float maxGroundAngle = 60;        // degrees: steeper hits are rejected
+    float targetPosition = 0.5f;      // share of suspensionDistance compressed at rest, 0 = fully
+                                      // extended, 1 = fully compressed
+    // m up from the contact point along the suspension: where suspension and tyre forces act,
+    // never above the level of the body's centre of mass.
+    float forceAppPointDistance = 0;
+    float wheelDampingRate = 0.25f;  // N m s, spin damping
+    float maxGroundAngle = 60;       // degrees from the wheel's up axis: steeper hits are rejected
+    WheelCast castShape = WheelCast::Ray;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 
@@ -60,11 +99,17 @@ class WheelCollider : public Component {
     bool GetGroundHit(WheelHit& hit) const;  // false, leaving hit unchanged, when not grounded
     float rpm() const;                       // signed, negative rolling backwards
     float compression() const { return compression_; }  // m from full droop
+    float angularVelocity() const { return spin_; }     // rad/s, positive rolling forwards
+    float sprungMass() const { return sprungMass_; }    // kg, this wheel's share of the body
+    // Whether the low-speed hold ran for this wheel in the latest step.
+    bool lowSpeedHold() const { return holding_; }
+    // Sub-steps the wheels of this body took in the latest step (0 before the first).
+    int substeps() const;
     // World pose of the wheel's visual: centre and rotation (steer and spin).
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 
-    // Sub-stepping for every wheel of this body: below speedThreshold (m/s) stepsBelowThreshold
-    // sub-steps, above it stepsAboveThreshold.
+    // Sub-stepping for every wheel of this body: below speedThreshold (m/s, the body's speed at
+    // the step's start) stepsBelowThreshold sub-steps, above it stepsAboveThreshold (each >= 1).
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold,
                                   int stepsAboveThreshold);
 
@@ -74,6 +119,80 @@ class WheelCollider : public Component {
     void OnDisable() override;
 
     // --- Implementation state below (owned by the wheel system) ---
+private:
+    friend class WheelGroup;
+
+    struct Substeps {
+        float speedThreshold = 5;
+        int below = 8;
+        int above = 2;
+    };
+    // What the step's cast found and what it implies, reused by every sub-step.
+    struct Contact {
+        Vector3 up;           // suspension axis, world
+        Vector3 top;          // wheel centre at full compression, world
+        Vector3 applyPoint;   // where forces act, world
+        float extension = 0;  // m of the centre below `top`, < 0 past the hard stop
+        Rigidbody* ground = nullptr;
+    };
+
+    // The low-speed hold's impulses (N s) and their limits, for one step.
+    struct Hold {
+        float limitForward = 0, limitSideways = 0;  // each row alone
+        float peakForward = 0, peakSideways = 0;    // the friction ellipse
+        float massForward = 0, massSideways = 0;    // kg, effective at the force point
+        float forward = 0, sideways = 0;            // applied so far
+    };
+    // The hard stop's impulse (N s) along the normal, for one step.
+    struct Stop {
+        float speed = 0;  // m/s of closing speed to take, recovery included
+        float mass = 0;   // kg, effective at the force point
+        float impulse = 0;
+        float dt = 0;
+    };
+
+    // Per-step work, called by the group in this order. gravityDrift is the velocity that
+    // gravity adds before the time in question, since Bullet applies it only after this.
+    // Sub-steps measure every wheel before any pushes, so no wheel goes first.
+    void FindGround(PhysicsWorld& physics, const Rigidbody& body);
+    void PrepareStep(const Rigidbody& body, float sprungMass);
+    void MeasureSubStep(const Rigidbody& body, float h, Vector3 gravityDrift, float gravity);
+    void PushSubStep(Rigidbody& body);
+    void BeginStop(const Rigidbody& body, float dt);
+    void IterateStop(Rigidbody& body, Vector3 gravityDrift);
+    void BeginHold(const Rigidbody& body, float dt);
+    void IterateHold(Rigidbody& body, Vector3 gravityDrift);
+    void EndHold(const Rigidbody& body, Vector3 gravityDrift);
+    void FinishStep(float dt);
+
+    bool CastForGround(PhysicsWorld& physics, const Rigidbody& body, RaycastHit& hit,
+                       float& extension) const;
+    bool AcceptsGround(Vector3 normal) const;
+    void SetGroundFrame();
+    Vector3 ForcePoint(const Rigidbody& body) const;
+    Vector3 WheelForward() const;
+    Vector3 GroundVelocity(const Rigidbody& body, Vector3 point, Vector3 gravityDrift) const;
+    float SuspensionForce(float closingSpeed, float gravity) const;
+    void RollOnGround(float h, Vector3 velocity, float load, Vector3& force);
+    float SlipFloor() const;
+    float ForwardSlip(float spin, float groundSpeed) const;
+    float SolveSpin(float h, float groundSpeed, float load, float grip) const;
+    float FrictionCircle(float forward, float sideways, float load) const;
+    void ApplyImpulse(Rigidbody& body, Vector3 impulse);
+
+    std::shared_ptr<WheelGroup> group_;
+    Substeps substeps_;
+    Contact contact_;
+    Hold hold_;
+    Stop stop_;
+    Vector3 pending_;  // N s, the sub-step's impulse
+    WheelHit hit_;
+    bool grounded_ = false;
+    bool holding_ = false;
+    float compression_ = 0;
+    float spin_ = 0;        // rad/s
+    float spinAngle_ = 0;   // degrees, for the visual pose
+    float sprungMass_ = 0;  // kg
 };
 
 }  // namespace engine

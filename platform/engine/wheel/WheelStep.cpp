@@ -1,0 +1,292 @@
+// One physics step of a wheel, in the order its group runs it: find the ground once, then
+// suspension and tyre impulses in every sub-step, then the low-speed hold.
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/Transform.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
+#include "engine/wheel/WheelMath.h"
+
+namespace engine {
+
+namespace {
+
+// The hard stop pushes a wheel driven past full compression back out by this share of the depth
+// per step, at most kMaxStopDepth of it, on top of taking its closing speed.
+constexpr float kStopRecovery = 0.2f;
+constexpr float kMaxStopDepth = 0.2f;
+
+Vector3 TangentPart(Vector3 v, Vector3 normal) {
+    return v - normal * Dot(v, normal);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Ground
+
+void WheelCollider::FindGround(PhysicsWorld& physics, const Rigidbody& body) {
+    assert(radius > 0 && suspensionDistance > 0 && mass > 0 &&
+           "a wheel needs a positive radius, suspension distance and mass");
+    const Transform& t = transform();
+    contact_.up = t.up();
+    contact_.top = t.TransformPoint(center);
+    RaycastHit hit;
+    float extension = 0;
+    grounded_ = CastForGround(physics, body, hit, extension) && AcceptsGround(hit.normal);
+    holding_ = false;
+    if (!grounded_) {
+        compression_ = 0;
+        contact_.ground = nullptr;
+        return;
+    }
+    contact_.extension = extension;
+    contact_.ground = hit.rigidbody;
+    compression_ = Clamp(suspensionDistance - extension, 0, suspensionDistance);
+    hit_.point = hit.point;
+    hit_.normal = hit.normal;
+    hit_.collider = hit.collider;
+    SetGroundFrame();
+}
+
+// Both casts start at the top of the fully compressed wheel, so ground that has come up into
+// the wheel is still found (and met by the hard stop).
+bool WheelCollider::CastForGround(PhysicsWorld& physics, const Rigidbody& body, RaycastHit& hit,
+                                  float& extension) const {
+    const Vector3 origin = contact_.top + contact_.up * radius;
+    const Vector3 down = -contact_.up;
+    if (castShape == WheelCast::Sphere) {
+        if (!physics.SphereCast(origin, radius, down, radius + suspensionDistance, hit, kAllLayers,
+                                false, &body))
+            return false;
+        extension = hit.distance - radius;
+        return true;
+    }
+    if (!physics.Raycast(origin, down, 2 * radius + suspensionDistance, hit, kAllLayers, false,
+                         &body))
+        return false;
+    extension = hit.distance - 2 * radius;
+    return true;
+}
+
+bool WheelCollider::AcceptsGround(Vector3 normal) const {
+    return Angle(normal, contact_.up) <= maxGroundAngle;
+}
+
+void WheelCollider::SetGroundFrame() {
+    const Vector3 n = hit_.normal;
+    Vector3 forward = TangentPart(WheelForward(), n);
+    if (forward.sqrMagnitude() < 1e-8f) forward = Cross(transform().right(), n);
+    hit_.forwardDir = forward.normalized();
+    hit_.sidewaysDir = Cross(n, hit_.forwardDir).normalized();
+}
+
+Vector3 WheelCollider::WheelForward() const {
+    return transform().rotation() *
+           (Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step set-up
+
+void WheelCollider::PrepareStep(const Rigidbody& body, float sprungMass) {
+    sprungMass_ = sprungMass;
+    if (!grounded_) return;
+    contact_.applyPoint = ForcePoint(body);
+    const Vector3 slide = TangentPart(GroundVelocity(body, contact_.applyPoint, {}), hit_.normal);
+    holding_ = motorTorque == 0 && slide.magnitude() < kLowSpeed;
+}
+
+// Forces above the centre of mass would roll the body into a turn instead of out of it.
+Vector3 WheelCollider::ForcePoint(const Rigidbody& body) const {
+    Vector3 point = hit_.point + contact_.up * forceAppPointDistance;
+    const Vector3 bodyUp = body.rotation() * Vector3::up();
+    const float above = Dot(point - body.worldCenterOfMass(), bodyUp);
+    if (above <= 0) return point;
+    const float along = Dot(contact_.up, bodyUp);
+    return along > 0.1f ? point - contact_.up * (above / along) : point - bodyUp * above;
+}
+
+Vector3 WheelCollider::GroundVelocity(const Rigidbody& body, Vector3 point,
+                                      Vector3 gravityDrift) const {
+    Vector3 v = body.GetPointVelocity(point) + gravityDrift;
+    if (contact_.ground && contact_.ground != &body) v -= contact_.ground->GetPointVelocity(point);
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-steps
+
+void WheelCollider::MeasureSubStep(const Rigidbody& body, float h, Vector3 gravityDrift,
+                                   float gravity) {
+    pending_ = {};
+    if (!grounded_) {
+        spin_ = SolveSpin(h, 0, 0, 1);
+        return;
+    }
+    const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
+    const float load = SuspensionForce(-Dot(v, hit_.normal), gravity);
+    hit_.force = load;
+    Vector3 force = hit_.normal * load;
+    if (!holding_) RollOnGround(h, v, load, force);
+    pending_ = force * h;
+}
+
+void WheelCollider::PushSubStep(Rigidbody& body) {
+    if (grounded_) ApplyImpulse(body, pending_);
+}
+
+float WheelCollider::SuspensionForce(float closingSpeed, float gravity) const {
+    const float target = Clamp01(targetPosition) * suspensionDistance;
+    const float force =
+        sprungMass_ * gravity + spring * (compression_ - target) + damper * closingSpeed;
+    return std::max(0.0f, force);
+}
+
+// Tyre forces from both slips, the spin that goes with them, and the slips for the record.
+void WheelCollider::RollOnGround(float h, Vector3 velocity, float load, Vector3& force) {
+    const float forwardSpeed = Dot(velocity, hit_.forwardDir);
+    const float sidewaysSpeed = Dot(velocity, hit_.sidewaysDir);
+    const float sidewaysSlip =
+        std::atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+    float sideways = -load * sidewaysFriction.Evaluate(sidewaysSlip);
+    float spin = SolveSpin(h, forwardSpeed, load, 1);
+    float forward = load * forwardFriction.Evaluate(ForwardSlip(spin, forwardSpeed));
+    // Over the circle both shrink alike, and the wheel spins against what grip is left.
+    const float grip = FrictionCircle(forward, sideways, load);
+    if (grip < 1) {
+        spin = SolveSpin(h, forwardSpeed, load, grip);
+        forward = grip * load * forwardFriction.Evaluate(ForwardSlip(spin, forwardSpeed));
+        sideways *= grip;
+    }
+    spin_ = spin;
+    hit_.forwardSlip = ForwardSlip(spin, forwardSpeed);
+    hit_.sidewaysSlip = sidewaysSlip;
+    force += hit_.forwardDir * forward + hit_.sidewaysDir * sideways;
+}
+
+float WheelCollider::SlipFloor() const {
+    return motorTorque != 0 ? kTorqueSlipFloor : kCoastSlipFloor;
+}
+
+float WheelCollider::ForwardSlip(float spin, float groundSpeed) const {
+    return (spin * radius - groundSpeed) / std::max(std::fabs(groundSpeed), SlipFloor());
+}
+
+// Implicit in the spin: the damping and the tyre's slope (linearised at the present slip) act
+// on the new spin, so the light wheel cannot overshoot the ground speed however stiff the tyre.
+// The brake then pulls the spin towards 0 by what it can, and holds it there rather than
+// reversing it.
+float WheelCollider::SolveSpin(float h, float groundSpeed, float load, float grip) const {
+    const float inertia = 0.5f * mass * radius * radius;
+    const float floor = std::max(std::fabs(groundSpeed), SlipFloor());
+    const float slip = (spin_ * radius - groundSpeed) / floor;
+    const float tyre = grip * load * forwardFriction.Evaluate(slip);
+    const float slope =
+        grip * load * std::max(0.0f, FrictionSlope(forwardFriction, slip)) * radius / floor;
+    const float held = inertia / h + radius * slope;
+    const float resist = held + std::max(0.0f, wheelDampingRate);
+    const float free = (spin_ * held + motorTorque - radius * tyre) / resist;
+    const float brake = std::max(0.0f, brakeTorque) / resist;
+    if (std::fabs(free) <= brake) return 0;
+    return free > 0 ? free - brake : free + brake;
+}
+
+// The share of both forces that fits the friction ellipse of the two curves' peaks.
+float WheelCollider::FrictionCircle(float forward, float sideways, float load) const {
+    const float forwardPeak = load * FrictionPeak(forwardFriction);
+    const float sidewaysPeak = load * FrictionPeak(sidewaysFriction);
+    const float x = forwardPeak > 0 ? forward / forwardPeak : 0;
+    const float y = sidewaysPeak > 0 ? sideways / sidewaysPeak : 0;
+    const float reach = x * x + y * y;
+    return reach > 1 ? 1 / std::sqrt(reach) : 1;
+}
+
+// At the force point on the body; the ground body, if it moves, takes the reaction.
+void WheelCollider::ApplyImpulse(Rigidbody& body, Vector3 impulse) {
+    body.AddForceAtPosition(impulse, contact_.applyPoint, ForceMode::Impulse);
+    if (contact_.ground && contact_.ground != &body && !contact_.ground->isKinematic)
+        contact_.ground->AddForceAtPosition(-impulse, hit_.point, ForceMode::Impulse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hard stop
+
+// Past full compression the wheel is solid: after the springs have pushed, the stop takes what is
+// left of the closing speed at the force point by the step's end (solved with the other wheels'
+// stops, as their pushes turn the body), plus a share of the depth.
+void WheelCollider::BeginStop(const Rigidbody& body, float dt) {
+    stop_ = {};
+    if (!grounded_ || contact_.extension >= 0) return;
+    stop_.dt = dt;
+    stop_.speed = std::min(-contact_.extension, kMaxStopDepth) * kStopRecovery / dt;
+    stop_.mass = EffectiveMass(body, contact_.applyPoint, hit_.normal);
+}
+
+void WheelCollider::IterateStop(Rigidbody& body, Vector3 gravityDrift) {
+    if (stop_.mass == 0) return;
+    const Vector3 n = hit_.normal;
+    const float closing = -Dot(GroundVelocity(body, contact_.applyPoint, gravityDrift), n);
+    const float impulse = std::max(0.0f, stop_.impulse + stop_.mass * (closing + stop_.speed));
+    ApplyImpulse(body, n * (impulse - stop_.impulse));
+    hit_.force += (impulse - stop_.impulse) / stop_.dt;
+    stop_.impulse = impulse;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Low-speed hold: impulses that leave the contact at rest at the end of the step, each row
+// limited by what the tyre and (forwards) the brake can hold, solved over all held wheels
+// of the body by the group.
+
+void WheelCollider::BeginHold(const Rigidbody& body, float dt) {
+    const float load = hit_.force * dt;
+    Hold& h = hold_;
+    h.peakForward = load * FrictionPeak(forwardFriction);
+    h.peakSideways = load * FrictionPeak(sidewaysFriction);
+    const float rolling = brakeTorque > 0 ? brakeTorque / radius * dt : kRollingResistance * load;
+    h.limitForward = std::min(h.peakForward, rolling);
+    h.limitSideways = h.peakSideways;
+    h.massForward = EffectiveMass(body, contact_.applyPoint, hit_.forwardDir);
+    h.massSideways = EffectiveMass(body, contact_.applyPoint, hit_.sidewaysDir);
+    h.forward = h.sideways = 0;
+}
+
+void WheelCollider::IterateHold(Rigidbody& body, Vector3 gravityDrift) {
+    Hold& h = hold_;
+    const Vector3 v = GroundVelocity(body, contact_.applyPoint, gravityDrift);
+    float forward =
+        Clamp(h.forward - h.massForward * Dot(v, hit_.forwardDir), -h.limitForward, h.limitForward);
+    float sideways = Clamp(h.sideways - h.massSideways * Dot(v, hit_.sidewaysDir), -h.limitSideways,
+                           h.limitSideways);
+    const float x = h.peakForward > 0 ? forward / h.peakForward : 0;
+    const float y = h.peakSideways > 0 ? sideways / h.peakSideways : 0;
+    if (const float reach = x * x + y * y; reach > 1) {
+        forward /= std::sqrt(reach);
+        sideways /= std::sqrt(reach);
+    }
+    ApplyImpulse(
+        body, hit_.forwardDir * (forward - h.forward) + hit_.sidewaysDir * (sideways - h.sideways));
+    h.forward = forward;
+    h.sideways = sideways;
+}
+
+// The held wheel rolls with what is left of the ground speed.
+void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
+    const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
+    const float forwardSpeed = Dot(v, hit_.forwardDir);
+    spin_ = forwardSpeed / radius;
+    hit_.forwardSlip = ForwardSlip(spin_, forwardSpeed);
+    hit_.sidewaysSlip =
+        std::atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+}
+
+void WheelCollider::FinishStep(float dt) {
+    spinAngle_ = Repeat360(spinAngle_ + spin_ * dt * kRad2Deg);
+}
+
+}  // namespace engine
