@@ -32,6 +32,8 @@ engine::AudioSource& VehicleComponentBase::NewAudioSource(
     source.loop = loop;
     source.destroyWhenFinished = destroyAfterFinished;
     if (playNow) source.Play();
+    // A one-shot that cannot play (no clip) would never finish and so never go.
+    if (playNow && destroyAfterFinished && !source.isPlaying()) vehicle.engine().Destroy(holder);
     return source;
 }
 

@@ -22,7 +22,8 @@ public:
 
     // A new source on `vehicle` at `localPosition` (the vehicle's origin when none), on an object
     // named `name`. minDistance and maxDistance in m, volume in [0, 1]. With playNow it plays at
-    // once (when it has a clip); with destroyAfterFinished its object goes once the clip ended.
+    // once (when it has a clip); with destroyAfterFinished its object goes once the clip ended, or
+    // at the end of the frame when it was to play at once but has no clip.
     static engine::AudioSource& NewAudioSource(const engine::AudioMixerGroup* mixer,
                                                engine::Object& vehicle,
                                                std::optional<engine::Vector3> localPosition,
