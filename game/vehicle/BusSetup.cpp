@@ -49,7 +49,7 @@ void SetDrivetrain(AiCar& car, const BusSpec& spec) {
     car.totalGears = spec.totalGears;
     car.finalRatio = spec.finalRatio;
     car.maxspeed = spec.maxspeed;
-    car.engineInertia = 0.2f;
+    car.engineInertia = spec.engineInertia;
     car.brakeTorque = spec.brakeTorque;
     car.antiRollFrontHorizontal = spec.antiRoll;
     car.antiRollRearHorizontal = spec.antiRoll;

@@ -25,12 +25,13 @@ struct BusSpec {
     float damper = 28000;                          // N s/m
     engine::Vector3 centerOfMass{0, 1.2f, -0.5f};  // m
     // Engine and gearbox.
-    float maxEngineTorque = 1500;       // N m
+    float maxEngineTorque = 1800;       // N m
     float maxEngineTorqueAtRPM = 1400;  // RPM
     float minEngineRPM = 600;           // RPM
     float maxEngineRPM = 2600;          // RPM
     float gearShiftUpRPM = 1900;        // RPM
     float gearShiftDownRPM = 1200;      // RPM
+    float engineInertia = 0.1f;         // s, so that the engine speed follows the wheels closely
     int totalGears = 6;
     float finalRatio = 4.67f;
     float maxspeed = 90;  // km/h, top speed
