@@ -56,6 +56,7 @@ void SetDrivetrain(AiCar& car, const BusSpec& spec) {
     car.steerAngle = spec.steerAngle;
     car.highspeedsteerAngle = spec.highspeedsteerAngle;
     car.highspeedsteerAngleAtspeed = spec.highspeedsteerAngleAtspeed;
+    car.steeringHelper = spec.steeringHelper;
 }
 
 void SetSounds(AiCar& car) {

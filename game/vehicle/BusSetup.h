@@ -41,6 +41,9 @@ struct BusSpec {
     float steerAngle = 40;                  // degrees at standstill
     float highspeedsteerAngle = 8;          // degrees at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 90;  // km/h
+    // The steering aid's yaw push outruns what a long bus turns at full lock and low speed, and
+    // the tyres turn the surplus into speed: a coasting bus would speed up in a tight circle.
+    bool steeringHelper = false;
 };
 
 // Turns a bus root (a Rigidbody on it, the body's box collider on a child) into a vehicle:
