@@ -60,6 +60,16 @@ TEST_F(PhysicsEventsTest, TriggerReportsEnterAndExitOnceWithTheOtherColliderAndT
     EXPECT_TRUE(Near(bus.body->velocity(), {0, 0, 5}, 1e-5f));  // triggers do not push
 }
 
+TEST_F(PhysicsEventsTest, DisabledComponentsHearEventsToo) {
+    BoxCollider& gate = Trigger("Gate", {0, 0, 10}, {6, 6, 1});
+    auto& gateLog = gate.gameObject().AddComponent<EventLog>();
+    gateLog.SetEnabled(false);
+    MakeBus({0, 0, 0}, {0, 0, 5});
+    Steps(200);
+    EXPECT_EQ(gateLog.Enters(), 1);
+    EXPECT_EQ(gateLog.Exits(), 1);
+}
+
 TEST_F(PhysicsEventsTest, BodyRestingInATriggerEntersOnlyOnce) {
     Deck({0, 0, 0});
     BoxCollider& zone = Trigger("Zone", {0, 1, 0}, {4, 2, 4});

@@ -165,6 +165,16 @@ TEST_F(PhysicsQueryTest, SphereCastReportsHowFarTheCentreTravelled) {
     EXPECT_FALSE(physics().SphereCast({2, 5, 2}, 0, {0, -1, 0}, 100, hit));
 }
 
+TEST_F(PhysicsQueryTest, SphereStartingInAShapeHitsItOnlyGoingFurtherIn) {
+    RaycastHit hit;
+    ASSERT_TRUE(physics().SphereCast({2, 0.2f, 2}, 0.5f, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.collider, deck);
+    EXPECT_FLOAT_EQ(hit.distance, 0);
+    EXPECT_FALSE(physics().SphereCast({2, 0.2f, 2}, 0.5f, {1, 0, 0}, 5, hit, 1 << 0));
+    EXPECT_FALSE(physics().SphereCast({2, 0.2f, 2}, 0.5f, {0, 1, 0}, 5, hit));
+    EXPECT_FALSE(physics().Raycast({0, 1, 8}, {1, 0, 0}, 5, hit));  // from inside the post
+}
+
 TEST_F(PhysicsQueryTest, SphereCastIgnoresTheGivenBody) {
     Rigidbody& ball = Ball("Ball", {2, 2, 2});
     ball.isKinematic = true;

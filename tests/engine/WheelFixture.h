@@ -58,6 +58,22 @@ struct Bus {
     }
 };
 
+// Drives its bus through a fixed loop of commands, one phase per second: throttle, a right turn
+// on the throttle, a left turn coasting, hard braking, standing still, reversing.
+class Driver : public engine::Component {
+public:
+    Bus bus;
+    void FixedUpdate() override {
+        const int phase = (step_++ / 50) % 6;
+        bus.Drive(phase == 0 || phase == 1 ? 4000.0f : phase == 5 ? -3000.0f : 0.0f);
+        bus.Steer(phase == 1 ? 25.0f : phase == 2 ? -25.0f : 0.0f);
+        bus.Brake(phase == 3 || phase == 4 ? 8000.0f : 0.0f);
+    }
+
+private:
+    int step_ = 0;
+};
+
 // The tuning that carries a 10 t bus on 0.5 m wheels; the tests check that it does.
 inline void TuneForBus(WheelCollider& w) {
     w.radius = kRadius;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "WheelFixture.h"
 
@@ -42,7 +44,32 @@ TEST_P(WheelSettleTest, SettlesAtTheTargetPositionAndStaysStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casts, WheelSettleTest,
-                         ::testing::Values(WheelCast::Ray, WheelCast::Sphere));
+                         ::testing::Values(WheelCast::Ray, WheelCast::Sphere),
+                         [](const auto& info) {
+                             return info.param == WheelCast::Ray ? "Ray" : "Sphere";
+                         });
+
+// A deck the shape of the game's (12 x 1 x 400 m): the ground is found, at the right height,
+// wherever the wheel is over it.
+TEST_P(WheelSettleTest, FindsTheGroundAllAlongALongNarrowDeck) {
+    Deck({}, Quaternion::identity(), {12, 1, 400});
+    const float top = kRadius + kTravel - kTargetCompression;
+    WheelCollider& wheel = HeldWheel({0, top, 0});
+    wheel.castShape = GetParam();
+    int misses = 0;
+    float worst = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float x = -5 + 10 * static_cast<float>(i % 41) / 40;
+        const float z = -199 + 398 * static_cast<float>(i) / 399;
+        wheel.transform().SetPosition({x, top, z});
+        Steps(1);
+        misses += wheel.isGrounded() ? 0 : 1;
+        if (wheel.isGrounded())
+            worst = std::max(worst, std::fabs(wheel.compression() - kTargetCompression));
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(worst, 0.001f);
+}
 
 TEST_F(WheelTest, LandsFromTwoMetresWithoutBouncingOff) {
     Deck();
@@ -129,6 +156,9 @@ struct GroundAngleCase {
     float slope;     // degrees
     float maxAngle;  // degrees
     bool grounded;
+    friend void PrintTo(const GroundAngleCase& c, std::ostream* os) {
+        *os << "slope " << c.slope << ", max " << c.maxAngle;
+    }
 };
 
 class WheelGroundAngleTest : public WheelTest,

@@ -22,6 +22,10 @@ class BulletWorld : public btDiscreteDynamicsWorld {
                m_predictiveManifolds.size();
     }
 
+    // Also drops the body's look-ahead contacts, which Bullet would keep pointing at it until
+    // the next step.
+    void removeRigidBody(btRigidBody* body) override;
+
   protected:
     // Integrates without Bullet's second sweep (see BulletWorld.cpp).
     void integrateTransforms(btScalar timeStep) override;

@@ -23,6 +23,16 @@ float Friction(const btCollisionObject& object) {
 
 }  // namespace
 
+void BulletWorld::removeRigidBody(btRigidBody* body) {
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+        btPersistentManifold* manifold = m_predictiveManifolds[i];
+        if (manifold->getBody0() != body && manifold->getBody1() != body) continue;
+        getDispatcher()->releaseManifold(manifold);
+        m_predictiveManifolds.removeAtIndex(i);
+    }
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 // A body already touching an object needs no look-ahead against it: the real contacts hold it,
 // and a swept sphere that grazes a mesh seam reports the edge's normal and trips it. The others
 // get the friction real contacts get, and their speed of approach is kept for the bounce.

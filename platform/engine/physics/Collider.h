@@ -21,11 +21,12 @@ class Rigidbody;
 // object or above it, whose compound body it becomes part of; without one it is static.
 // Shapes are scaled by their object's own local scale.
 //
-// Shape fields (sizes, centre, mesh data), isTrigger and the object's layer are read when the
-// collider joins the world; later changes need Rebuild(). The material is read live. Moving a
-// collider's object relative to its body also needs Rebuild(); moving a static collider's object
-// does not: it follows its transform, and one that moves is simulated as kinematic from then on,
-// so it pushes bodies with its speed.
+// Shape fields (sizes, centre, mesh data), the object's scale, isTrigger and the object's layer
+// are read when the collider joins the world; later changes need Rebuild(). The material is read
+// live. Moving a collider's object relative to its body, or under another body, also needs
+// Rebuild() (of the collider, or Rigidbody::Rebuild for the layout). Moving a static collider's
+// object does not: it follows its transform, and one that moves is simulated as kinematic from
+// then on, so it pushes bodies with the speed of its moves (a long jump pushes hard).
 class Collider : public Component {
   public:
     Collider();  // out of line: the Bullet members are incomplete here

@@ -226,6 +226,7 @@ void PhysicsWorld::RemoveFromWorld(btRigidBody& object) {
     if (!object.getBroadphaseHandle()) return;
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
         const btCollisionObject* other = manifold->getBody0() == &object   ? manifold->getBody1()
                                          : manifold->getBody1() == &object ? manifold->getBody0()
                                                                            : nullptr;
@@ -241,6 +242,7 @@ namespace {
 
 struct Member {
     Collider* collider;
+    btCollisionShape* shape;
     btTransform local;  // shape centre in the body object's frame
     float volume;
     btVector3 inertia;  // per kg about the shape centre, along the shape's axes
@@ -298,6 +300,22 @@ bool IsAtOrigin(const btTransform& local, Vector3 centerOfMass) {
     return offset.length2() < 1e-12f && std::fabs(local.getRotation().w()) > 0.9999999f;
 }
 
+// The body's shape around its centre of mass; null when its lone collider, centred there, can
+// serve itself (Bullet's compound handling costs time and allocates whenever the body meets
+// something new).
+std::unique_ptr<btCompoundShape> MakeCompound(const std::vector<Member>& members,
+                                              Vector3 centerOfMass) {
+    if (members.size() == 1 && IsAtOrigin(members[0].local, centerOfMass)) return nullptr;
+    // Without a tree of children: bodies have few, and the tree allocates in every ray test.
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(members.size()));
+    for (const Member& m : members) {
+        btTransform child = m.local;
+        child.setOrigin(child.getOrigin() - ToBt(centerOfMass));
+        compound->addChildShape(child, m.shape);
+    }
+    return compound;
+}
+
 }  // namespace
 
 void PhysicsWorld::BuildBody(Rigidbody& body) {
@@ -313,55 +331,46 @@ void PhysicsWorld::BuildBody(Rigidbody& body) {
         const Transform& t = collider->transform();
         const Vector3 centre = t.position() + t.rotation() * shape.centre;
         members.push_back(
-            {collider, ToBt(toBody * (centre - bodyTransform.position()), toBody * t.rotation()),
+            {collider, collider->shape_.get(),
+             ToBt(toBody * (centre - bodyTransform.position()), toBody * t.rotation()),
              shape.volume, ToBt(shape.inertia)});
     }
     const std::vector<float> shares = MassShares(members);
     body.centerOfMass_ = body.customCenterOfMass_.value_or(CentreOfShares(members, shares));
     body.unitInertia_ = UnitInertia(members, shares, body.centerOfMass_);
 
-    // A lone collider centred on the body serves as its shape: Bullet's compound handling costs
-    // time and allocates whenever the body meets something new.
-    btCollisionShape* shape = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
-    if (members.size() == 1 && IsAtOrigin(members[0].local, body.centerOfMass_)) {
-        shape = members[0].collider->shape_.get();
-    } else {
-        // Without a tree of children: bodies have few, and the tree allocates in every ray test.
-        compound = std::make_unique<btCompoundShape>(false, static_cast<int>(members.size()));
-        for (const Member& m : members) {
-            btTransform child = m.local;
-            child.setOrigin(child.getOrigin() - ToBt(body.centerOfMass_));
-            compound->addChildShape(child, m.collider->shape_.get());
-        }
-        shape = compound.get();
-    }
+    auto compound = MakeCompound(members, body.centerOfMass_);
+    btCollisionShape& shape = compound ? *compound : *members[0].shape;
+    SetUpBodyObject(body, shape,
+                    members.empty() ? PhysicMaterial{} : members[0].collider->material);
+    body.compound_ = std::move(compound);  // after the body let go of the old one
+    AddBodyObject(body);
+}
+
+void PhysicsWorld::SetUpBodyObject(Rigidbody& body, btCollisionShape& shape,
+                                   const PhysicMaterial& material) {
     if (!body.body_) {
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &shape);
         body.body_ = std::make_unique<btRigidBody>(info);
         body.body_->setLinearVelocity(ToBt(body.velocity_));
         body.body_->setAngularVelocity(ToBt(body.angularVelocity_));
     }
     btRigidBody& object = *body.body_;
-    object.setCollisionShape(shape);
-    body.compound_ = std::move(compound);
-    const PhysicMaterial material =
-        members.empty() ? PhysicMaterial{} : members[0].collider->material;
+    object.setCollisionShape(&shape);
     object.setFriction(material.friction);
     object.setRestitution(material.bounciness);
     object.setSleepingThresholds(kSleepLinear, kSleepAngular);
-    SetContinuousCollision(object, *shape);
+    SetContinuousCollision(object, shape);
     object.setUserPointer(&body.handle_);
     object.setCollisionFlags(object.getCollisionFlags() |
                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    const btTransform pose = BodyPose(bodyTransform, body.centerOfMass_);
+    const btTransform pose = BodyPose(body.transform(), body.centerOfMass_);
     object.setWorldTransform(pose);
     object.setInterpolationWorldTransform(pose);
-    body.syncedVersion_ = bodyTransform.worldVersion();
+    body.syncedVersion_ = body.transform().worldVersion();
     body.handle_.layer = CheckedLayer(body.gameObject());
     body.handle_.collider = nullptr;
     body.handle_.trigger = false;
-    AddBodyObject(body);
 }
 
 void PhysicsWorld::AddBodyObject(Rigidbody& body) {

@@ -47,15 +47,51 @@ btVector3 WorldNormal(const btCollisionObject* object, const btVector3& normal, 
     return inWorld ? normal : object->getWorldTransform().getBasis() * normal;
 }
 
+// The fraction of the ray from -> to where it enters a box of half extents `half` around the
+// origin (all in the box's frame), and the normal of the face it enters by; false when it misses
+// or starts inside.
+bool EnterBox(const btVector3& from, const btVector3& to, const btVector3& half, float& fraction,
+              btVector3& normal) {
+    const btVector3 d = to - from;
+    float enter = -1, leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (std::fabs(from[axis]) > half[axis]) return false;
+            continue;
+        }
+        float near = (-half[axis] - from[axis]) / d[axis];
+        float far = (half[axis] - from[axis]) / d[axis];
+        const float side = d[axis] > 0 ? -1.0f : 1.0f;
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            normal = btVector3(0, 0, 0);
+            normal[axis] = side;
+        }
+        leave = std::min(leave, far);
+    }
+    if (enter < 0 || enter > leave) return false;
+    fraction = enter;
+    return true;
+}
+
 class ClosestRay : public btCollisionWorld::RayResultCallback {
   public:
     // Bullet's default ray test against convex shapes (boxes, spheres) is a sub-simplex cast that
     // misses the surface by up to a centimetre; GJK finds it exactly.
-    explicit ClosestRay(const QueryFilter& filter) : filter_(filter) {
+    ClosestRay(const QueryFilter& filter, const btVector3& from, const btVector3& to)
+        : filter_(filter), from_(from), to_(to) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
+    // Neither of Bullet's convex ray tests is reliable on long boxes (on a 12 x 1 x 400 m deck
+    // one ray in seven goes through), so boxes of their own are tested here, exactly, and
+    // Bullet never sees them.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.AcceptsObject(ObjectOf(proxy));
+        const btCollisionObject* object = ObjectOf(proxy);
+        if (!filter_.AcceptsObject(object)) return false;
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        HitBox(*object);
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool inWorld) override {
         Collider* hit = ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
@@ -72,7 +108,25 @@ class ClosestRay : public btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 
   private:
+    // Bullet asks needsCollision through a const callback; the closest hit is this query's own.
+    void HitBox(const btCollisionObject& object) const {
+        auto& self = const_cast<ClosestRay&>(*this);
+        const btTransform& pose = object.getWorldTransform();
+        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+        float fraction = 0;
+        btVector3 local;
+        if (!EnterBox(pose.invXform(from_), pose.invXform(to_), box.getHalfExtentsWithMargin(),
+                      fraction, local) ||
+            fraction > m_closestHitFraction)
+            return;
+        self.m_closestHitFraction = fraction;
+        self.m_collisionObject = &object;
+        self.collider = ColliderOf(&object, -1);
+        self.normal = pose.getBasis() * local;
+    }
+
     const QueryFilter& filter_;
+    btVector3 from_, to_;
 };
 
 class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
@@ -127,8 +181,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     SyncLayout();
     const Vector3 unit = direction.normalized();
     const QueryFilter filter{layerMask, includeTriggers, ignore};
-    ClosestRay closest(filter);
-    world_->rayTest(ToBt(origin), ToBt(origin + unit * length), closest);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
+    ClosestRay closest(filter, from, to);
+    world_->rayTest(from, to, closest);
     if (!closest.hasHit()) return false;
     const float distance = closest.m_closestHitFraction * length;
     FillHit(hit, closest.m_collisionObject, closest.collider, origin + unit * distance,

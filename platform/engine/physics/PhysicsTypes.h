@@ -62,8 +62,8 @@ struct Collision {
     Collider* collider = nullptr;    // the other collider of the first contact point
     Rigidbody* rigidbody = nullptr;  // the other body, null for a static collider
     Object* gameObject = nullptr;    // the other body's object, or the static collider's
-    // World velocity of the other body minus this body's, both taken at the first contact point
-    // at the start of the step that found the contact (so an impact reports its closing speed).
+    // World velocity of the other body minus this body's at the first contact point, as they
+    // were before the impact (so a landing reports the speed it landed with, not the rest after).
     Vector3 relativeVelocity;
     int contactCount = 0;
     std::array<ContactPoint, kMaxContacts> contacts{};

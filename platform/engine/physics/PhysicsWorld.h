@@ -12,6 +12,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDynamicsWorld;
 class btOverlapFilterCallback;
@@ -43,11 +44,19 @@ class Rigidbody;
 //    while overlapping sends a new enter.
 //  - OnCollisionEnter(collision) once when two bodies begin touching (a dynamic body and any
 //    other non-trigger collider), sent to the components on each body's object (a static
-//    collider's own object). Touching begins at a separation of 1 cm or less and ends when
-//    Bullet drops the pair's last contact point (a few cm apart).
-// Events are delivered to every component of an active object, enabled or not.
+//    collider's own object). Contact normals point from the other collider into the receiver.
+// Touching is judged at the poses a step starts from: it begins at a separation of 1 cm or less
+// and ends when Bullet drops the pair's last contact point, a few cm apart. Events go to every
+// component of an active object, enabled or not, in the order the step found them; one whose
+// side leaves the world during the delivery is not delivered further.
 //
-// Nothing in a step allocates once its buffers have grown to the scene's needs.
+// Fast bodies: a body that moves more than a tenth of its inner radius in a step is swept ahead,
+// so it neither sinks into nor passes through thin colliders. Mesh colliders correct contacts on
+// the edges between their triangles, so bodies slide over a deck's seams.
+//
+// Nothing in a step allocates once its buffers have grown to the scene's needs, with one
+// exception inside Bullet: a body of several colliders that starts to overlap another object's
+// bounds makes Bullet allocate a few small arrays for that new pair.
 class PhysicsWorld {
   public:
     // Runs inside every step before Bullet integrates; forces added here act in this step.
@@ -83,8 +92,9 @@ class PhysicsWorld {
                  int layerMask = kAllLayers, bool includeTriggers = false,
                  const Rigidbody* ignore = nullptr);
     // The first collider that a sphere of `radius` touches when swept from origin along
-    // direction; hit.distance is how far its centre travelled. Shapes that already overlap the
-    // sphere at the origin are not hit. Filters as for Raycast.
+    // direction; hit.distance is how far its centre travelled. A shape that the sphere already
+    // overlaps at the origin is hit at distance 0 when the sweep goes further into it, and not
+    // hit otherwise. Filters as for Raycast.
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                     RaycastHit& hit, int layerMask = kAllLayers, bool includeTriggers = false,
                     const Rigidbody* ignore = nullptr);
@@ -139,6 +149,7 @@ class PhysicsWorld {
     void AddColliderObject(Collider& collider);
     void RemoveColliderObject(Collider& collider);
     void BuildBody(Rigidbody& body);
+    void SetUpBodyObject(Rigidbody& body, btCollisionShape& shape, const PhysicMaterial& material);
     void AddBodyObject(Rigidbody& body);
     void RemoveBodyObject(Rigidbody& body);
     void AddToWorld(btRigidBody& object, bool kinematic);

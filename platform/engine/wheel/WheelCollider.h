@@ -49,8 +49,10 @@ enum class WheelCast { Ray, Sphere };
 
 // One wheel of the Rigidbody above it: a suspension cast from the wheel's top at full compression
 // down to full droop, a spinning wheel with inertia, and tyre forces from two friction curves
-// combined within a friction circle (an ellipse of the two curves' extremum values). Forces are
-// applied before the physics integrates each step, with the ground found at the step's start.
+// combined within a friction circle (an ellipse of the two curves' peak values). Forces are
+// applied before the physics integrates each step, with the ground found at the step's start
+// (one cast per wheel: every layer, no triggers, never the wheel's own body). The wheels of a
+// kinematic body report the ground and push nothing.
 //
 // The suspension pushes with max(0, sprung mass * g + spring * (compression - target) + damper *
 // compression speed) along the hit normal, where the sprung mass is this wheel's share of the
@@ -110,6 +112,7 @@ public:
 
     // Sub-stepping for every wheel of this body: below speedThreshold (m/s, the body's speed at
     // the step's start) stepsBelowThreshold sub-steps, above it stepsAboveThreshold (each >= 1).
+    // Until called: 5 m/s, 8 and 2; the tyres are stiffest at low speed.
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold,
                                   int stepsAboveThreshold);
 
@@ -153,7 +156,6 @@ private:
 
     // Per-step work, called by the group in this order. gravityDrift is the velocity that
     // gravity adds before the time in question, since Bullet applies it only after this.
-    // Sub-steps measure every wheel before any pushes, so no wheel goes first.
     void FindGround(PhysicsWorld& physics, const Rigidbody& body);
     void PrepareStep(const Rigidbody& body, float sprungMass);
     void MeasureSubStep(const Rigidbody& body, float h, Vector3 gravityDrift, float gravity);

@@ -39,19 +39,24 @@ void WheelGroup::Step(float dt) {
 
     ShareMass(*body, body->worldCenterOfMass());
     for (std::size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->PrepareStep(*body, sprungMass_[i]);
-    const int substeps = ChooseSubsteps(*body);
-    lastSubsteps_ = substeps;
     const Vector3 gravity = body->useGravity ? physics_.gravity() : Vector3{};
-    const float h = dt / static_cast<float>(substeps);
-    for (int k = 0; k < substeps; ++k) {
-        const Vector3 drift = gravity * (h * static_cast<float>(k));
-        for (WheelCollider* wheel : wheels_)
-            wheel->MeasureSubStep(*body, h, drift, gravity.magnitude());
-        for (WheelCollider* wheel : wheels_) wheel->PushSubStep(*body);
-    }
+    RunSubsteps(*body, dt, gravity);
     StopAtFullCompression(*body, dt, gravity * dt);
     HoldLowSpeed(*body, dt, gravity * dt);
     for (WheelCollider* wheel : wheels_) wheel->FinishStep(dt);
+}
+
+// Every wheel measures before any pushes, so no wheel goes first.
+void WheelGroup::RunSubsteps(Rigidbody& body, float dt, Vector3 gravity) {
+    const int substeps = ChooseSubsteps(body);
+    lastSubsteps_ = substeps;
+    const float h = dt / static_cast<float>(substeps);
+    const float g = gravity.magnitude();
+    for (int k = 0; k < substeps; ++k) {
+        const Vector3 drift = gravity * (h * static_cast<float>(k));
+        for (WheelCollider* wheel : wheels_) wheel->MeasureSubStep(body, h, drift, g);
+        for (WheelCollider* wheel : wheels_) wheel->PushSubStep(body);
+    }
 }
 
 // Out of the world the wheels touch nothing.

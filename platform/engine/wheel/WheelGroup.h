@@ -28,11 +28,11 @@ public:
     int lastSubsteps() const { return lastSubsteps_; }
     void Join(WheelCollider& wheel);
     void Leave(WheelCollider& wheel);
-    bool empty() const { return wheels_.empty(); }
 
 private:
     void Step(float dt);
     void Lift();
+    void RunSubsteps(Rigidbody& body, float dt, Vector3 gravity);
     int ChooseSubsteps(const Rigidbody& body) const;
     void ShareMass(const Rigidbody& body, Vector3 centerOfMass);
     void StopAtFullCompression(Rigidbody& body, float dt, Vector3 gravityDrift);
