@@ -4,7 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/wheel/WheelCollider.h"
 #include "kit/VehicleSettings.h"
@@ -91,7 +93,13 @@ void WheelComponent::ApplySteering(float input, float maxAngle) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
+void WheelComponent::OnEnable() {
+    if (started_) ListenToSteps();
+}
+
 void WheelComponent::Start() {
+    started_ = true;
+    ListenToSteps();
     // A vehicle added after this wheel woke is found now.
     if (!vehicle_) vehicle_ = gameObject().GetComponentInParent<WheelVehicle>();
     const VehicleStatus status = Status();
@@ -114,9 +122,18 @@ void WheelComponent::Start() {
     }
 }
 
+void WheelComponent::OnDisable() {
+    if (stepCallback_) engine().physics().RemovePreStepCallback(stepCallback_);
+    stepCallback_ = 0;
+}
+
+void WheelComponent::ListenToSteps() {
+    if (!stepCallback_)
+        stepCallback_ = engine().physics().AddPreStepCallback([this](float) { RecordContact(); });
+}
+
 void WheelComponent::FixedUpdate() {
     const VehicleStatus status = Status();
-    RecordContact();
     ApplyLayout(status);
     ApplyGrip(status);
     ApplyESPBraking(status);

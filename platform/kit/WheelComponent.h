@@ -33,6 +33,11 @@ struct WheelContact {
 // One wheel of a vehicle: wraps the WheelCollider on its own object and carries out the
 // vehicle's drive, brake and steering commands with traction control, ABS, the layout override,
 // grip by ground surface and ESP braking. The vehicle is the WheelVehicle on an ancestor.
+//
+// The contact is recorded inside every physics step, right after the wheel colliders of the body
+// found their ground (the callback is added at Start, when they all have joined the step): the
+// ground collider is then certain to exist. The layout, grip and ESP braking are set in
+// FixedUpdate, for the step that follows.
 class WheelComponent : public engine::Component {
 public:
     // Ackermann factors: with a 40 degree limit at full lock the wheel on the outside of the
@@ -80,11 +85,14 @@ public:
     void ApplySteering(float input, float maxAngle);
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    void OnDisable() override;
 
 private:
+    void ListenToSteps();
     void RecordContact();
     void ApplyLayout(const VehicleStatus& status);
     void ApplyGrip(const VehicleStatus& status);
@@ -95,6 +103,8 @@ private:
     engine::WheelCollider* collider_ = nullptr;
     WheelVehicle* vehicle_ = nullptr;
     engine::Ref<engine::Collider> lastGround_;
+    int stepCallback_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace kit

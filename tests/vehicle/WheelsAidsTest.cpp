@@ -240,8 +240,7 @@ TEST_F(AirborneTest, AnAntiRollBarPushesUpTheMoreCompressedWheelOfAPair) {
             Contact(rl(), c.rl);
         else
             rl().isGrounded = false;
-        Contact(rr(), c.rr);
-        car->AntiRollBars();
+        Contact(rr(), c.rr);  // read by the next step's anti-roll bars, then recorded afresh
         EXPECT_NEAR(VerticalKickOfOneStep(), c.kick, 1e-5f) << c.rlGrounded << " " << c.rl;
     }
 }
