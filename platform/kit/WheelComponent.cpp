@@ -6,8 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/wheel/WheelCollider.h"
 #include "kit/VehicleSettings.h"
 
