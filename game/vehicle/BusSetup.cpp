@@ -26,7 +26,7 @@ struct WheelPlace {
 
 kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& spec, const WheelPlace& place) {
     engine::Object& wheelObject = root.engine().CreateObject(place.name, &root);
-    // At rest the suspension sits at its target share, which puts the tyre on the road at y = 0.
+    // At rest the suspension sits at its target share, which puts the tyre on the road.
     auto& collider = wheelObject.AddComponent<engine::WheelCollider>();
     collider.radius = spec.wheelRadius;
     collider.mass = spec.wheelMass;
@@ -35,7 +35,8 @@ kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& spec, const W
     collider.damper = spec.damper;
     collider.targetPosition = 0.5f;
     const float restDrop = (1 - collider.targetPosition) * spec.suspensionDistance;
-    wheelObject.transform().SetLocalPosition({place.x, spec.wheelRadius + restDrop, place.z});
+    const float centre = spec.wheelRadius + restDrop - spec.rideHeight;
+    wheelObject.transform().SetLocalPosition({place.x, centre, place.z});
     return wheelObject.AddComponent<kit::WheelComponent>();
 }
 

@@ -11,19 +11,20 @@ namespace game {
 class AiCar;
 
 // What makes one bus differ from another. Positions are in the bus root's frame: X right, Z
-// forward, the origin on the road under the middle of the bus when it stands at rest.
+// forward, the origin at the bottom of the body, rideHeight above the road at rest.
 struct BusSpec {
-    float mass = 12000;  // kg
+    float mass = 12000;        // kg
+    float rideHeight = 0.35f;  // m from the road up to the root's origin, standing at rest
     // Wheels.
-    float wheelRadius = 0.5f;                      // m
-    float wheelMass = 80;                          // kg, for the spin inertia
-    float frontAxleZ = 3.2f;                       // m
-    float rearAxleZ = -2.8f;                       // m
-    float halfTrack = 1.05f;                       // m, from the middle to a wheel's centre
-    float suspensionDistance = 0.25f;              // m
-    float spring = 150000;                         // N/m
-    float damper = 28000;                          // N s/m
-    engine::Vector3 centerOfMass{0, 1.2f, -0.5f};  // m
+    float wheelRadius = 0.5f;                       // m
+    float wheelMass = 80;                           // kg, for the spin inertia
+    float frontAxleZ = 3.2f;                        // m
+    float rearAxleZ = -2.8f;                        // m
+    float halfTrack = 1.05f;                        // m, from the middle to a wheel's centre
+    float suspensionDistance = 0.25f;               // m
+    float spring = 150000;                          // N/m
+    float damper = 28000;                           // N s/m
+    engine::Vector3 centerOfMass{0, 0.85f, -0.5f};  // m: 1.2 m above the road, behind the middle
     // Engine and gearbox.
     float maxEngineTorque = 1800;       // N m
     float maxEngineTorqueAtRPM = 1400;  // RPM

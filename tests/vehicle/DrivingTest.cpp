@@ -176,8 +176,9 @@ TEST_F(DrivingTest, ABusDroppedFrom2MetresLandsWithoutBouncingOff) {
             if (!w->wheelCollider().isGrounded()) leftTheGround = true;
     }
     EXPECT_FALSE(leftTheGround);
-    EXPECT_LT(highest, kDeckTop + 0.05f);
-    EXPECT_NEAR(position().y, kDeckTop, 0.01f);
+    const float rest = kDeckTop + game::BusSpec{}.rideHeight;
+    EXPECT_LT(highest, rest + 0.05f);
+    EXPECT_NEAR(position().y, rest, 0.01f);
     EXPECT_LT(body().velocity().magnitude(), 0.01f);
 }
 

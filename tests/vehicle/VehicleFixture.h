@@ -24,17 +24,18 @@ namespace vehicletest {
 inline constexpr float kDeckTop = 10;
 inline constexpr float kStep = 0.02f;  // one physics step per frame
 
-// A bus root as the level scenes make it: a Rigidbody and the body's box collider on a child
-// tagged "Player", standing on the road at `position`.
-inline engine::Object& NewBusRoot(engine::Engine& e, engine::Vector3 position) {
+// A bus root as the level scenes make it: a Rigidbody and the body's box collider, its bottom at
+// the root's origin, on a child tagged "Player"; standing on the road at `road`.
+inline engine::Object& NewBusRoot(engine::Engine& e, engine::Vector3 road) {
     engine::Object& root = e.CreateObject("Bus");
     root.SetTag("MyPlayer");
-    root.transform().SetPosition(position);
+    root.transform().SetPosition(road + engine::Vector3{0, game::BusSpec{}.rideHeight, 0});
     root.AddComponent<engine::Rigidbody>();
     engine::Object& body = e.CreateObject("Body", &root);
     body.SetTag("Player");
-    body.transform().SetLocalPosition({0, 0.45f + 1.6f, 0});
-    body.AddComponent<engine::BoxCollider>().size = {2.55f, 3.2f, 12};
+    auto& box = body.AddComponent<engine::BoxCollider>();
+    box.center = {0, 1.6f, 0};
+    box.size = {2.55f, 3.2f, 12};
     return root;
 }
 
