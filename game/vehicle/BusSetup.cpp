@@ -70,6 +70,18 @@ void SetSounds(AiCar& car) {
 
 }  // namespace
 
+BusSpec BusSpecForMass(float mass) {
+    BusSpec spec;
+    const float scale = mass / spec.mass;
+    spec.mass = mass;
+    spec.maxEngineTorque *= scale;
+    spec.brakeTorque *= scale;
+    spec.antiRoll *= scale;
+    spec.spring *= scale;
+    spec.damper *= scale;
+    return spec;
+}
+
 AiCar& SetUpBus(engine::Object& root, const BusSpec& spec) {
     auto* body = root.GetComponent<engine::Rigidbody>();
     if (!body) body = &root.AddComponent<engine::Rigidbody>();

@@ -47,6 +47,10 @@ struct BusSpec {
     bool steeringHelper = false;
 };
 
+// The default bus made `mass` kg heavy: engine torque, brakes, anti-roll bars, springs and
+// dampers grow with the mass, so that every bus pulls away, stops and rides alike.
+BusSpec BusSpecForMass(float mass);
+
 // Turns a bus root (a Rigidbody on it, the body's box collider on a child) into a vehicle:
 // four wheel objects with a WheelCollider and a kit::WheelComponent each, their visual models,
 // a "COM" marker, the engine sounds and an AiCar with the spec's values. Call it from a scene

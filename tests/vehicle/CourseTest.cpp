@@ -35,8 +35,7 @@ protected:
 
 TEST_F(CourseTest, EveryBusDrivesFromTheSpawnPointIntoTheFinishWithHeldPedals) {
     for (int bus = 0; bus < 12; bus += 11) {  // the lightest and the heaviest
-        game::BusSpec spec;
-        spec.mass = 11000 + 500.0f * static_cast<float>(bus);
+        const game::BusSpec spec = game::BusSpecForMass(11000 + 500.0f * static_cast<float>(bus));
         LoadCourse(spec);
         kit::InputSource::Instance().ReleaseScripted();
         Hold(kit::ScriptedAxis::Throttle, 1);

@@ -61,21 +61,25 @@ TEST_F(DrivingTest, ABusShiftsUpAtItsOwnShiftSpeedAndEngineSpeed) {
     EXPECT_LT(shift.speed, 20);
 }
 
-TEST_F(DrivingTest, ABusReaches50In6To12SecondsAndStopsFromItWithin25Metres) {
-    game::DeckSpec deck;
-    deck.length = 800;
-    LoadBus({}, deck, -350);
-    Hold(ScriptedAxis::Throttle, 1);
-    const float toFifty = SecondsUntil([this] { return car->speed >= 50; }, 20);
-    EXPECT_GE(toFifty, 6);
-    EXPECT_LE(toFifty, 12);
-    Hold(ScriptedAxis::Throttle, 0);
-    Hold(ScriptedAxis::Brake, 1);
-    const float from = position().z;
-    ASSERT_GT(SecondsUntil([this] { return forwardSpeed() < 0.05f; }, 15), 0);
-    EXPECT_LT(position().z - from, 25);
-    EXPECT_GT(position().z - from, 10);  // a bus, not a wall
-    EXPECT_TRUE(car->isGrounded);
+TEST_F(DrivingTest, EveryBusReaches50In6To12SecondsAndStopsFromItWithin25Metres) {
+    for (const float mass : {11000.0f, 12000.0f, 16500.0f}) {
+        kit::InputSource::Instance().ReleaseScripted();
+        game::DeckSpec deck;
+        deck.length = 800;
+        LoadBus(game::BusSpecForMass(mass), deck, -350);
+        ASSERT_FLOAT_EQ(car->rigid->mass, mass);
+        Hold(ScriptedAxis::Throttle, 1);
+        const float toFifty = SecondsUntil([this] { return car->speed >= 50; }, 20);
+        EXPECT_GE(toFifty, 6) << mass << " kg";
+        EXPECT_LE(toFifty, 12) << mass << " kg";
+        Hold(ScriptedAxis::Throttle, 0);
+        Hold(ScriptedAxis::Brake, 1);
+        const float from = position().z;
+        ASSERT_GT(SecondsUntil([this] { return forwardSpeed() < 0.05f; }, 15), 0);
+        EXPECT_LT(position().z - from, 25) << mass << " kg";
+        EXPECT_GT(position().z - from, 10) << mass << " kg";  // a bus, not a wall
+        EXPECT_TRUE(car->isGrounded);
+    }
 }
 
 TEST_F(DrivingTest, ABusTurnsAroundWithinA12MetreRadiusAtLowSpeed) {
