@@ -1,0 +1,397 @@
+#include "game/vehicle/AiCar.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
+#include "kit/VehicleCamera.h"
+#include "kit/VehicleRegistry.h"
+#include "kit/WheelComponent.h"
+
+namespace game {
+
+void AiCar::Gear::SetGear(float ratio, int speed, int targetSpeed) {
+    maxRatio = ratio;
+    maxSpeed = speed;
+    targetSpeedForNextGear = targetSpeed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+kit::VehicleSettings& AiCar::TorkSettings() {
+    if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Instance();
+    return *TorkSettingsInstance;
+}
+
+bool AiCar::runEngineAtAwake() {
+    return TorkSettings().runEngineAtAwake;
+}
+bool AiCar::autoReverse() {
+    return externalController || TorkSettings().autoReverse;
+}
+bool AiCar::automaticGear() {
+    return externalController || TorkSettings().useAutomaticGear;
+}
+// Set-up filled the cache; one whose settings object was replaced since is filled again rather
+// than read through null.
+bool AiCar::useAutomaticClutch() {
+    return TorkSettings().useAutomaticClutch;
+}
+const std::vector<engine::AudioClipRef>& AiCar::gearShiftingClips() {
+    return TorkSettings().gearShiftingClips;
+}
+const std::vector<engine::AudioClipRef>& AiCar::crashClips() {
+    return TorkSettings().crashClips;
+}
+engine::AudioClipRef AiCar::reversingClip() {
+    return TorkSettings().reversingClip;
+}
+engine::AudioClipRef AiCar::windClip() {
+    return TorkSettings().windClip;
+}
+engine::AudioClipRef AiCar::brakeClip() {
+    return TorkSettings().brakeClip;
+}
+engine::AudioClipRef AiCar::NOSClip() {
+    return TorkSettings().NOSClip;
+}
+engine::AudioClipRef AiCar::turboClip() {
+    return TorkSettings().turboClip;
+}
+const std::vector<engine::AudioClipRef>& AiCar::blowClip() {
+    return TorkSettings().blowoutClip;
+}
+const kit::ObjectTemplate& AiCar::contactSparkle() {
+    return TorkSettings().contactParticles;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void AiCar::Awake() {
+    kit::VehicleSettings& settings = TorkSettings();
+    if (settings.overrideFixedTimeStep) engine().time().fixedDeltaTime = settings.fixedTimeStep;
+    rigid = GetComponent<engine::Rigidbody>();
+    assert(rigid && "an AiCar needs a Rigidbody on its own object");
+    rigid->maxAngularVelocity = settings.maxAngularVelocity;
+    ClampSetUpValues();
+    if (autoGenerateEngineRPMCurve) CreateEngineCurve();
+    CollectWheels();
+    orgSteerAngle = steerAngle;
+    engine::Object& particles = engine().CreateObject("All Contact Particles", &gameObject());
+    particles.transform().SetLocalPosition(engine::Vector3::zero());
+    particles.transform().SetLocalRotation(engine::Quaternion::identity());
+    allContactParticles = &particles;
+    CreateAudios();
+    // Damage set-up joins here, before the behaviour check.
+    CheckBehavior();
+    if (runEngineAtAwake() || externalController) {
+        engineRunning = true;
+        fuelInput = 1;
+    }
+}
+
+void AiCar::ClampSetUpValues() {
+    gearShiftingThreshold = engine::Clamp(gearShiftingThreshold, 0.25f, 1.0f);
+    // Too sluggish an engine goes back to the default rather than to the limit.
+    if (engineInertia > 0.4f) engineInertia = 0.15f;
+    engineInertia = engine::Clamp(engineInertia, 0.02f, 0.4f);
+}
+
+void AiCar::CollectWheels() {
+    allWheelColliders = gameObject().GetComponentsInChildren<kit::WheelComponent>();
+    if (auto* first = gameObject().GetComponentInChildren<engine::WheelCollider>())
+        first->ConfigureVehicleSubsteps(configureVehicleSubsteps.speedThreshold,
+                                        configureVehicleSubsteps.stepsBelowThreshold,
+                                        configureVehicleSubsteps.stepsAboveThreshold);
+    const std::array<std::pair<kit::WheelComponent*, engine::Ref<engine::Object>>, 4> mains{{
+        {FrontLeftWheelCollider, FrontLeftWheelTransform},
+        {FrontRightWheelCollider, FrontRightWheelTransform},
+        {RearLeftWheelCollider, RearLeftWheelTransform},
+        {RearRightWheelCollider, RearRightWheelTransform},
+    }};
+    for (const auto& [wheel, model] : mains)
+        if (wheel) wheel->wheelModel = model;
+    assert(ExtraRearWheelsTransform.size() >= ExtraRearWheelsCollider.size() &&
+           "every extra rear wheel needs its visual model");
+    for (std::size_t i = 0; i < ExtraRearWheelsCollider.size(); ++i)
+        ExtraRearWheelsCollider[i]->wheelModel = ExtraRearWheelsTransform[i];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Torque curve and gear table
+
+void AiCar::CreateEngineCurve() {
+    engineTorqueCurve.Clear();
+    engineTorqueCurve.AddKey(0, 0);
+    engineTorqueCurve.AddKey(maxEngineTorqueAtRPM, maxEngineTorque);
+    engineTorqueCurve.AddKey(maxEngineRPM, maxEngineTorque / 1.5f);
+    oldEngineTorque = maxEngineTorque;
+    oldMaxTorqueAtRPM = maxEngineTorqueAtRPM;
+    oldMinEngineRPM = minEngineRPM;
+    oldMaxEngineRPM = maxEngineRPM;
+}
+
+void AiCar::InitGears() {
+    static constexpr std::array<std::array<float, 8>, 8> kRatios{{
+        {1},
+        {2, 1},
+        {2, 1.5f, 1},
+        {2.86f, 1.62f, 1, 0.72f},
+        {4.23f, 2.52f, 1.66f, 1.22f, 1},
+        {4.35f, 2.5f, 1.66f, 1.23f, 1, 0.85f},
+        {4.5f, 2.5f, 1.66f, 1.23f, 1, 0.9f, 0.8f},
+        {4.6f, 2.5f, 1.86f, 1.43f, 1.23f, 1.05f, 0.9f, 0.72f},
+    }};
+    const int n = std::max(0, totalGears);
+    gears.assign(static_cast<std::size_t>(n), Gear{});
+    const bool known = n >= 1 && n <= 8;
+    const float count = static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const float ratio = known ? kRatios[static_cast<std::size_t>(n - 1)][i] : 0.0f;
+        const float gearNumber = static_cast<float>(i + 1);
+        const auto top = static_cast<int>(maxspeed / count * gearNumber);
+        const auto shift =
+            static_cast<int>(maxspeed * gearShiftingThreshold * (gearNumber / count));
+        gears[static_cast<std::size_t>(i)].SetGear(ratio, top, shift);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine start and stop
+
+void AiCar::StartEngine() {
+    if (!engineRunning) StartRoutine(StartEngineDelayed());
+}
+
+void AiCar::StartEngine(bool instantStart) {
+    if (!instantStart) {
+        StartRoutine(StartEngineDelayed());
+        return;
+    }
+    engineRunning = true;
+    fuelInput = 1;
+}
+
+engine::Routine AiCar::StartEngineDelayed() {
+    if (engineRunning) co_return;
+    engineStartSound = &NewSource(engineSoundPosition, "Engine Start AudioSource", 1, 10, 1,
+                                  engineStartClip, false, true, true);
+    co_await engine::WaitForSeconds{1};
+    engineRunning = true;
+    fuelInput = 1;
+}
+
+void AiCar::KillEngine() {
+    fuelInput = 0;
+    engineRunning = false;
+}
+
+void AiCar::KillOrStartEngine() {
+    if (engineRunning)
+        KillEngine();
+    else
+        StartEngine();
+}
+
+void AiCar::SetEngine(bool state) {
+    if (state)
+        StartEngine();
+    else
+        KillEngine();
+}
+
+void AiCar::SetCanControl(bool state) {
+    canControl = state;
+}
+
+// The preset is read afresh where it acts (the relative steering torque of the physics step),
+// so a change only has to be looked at, not copied into the vehicle.
+const kit::BehaviorType* AiCar::CheckBehavior() {
+    return TorkSettings().SelectedBehavior();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void AiCar::OnEnable() {
+    changingGear = false;
+    StartRoutine(TorkPlayerSpawned());
+    behaviorSubscription_ =
+        kit::VehicleRegistry::Instance().SubscribeBehaviorChanged([this] { CheckBehavior(); });
+}
+
+engine::Routine AiCar::TorkPlayerSpawned() {
+    co_await engine::WaitForEndOfFrame{};
+}
+
+void AiCar::Start() {
+    Instance = this;
+}
+
+void AiCar::OnDisable() {
+    kit::VehicleRegistry::Instance().UnsubscribeBehaviorChanged(behaviorSubscription_);
+    behaviorSubscription_ = 0;
+}
+
+// A controllable vehicle whose loss someone listens for leaves its camera behind in the scene.
+void AiCar::OnDestroy() {
+    if (!OnTorkPlayerDestroyed.HasSubscribers() || !canControl) return;
+    auto* camera = gameObject().GetComponentInChildren<kit::VehicleCamera>(true);
+    if (camera) camera->gameObject().SetParent(nullptr, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame and physics-step order
+
+void AiCar::Update() {
+    Inputs();
+    AutomaticReverse();
+    Audio();
+    // The overturn reset, body repair and steering-wheel model join here.
+    indicatorTimer += time().deltaTime;
+    UpdateLaunched();
+}
+
+void AiCar::FixedUpdate() {
+    RefreshEngineCurve();
+    EnsureGears();
+    CountPoweredWheels();
+    Engine();
+    EngineSounds();
+    Wheels();
+    if (canControl) GearBox();
+    if (canControl && useAutomaticClutch()) Clutch();
+    AntiRollBars();
+    CheckGrounded();
+    DriftVariables();
+    RevLimiter();
+    Turbo();
+    NOS();
+    if (useFuelConsumption) Fuel();
+    if (useEngineHeat) EngineHeat();
+    StabilityAids();
+    RelativeSteeringTorque();
+    ApplyCenterOfMass();
+    DownForce();
+}
+
+// A change of any of the three engine speeds rebuilds the curve even when it is not generated;
+// a change of the peak torque alone only does when it is.
+void AiCar::RefreshEngineCurve() {
+    if ((autoGenerateEngineRPMCurve && oldEngineTorque != maxEngineTorque) ||
+        oldMaxTorqueAtRPM != maxEngineTorqueAtRPM || minEngineRPM != oldMinEngineRPM ||
+        maxEngineRPM != oldMaxEngineRPM)
+        CreateEngineCurve();
+    oldEngineTorque = maxEngineTorque;
+    oldMaxTorqueAtRPM = maxEngineTorqueAtRPM;
+    oldMinEngineRPM = minEngineRPM;
+    oldMaxEngineRPM = maxEngineRPM;
+}
+
+void AiCar::EnsureGears() {
+    if (!gears.empty()) return;
+    engine().log().Error("Gear can not be 0! Recreating gears...");
+    InitGears();
+}
+
+void AiCar::CountPoweredWheels() {
+    poweredWheels =
+        static_cast<int>(std::count_if(allWheelColliders.begin(), allWheelColliders.end(),
+                                       [](const kit::WheelComponent* w) { return w->isPowered; }));
+}
+
+void AiCar::StabilityAids() {
+    if (steeringHelper) SteerHelper();
+    if (tractionHelper) TractionHelper();
+    if (angularDragHelper) AngularDragHelper();
+    if (ESP) ESPCheck(FrontLeftWheelCollider->wheelCollider().steerAngle);
+}
+
+// An arcade preset turns a grounded vehicle harder the more throttle it steers with, most at
+// low speed.
+void AiCar::RelativeSteeringTorque() {
+    const kit::BehaviorType* preset = TorkSettings().SelectedBehavior();
+    if (!preset || !preset->applyRelativeTorque || !isGrounded) return;
+    const float yaw = steerInput * throttleInput * static_cast<float>(direction) *
+                      engine::Lerp(1.5f, 0.5f, speed / 100.0f);
+    rigid->AddRelativeTorque(engine::Vector3::up() * yaw, engine::ForceMode::Acceleration);
+}
+
+// Setting the centre of mass rebuilds the body, so an unchanged marker is not set again.
+void AiCar::ApplyCenterOfMass() {
+    const engine::Object* marker = COM.get();
+    assert(marker && "an AiCar needs its COM marker");
+    const engine::Vector3 local = transform().InverseTransformPoint(marker->transform().position());
+    if (centerOfMassApplied_ && engine::Distance(local, appliedCenterOfMass_) < 1e-4f) return;
+    rigid->SetCenterOfMass(local);
+    appliedCenterOfMass_ = local;
+    centerOfMassApplied_ = true;
+}
+
+void AiCar::DownForce() {
+    rigid->AddRelativeForce(engine::Vector3::down() * (speed * downForce));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+float AiCar::ForwardVelocity() const {
+    return transform().InverseTransformDirection(rigid->velocity()).z;
+}
+
+engine::AudioClipRef AiCar::DrawClip(const std::vector<engine::AudioClipRef>& clips) {
+    if (clips.empty()) return nullptr;
+    const int index = engine().random().Range(0, static_cast<int>(clips.size()));
+    return clips[static_cast<std::size_t>(index)];
+}
+
+engine::AudioSource& AiCar::NewSource(engine::Vector3 position, std::string name, float minDistance,
+                                      float maxDistance, float volume, engine::AudioClipRef clip,
+                                      bool loop, bool playNow, bool destroyAfterFinished) {
+    return NewAudioSource(TorkSettings().audioMixer.get(), gameObject(), position, std::move(name),
+                          minDistance, maxDistance, volume, std::move(clip), loop, playNow,
+                          destroyAfterFinished);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The wheels' side of the contract
+
+kit::VehicleStatus AiCar::WheelStatus() const {
+    kit::VehicleStatus s;
+    s.enabled = isActiveAndEnabled();
+    s.speed = speed;
+    s.maxspeed = maxspeed;
+    s.engineRunning = engineRunning;
+    s.brakeInput = brakeInput;
+    s.handbrakeInput = handbrakeInput;
+    s.brakeTorque = brakeTorque;
+    s.TCS = TCS;
+    s.TCSStrength = TCSStrength;
+    s.ABS = ABS;
+    s.ABSThreshold = ABSThreshold;
+    s.ESP = ESP;
+    s.ESPStrength = ESPStrength;
+    s.underSteering = underSteering;
+    s.overSteering = overSteering;
+    s.frontSlip = frontSlip;
+    s.rearSlip = rearSlip;
+    s.overrideWheels = overrideWheels;
+    s.wheelTypeChoise = wheelTypeChoise;
+    return s;
+}
+
+kit::WheelRole AiCar::WheelRoleOf(const kit::WheelComponent& wheel) const {
+    if (&wheel == FrontLeftWheelCollider) return kit::WheelRole::FrontLeft;
+    if (&wheel == FrontRightWheelCollider) return kit::WheelRole::FrontRight;
+    if (&wheel == RearLeftWheelCollider) return kit::WheelRole::RearLeft;
+    if (&wheel == RearRightWheelCollider) return kit::WheelRole::RearRight;
+    return kit::WheelRole::Other;
+}
+
+}  // namespace game

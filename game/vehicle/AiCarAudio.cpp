@@ -1,0 +1,162 @@
+// Vehicle audio: the long-lived sources, the engine layers and the wind and brake levels.
+#include "engine/Engine.h"
+#include "engine/wheel/WheelCollider.h"
+#include "game/vehicle/AiCar.h"
+#include "kit/WheelComponent.h"
+
+namespace game {
+
+namespace {
+
+struct LayerSpec {
+    const char* name;
+    const char* offName;
+    float maxDistance;
+};
+constexpr LayerSpec kHigh{"Engine Sound High AudioSource", "Engine Sound High Off AudioSource", 50};
+constexpr LayerSpec kMedium{"Engine Sound Medium AudioSource",
+                            "Engine Sound Medium Off AudioSource", 50};
+constexpr LayerSpec kLow{"Engine Sound Low AudioSource", "Engine Sound Low Off AudioSource", 25};
+
+}  // namespace
+
+void AiCar::CreateAudios() {
+    struct Layer {
+        const LayerSpec& spec;
+        engine::AudioClipRef clip, offClip;
+        engine::Ref<engine::AudioSource>& on;
+        engine::Ref<engine::AudioSource>& off;
+    };
+    Layer high{kHigh, engineClipHigh, engineClipHighOff, engineSoundHigh, engineSoundHighOff};
+    Layer medium{kMedium, engineClipMed, engineClipMedOff, engineSoundMed, engineSoundMedOff};
+    Layer low{kLow, engineClipLow, engineClipLowOff, engineSoundLow, engineSoundLowOff};
+    std::vector<Layer*> layers;
+    switch (audioType) {
+        case AudioType::OneSource:
+            layers = {&high};
+            break;
+        case AudioType::TwoSource:
+            layers = {&high, &low};
+            break;
+        case AudioType::ThreeSource:
+            layers = {&high, &medium, &low};
+            break;
+        case AudioType::Off:
+            break;
+    }
+    for (Layer* layer : layers)
+        layer->on = &NewSource(engineSoundPosition, layer->spec.name, 5, layer->spec.maxDistance, 0,
+                               layer->clip, true, true, false);
+    for (Layer* layer : layers) {
+        // Off-throttle layers can be the on-throttle clips muffled rather than clips of their own.
+        engine::AudioSource& off =
+            NewSource(engineSoundPosition, layer->spec.offName, 5, layer->spec.maxDistance, 0,
+                      autoCreateEngineOffSounds ? layer->clip : layer->offClip, true, true, false);
+        if (autoCreateEngineOffSounds) NewLowPassFilter(off, 3000);
+        layer->off = &off;
+    }
+
+    engineSoundIdle = &NewSource(engineSoundPosition, "Engine Sound Idle AudioSource", 5, 25, 0,
+                                 engineClipIdle, true, true, false);
+    reversingSound = &NewSource(gearSoundPosition, "Reverse Sound AudioSource", 10, 50, 0,
+                                reversingClip(), true, false, false);
+    windSound = &NewSource(windSoundPosition, "Wind Sound AudioSource", 1, 10, 0, windClip(), true,
+                           true, false);
+    brakeSound =
+        &NewAudioSource(TorkSettings().audioMixer.get(), gameObject(), std::nullopt,
+                        "Brake Sound AudioSource", 1, 10, 0, brakeClip(), true, true, false);
+    if (useNOS)
+        NOSSound = &NewSource(exhaustSoundPosition, "NOS Sound AudioSource", 5, 10, 0.5f, NOSClip(),
+                              true, false, false);
+    if (useNOS || useTurbo)
+        blowSound =
+            &NewSource(exhaustSoundPosition, "NOS Blow", 1, 10, 0.5f, nullptr, false, false, false);
+    if (useTurbo) {
+        engine::AudioSource& turbo = NewSource(turboSoundPosition, "Turbo Sound AudioSource", 0.1f,
+                                               0.5f, 0, turboClip(), true, true, false);
+        NewHighPassFilter(turbo, 10000, 10);
+        turboSound = &turbo;
+    }
+}
+
+namespace {
+
+void Level(const engine::Ref<engine::AudioSource>& source, float volume, float pitch) {
+    source->volume = volume;
+    source->pitch = pitch;
+}
+
+void Restart(const engine::Ref<engine::AudioSource>& source) {
+    if (!source->isPlaying()) source->Play();
+}
+
+}  // namespace
+
+void AiCar::EngineSounds() {
+    if (audioType == AudioType::Off) return;
+    const float r = engineRPM, R = maxEngineRPM, h = R / 2, M = maxEngineSoundVolume;
+    const float t = engine::Clamp01(throttleInput);
+    const float pitch =
+        engineRunning ? engine::Lerp(minEngineSoundPitch, maxEngineSoundPitch, r / R) : 0;
+    // The low and medium layers fade in towards half the rated speed and hand over above it.
+    const float low =
+        engine::Clamp01(r < h ? engine::Lerp(0, 1, r / h) : engine::Lerp(1, 0.25f, r / R)) * M;
+    const float medium =
+        engine::Clamp01(r < h ? engine::Lerp(-0.5f, 1, r / h) : engine::Lerp(1, 0.5f, r / R)) * M;
+    const float high = engine::Clamp01(engine::Lerp(-1, 1, r / R)) * M;
+
+    switch (audioType) {
+        case AudioType::OneSource:
+            Level(engineSoundHigh, t * M, pitch);
+            Level(engineSoundHighOff, (1 - t) * M, pitch);
+            break;
+        case AudioType::TwoSource:
+            Level(engineSoundHigh, high * t, pitch);
+            Level(engineSoundLow, low * t, pitch);
+            Level(engineSoundHighOff, high * (1 - t), pitch);
+            Level(engineSoundLowOff, low * (1 - t), pitch);
+            break;
+        case AudioType::ThreeSource:
+            Level(engineSoundHigh, high * t, pitch);
+            Level(engineSoundMed, medium * t, pitch);
+            Level(engineSoundLow, low * t, pitch);
+            Level(engineSoundHighOff, high * (1 - t), pitch);
+            Level(engineSoundMedOff, medium * (1 - t), pitch);
+            Level(engineSoundLowOff, low * (1 - t), pitch);
+            break;
+        case AudioType::Off:
+            break;
+    }
+    if (engineSoundIdle)
+        Level(engineSoundIdle, engine::Lerp(engineRunning ? idleEngineSoundVolume : 0, 0, r / R),
+              pitch);
+
+    if (audioType == AudioType::TwoSource || audioType == AudioType::ThreeSource) {
+        Restart(engineSoundLow);
+        Restart(engineSoundLowOff);
+    }
+    if (audioType == AudioType::ThreeSource) {
+        Restart(engineSoundMed);
+        Restart(engineSoundMedOff);
+    }
+    Restart(engineSoundHigh);
+    Restart(engineSoundHighOff);
+    Restart(engineSoundIdle);
+}
+
+void AiCar::Audio() {
+    windSound->volume = engine::Lerp(0, TorkSettings().maxWindSoundVolume, speed / 300);
+    windSound->pitch = engine().random().Range(0.9f, 1.0f);
+    if (direction != 1) {
+        brakeSound->volume = 0;
+        return;
+    }
+    const engine::WheelCollider& left = FrontLeftWheelCollider->wheelCollider();
+    const engine::WheelCollider& right = FrontRightWheelCollider->wheelCollider();
+    const float braking =
+        engine::Clamp01((left.brakeTorque + right.brakeTorque) / (brakeTorque * 2));
+    const float rolling = engine::Lerp(0, 1, left.rpm() / 50);
+    brakeSound->volume = engine::Lerp(0, TorkSettings().maxBrakeSoundVolume, braking * rolling);
+}
+
+}  // namespace game

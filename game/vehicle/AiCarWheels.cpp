@@ -1,0 +1,185 @@
+// Wheels, steering and stability aids: the per-wheel commands, anti-roll bars, ground contact,
+// drift measures and the steering, traction, angular-drag and ESP aids.
+#include <array>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
+#include "game/vehicle/AiCar.h"
+#include "kit/WheelComponent.h"
+
+namespace game {
+
+void AiCar::Wheels() {
+    for (kit::WheelComponent* w : allWheelColliders) {
+        if (w->isPowered) w->ApplyMotorTorque(DriveTorque(*w));
+        if (w->isSteering) w->ApplySteering(steerInput * w->steeringMultiplier, steerAngle);
+        if (handbrakeInput > 0.5f) {
+            if (w->isHandbrake)
+                w->ApplyBrakeTorque(handbrakeInput * brakeTorque * w->handbrakeMultiplier);
+        } else if (brakeInput >= 0.05f) {
+            if (w->isBraking) w->ApplyBrakeTorque(brakeInput * brakeTorque * w->brakingMultiplier);
+        } else if (!ESPAct) {
+            // While ESP acts the wheels keep the brake torque of their own ESP braking.
+            w->ApplyBrakeTorque(0);
+        }
+        if (!w->isPowered) w->ApplyMotorTorque(0);
+        if (!w->isBraking) w->ApplyBrakeTorque(0);
+        if (!w->isSteering) w->ApplySteering(0, 0);
+    }
+}
+
+namespace {
+
+// The share of a wheel's suspension that is extended: 1 hanging free, 0 fully compressed. The
+// contact's height is taken from the collider's centre, the wheel's centre at full compression.
+float Travel(const kit::WheelComponent& wheel) {
+    if (!wheel.isGrounded) return 1;
+    const engine::WheelCollider& collider = wheel.wheelCollider();
+    const float y =
+        wheel.transform().InverseTransformPoint(wheel.contact.point).y - collider.center.y;
+    return (-y - collider.radius) / collider.suspensionDistance;
+}
+
+}  // namespace
+
+void AiCar::AntiRollBars() {
+    kit::WheelComponent& fl = *FrontLeftWheelCollider;
+    kit::WheelComponent& fr = *FrontRightWheelCollider;
+    kit::WheelComponent& rl = *RearLeftWheelCollider;
+    kit::WheelComponent& rr = *RearRightWheelCollider;
+    const float travelFL = Travel(fl), travelFR = Travel(fr);
+    const float travelRL = Travel(rl), travelRR = Travel(rr);
+    // A bar pushes the more compressed wheel of its pair up and the other down.
+    auto push = [this](const kit::WheelComponent& w, float force) {
+        if (!w.isGrounded) return;
+        rigid->AddForceAtPosition(w.transform().up() * force, w.transform().position());
+    };
+    const float front = (travelFL - travelFR) * antiRollFrontHorizontal;
+    push(fl, -front);
+    push(fr, front);
+    const float rear = (travelRL - travelRR) * antiRollRearHorizontal;
+    push(rl, -rear);
+    push(rr, rear);
+    const float left = (travelFL - travelRL) * antiRollVertical;
+    push(fl, -left);
+    push(rl, left);
+    const float right = (travelFR - travelRR) * antiRollVertical;
+    push(fr, -right);
+    push(rr, right);
+}
+
+void AiCar::CheckGrounded() {
+    isGrounded = true;
+    for (const kit::WheelComponent* w : allWheelColliders)
+        if (!w->wheelCollider().isGrounded()) isGrounded = false;
+}
+
+void AiCar::DriftVariables() {
+    const float slip = RearRightWheelCollider->contact.sidewaysSlip;
+    driftingNow = std::fabs(slip) > 0.25f;
+    driftAngle = speed > 10 ? slip * 0.75f : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steering aid
+
+namespace {
+
+engine::Object& NewMarker(engine::Object& vehicle, const char* name, engine::Vector3 position) {
+    engine::Object& marker = vehicle.engine().CreateObject(name, &vehicle);
+    marker.transform().SetLocalRotation(engine::Quaternion::identity());
+    marker.transform().SetLocalPosition(position);
+    marker.transform().SetLocalScale({0.1f, 0.1f, 3});
+    return marker;
+}
+
+// Normalised linear interpolation along the shorter way round.
+engine::Quaternion Nlerp(engine::Quaternion a, engine::Quaternion b, float t) {
+    t = engine::Clamp01(t);
+    if (engine::Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    return engine::Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                              a.w + (b.w - a.w) * t}
+        .normalized();
+}
+
+}  // namespace
+
+void AiCar::SteerHelper() {
+    if (!isGrounded) return;
+    if (!steeringDirection || !velocityDirection) {
+        if (!steeringDirection)
+            steeringDirection = &NewMarker(gameObject(), "Steering Direction", {1, 2, 0});
+        if (!velocityDirection)
+            velocityDirection = &NewMarker(gameObject(), "Velocity Direction", {-1, 2, 0});
+        return;
+    }
+    for (const kit::WheelComponent* w : allWheelColliders)
+        if (w->contact.normal == engine::Vector3::zero()) return;
+
+    const float forward = ForwardVelocity();
+    velocityAngle = rigid->angularVelocity().y * engine::Clamp(forward, -1, 1) * engine::kRad2Deg;
+    engine::Transform& travel = velocityDirection->transform();
+    const engine::Quaternion travelTarget =
+        engine::Quaternion::Euler(0, engine::Clamp(velocityAngle / 3, -45, 45), 0);
+    travel.SetLocalRotation(
+        Nlerp(travel.localRotation(), travelTarget, time().fixedDeltaTime * 20));
+    engine::Transform& steering = steeringDirection->transform();
+    steering.SetLocalRotation(
+        engine::Quaternion::Euler(0, FrontLeftWheelCollider->wheelCollider().steerAngle, 0));
+
+    const float sign = steering.localRotation().y > travel.localRotation().y ? 1.0f : -1.0f;
+    const float gap = engine::Angle(steering.localRotation(), travel.localRotation());
+    const float yaw =
+        steerHelperAngularVelStrength * (sign * gap * (engine::Clamp(forward, -10, 10) / 1000));
+    rigid->AddRelativeTorque(engine::Vector3::up() * yaw, engine::ForceMode::VelocityChange);
+
+    // The velocity turns along with part of each small heading change; a jump across north
+    // (359 to 0 degrees) or a reset is left alone.
+    const float heading = transform().eulerAngles().y;
+    if (std::fabs(oldRotation - heading) < 10) {
+        const float turn = (heading - oldRotation) * (steerHelperLinearVelStrength * 0.5f);
+        rigid->SetVelocity(engine::Quaternion::AngleAxis(turn, engine::Vector3::up()) *
+                           rigid->velocity());
+    }
+    oldRotation = heading;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Traction, angular-drag and ESP aids
+
+void AiCar::TractionHelper() {
+    if (!isGrounded) return;
+    const engine::Vector3 up = transform().up();
+    const engine::Vector3 velocity = rigid->velocity();
+    const engine::Vector3 travel = (velocity - up * engine::Dot(velocity, up)).normalized();
+    angle = -std::asin(
+        engine::Clamp(engine::Dot(engine::Cross(transform().forward(), travel), up), -1, 1));
+    angularVelo = rigid->angularVelocity().y;
+    // Counter-steering a slide softens the front tyres' side grip, the more the faster it yaws.
+    for (kit::WheelComponent* front : {FrontLeftWheelCollider, FrontRightWheelCollider}) {
+        const bool counterSteering = angle * front->wheelCollider().steerAngle < 0;
+        front->tractionHelpedSidewaysStiffness =
+            counterSteering
+                ? 1 - engine::Clamp(tractionHelperStrength * std::fabs(angularVelo), 0, 1)
+                : 1.0f;
+    }
+}
+
+void AiCar::AngularDragHelper() {
+    rigid->angularDrag = engine::Lerp(0, 10, speed * angularDragHelperStrength / 1000);
+}
+
+void AiCar::ESPCheck(float /*steering*/) {
+    frontSlip = FrontLeftWheelCollider->contact.sidewaysSlip +
+                FrontRightWheelCollider->contact.sidewaysSlip;
+    rearSlip =
+        RearLeftWheelCollider->contact.sidewaysSlip + RearRightWheelCollider->contact.sidewaysSlip;
+    underSteering = std::fabs(frontSlip) >= ESPThreshold;
+    overSteering = std::fabs(rearSlip) >= ESPThreshold;
+    ESPAct = underSteering || overSteering;
+}
+
+}  // namespace game

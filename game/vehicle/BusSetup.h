@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+class Object;
+}
+
+namespace game {
+
+class AiCar;
+
+// What makes one bus differ from another. Positions are in the bus root's frame: X right, Z
+// forward, the origin at the bottom of the body, rideHeight above the road at rest.
+struct BusSpec {
+    float mass = 12000;        // kg
+    float rideHeight = 0.35f;  // m from the road up to the root's origin, standing at rest
+    // Wheels.
+    float wheelRadius = 0.5f;                       // m
+    float wheelMass = 80;                           // kg, for the spin inertia
+    float frontAxleZ = 3.2f;                        // m
+    float rearAxleZ = -2.8f;                        // m
+    float halfTrack = 1.05f;                        // m, from the middle to a wheel's centre
+    float suspensionDistance = 0.25f;               // m
+    float spring = 150000;                          // N/m
+    float damper = 28000;                           // N s/m
+    engine::Vector3 centerOfMass{0, 0.85f, -0.5f};  // m: 1.2 m above the road, behind the middle
+    // Engine and gearbox.
+    float maxEngineTorque = 1800;       // N m
+    float maxEngineTorqueAtRPM = 1400;  // RPM
+    float minEngineRPM = 600;           // RPM
+    float maxEngineRPM = 2600;          // RPM
+    float gearShiftUpRPM = 1900;        // RPM
+    float gearShiftDownRPM = 1200;      // RPM
+    float engineInertia = 0.1f;         // s, so that the engine speed follows the wheels closely
+    int totalGears = 6;
+    float finalRatio = 4.67f;
+    float maxspeed = 90;  // km/h, top speed
+    // Brakes and handling.
+    float brakeTorque = 10000;              // N m per wheel at full pedal
+    float antiRoll = 50000;                 // N per unit of travel difference, both axles
+    float steerAngle = 40;                  // degrees at standstill
+    float highspeedsteerAngle = 8;          // degrees at highspeedsteerAngleAtspeed
+    float highspeedsteerAngleAtspeed = 90;  // km/h
+    // The steering aid's yaw push outruns what a long bus turns at full lock and low speed, and
+    // the tyres turn the surplus into speed: a coasting bus would speed up in a tight circle.
+    bool steeringHelper = false;
+};
+
+// The default bus made `mass` kg heavy: engine torque, brakes, anti-roll bars, springs and
+// dampers grow with the mass, so that every bus pulls away, stops and rides alike.
+BusSpec BusSpecForMass(float mass);
+
+// Turns a bus root (a Rigidbody on it, the body's box collider on a child) into a vehicle:
+// four wheel objects with a WheelCollider and a kit::WheelComponent each, their visual models,
+// a "COM" marker, the engine sounds and an AiCar with the spec's values. Call it from a scene
+// builder (or on an inactive root): the parts must all be there before the bus wakes.
+AiCar& SetUpBus(engine::Object& root, const BusSpec& spec = {});
+
+}  // namespace game

@@ -1,0 +1,153 @@
+#include "kit/InputSource.h"
+
+#include "engine/Math.h"
+
+namespace kit {
+
+std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name) {
+    if (name == "throttle") return ScriptedAxis::Throttle;
+    if (name == "brake") return ScriptedAxis::Brake;
+    if (name == "steer") return ScriptedAxis::Steer;
+    if (name == "clutch") return ScriptedAxis::Clutch;
+    if (name == "handbrake") return ScriptedAxis::Handbrake;
+    if (name == "boost") return ScriptedAxis::Boost;
+    return std::nullopt;
+}
+
+InputSource& InputSource::Instance() {
+    static InputSource source;
+    return source;
+}
+
+void InputSource::Reset() {
+    inputs_ = {};
+    scripted_ = {};
+    mobile = {};
+}
+
+const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
+    const VehicleSettings& settings = VehicleSettings::Instance();
+    switch (settings.controllerType) {
+        case ControllerType::Keyboard:
+            FillKeyboard(input, settings.keyboard);
+            break;
+        case ControllerType::Mobile:
+            FillMobile();
+            break;
+        case ControllerType::XBox360One:
+            FillGamepad(input, settings.Xbox360OneInput);
+            break;
+        case ControllerType::PS4:
+            FillGamepad(input, settings.PS4Input);
+            break;
+        case ControllerType::LogitechSteeringWheel:
+            FillGamepad(input, settings.LogitechSteeringWheelInput);
+            break;
+        case ControllerType::Custom:
+            break;
+        case ControllerType::Scripted:
+            FillScripted();
+            break;
+    }
+    return inputs_;
+}
+
+void InputSource::FillKeyboard(const engine::Input& input, const KeyboardBindings& keys) {
+    auto held = [&input](engine::KeyCode key) { return input.GetKey(key) ? 1.0f : 0.0f; };
+    inputs_.throttle = held(keys.throttle);
+    inputs_.brake = held(keys.brake);
+    inputs_.steer = held(keys.steerRight) - held(keys.steerLeft);
+    inputs_.clutch = held(keys.clutch);
+    inputs_.handbrake = held(keys.handbrake);
+    inputs_.boost = held(keys.boost);
+}
+
+void InputSource::FillGamepad(const engine::Input& input, const GamepadBindings& pad) {
+    auto pedal = [&input](const std::string& name) {
+        return engine::Clamp01(GetAxis(input, name));
+    };
+    inputs_.throttle = pedal(pad.throttle);
+    inputs_.brake = pedal(pad.brake);
+    inputs_.steer = GetAxis(input, pad.steering);
+    inputs_.clutch = pedal(pad.clutch);
+    inputs_.handbrake = pedal(pad.handbrake);
+    inputs_.boost = pedal(pad.boost);
+}
+
+void InputSource::FillMobile() {
+    inputs_.SetInput(engine::Clamp01(mobile.throttle), engine::Clamp01(mobile.brake),
+                     engine::Clamp(mobile.steer, -1.0f, 1.0f), 0.0f,
+                     engine::Clamp01(mobile.handbrake), engine::Clamp01(mobile.boost));
+}
+
+void InputSource::FillScripted() {
+    inputs_.SetInput(scripted_.throttle, scripted_.brake, scripted_.steer, scripted_.clutch,
+                     scripted_.handbrake, scripted_.boost);
+}
+
+bool InputSource::GetKeyDown(const engine::Input& input, engine::KeyCode key) {
+    return input.GetKeyDown(key);
+}
+
+bool InputSource::GetKeyUp(const engine::Input& input, engine::KeyCode key) {
+    return input.GetKeyUp(key);
+}
+
+bool InputSource::GetButtonDown(const engine::Input& input, std::string_view name) {
+    return !name.empty() && input.GetButtonDown(name);
+}
+
+bool InputSource::GetButtonUp(const engine::Input& input, std::string_view name) {
+    return !name.empty() && input.GetButtonUp(name);
+}
+
+float InputSource::GetAxis(const engine::Input& input, std::string_view name) {
+    return name.empty() ? 0.0f : engine::Clamp(input.GetAxis(name), -1.0f, 1.0f);
+}
+
+void InputSource::SetScripted(ScriptedAxis axis, float value) {
+    switch (axis) {
+        case ScriptedAxis::Throttle:
+            scripted_.throttle = engine::Clamp01(value);
+            break;
+        case ScriptedAxis::Brake:
+            scripted_.brake = engine::Clamp01(value);
+            break;
+        case ScriptedAxis::Steer:
+            scripted_.steer = engine::Clamp(value, -1.0f, 1.0f);
+            break;
+        case ScriptedAxis::Clutch:
+            scripted_.clutch = engine::Clamp01(value);
+            break;
+        case ScriptedAxis::Handbrake:
+            scripted_.handbrake = engine::Clamp01(value);
+            break;
+        case ScriptedAxis::Boost:
+            scripted_.boost = engine::Clamp01(value);
+            break;
+    }
+}
+
+float InputSource::scripted(ScriptedAxis axis) const {
+    switch (axis) {
+        case ScriptedAxis::Throttle:
+            return scripted_.throttle;
+        case ScriptedAxis::Brake:
+            return scripted_.brake;
+        case ScriptedAxis::Steer:
+            return scripted_.steer;
+        case ScriptedAxis::Clutch:
+            return scripted_.clutch;
+        case ScriptedAxis::Handbrake:
+            return scripted_.handbrake;
+        case ScriptedAxis::Boost:
+            return scripted_.boost;
+    }
+    return 0.0f;
+}
+
+void InputSource::ReleaseScripted() {
+    scripted_ = {};
+}
+
+}  // namespace kit

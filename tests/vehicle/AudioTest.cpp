@@ -1,0 +1,213 @@
+#include <memory>
+
+#include "VehicleFixture.h"
+
+namespace vehicletest {
+
+using game::AiCar;
+
+engine::AudioClipRef Clip(const char* name) {
+    return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, 2});
+}
+
+class AudioTest : public DriveTest {
+protected:
+    void LoadWith(AiCar::AudioType type, std::function<void(AiCar&)> more = {}) {
+        LoadCar([type, more](AiCar& a) {
+            a.audioType = type;
+            a.engineClipHigh = Clip("High");
+            a.engineClipMed = Clip("Medium");
+            a.engineClipLow = Clip("Low");
+            a.engineClipIdle = Clip("Idle");
+            if (more) more(a);
+        });
+    }
+    void Level(float rpm, float throttle) {
+        car->engineRPM = rpm;
+        car->throttleInput = throttle;
+        car->EngineSounds();
+    }
+    engine::Object* Source(const char* name) const {
+        return car->gameObject().FindChild(std::string("All Audio Sources/") + name);
+    }
+};
+
+TEST_F(AudioTest, OneSourceCrossFadesByThrottleAndPitchesByEngineSpeed) {
+    LoadWith(AiCar::AudioType::OneSource);
+    Level(3500, 1);
+    EXPECT_FLOAT_EQ(car->engineSoundHigh->volume, 0.85f);
+    EXPECT_FLOAT_EQ(car->engineSoundHighOff->volume, 0);
+    Level(3500, 0);
+    EXPECT_FLOAT_EQ(car->engineSoundHigh->volume, 0);
+    EXPECT_FLOAT_EQ(car->engineSoundHighOff->volume, 0.85f);
+    struct Case {
+        float rpm, pitch, idle;
+    };
+    for (const Case c : {Case{0, 0.75f, 0.85f}, Case{1000, 0.893f, 0.729f},
+                         Case{3500, 1.25f, 0.425f}, Case{7000, 1.75f, 0}, Case{7400, 1.75f, 0}}) {
+        Level(c.rpm, 0.5f);
+        EXPECT_NEAR(car->engineSoundHigh->pitch, c.pitch, 1e-3f) << c.rpm;
+        EXPECT_NEAR(car->engineSoundHighOff->pitch, c.pitch, 1e-3f);
+        EXPECT_NEAR(car->engineSoundIdle->pitch, c.pitch, 1e-3f);
+        EXPECT_NEAR(car->engineSoundIdle->volume, c.idle, 1e-3f) << c.rpm;
+    }
+    car->KillEngine();
+    Level(1000, 0.5f);
+    EXPECT_EQ(car->engineSoundHigh->pitch, 0);
+    EXPECT_EQ(car->engineSoundIdle->pitch, 0);
+    EXPECT_EQ(car->engineSoundIdle->volume, 0);
+}
+
+TEST_F(AudioTest, LayerCurvesOfTwoAndThreeSources) {
+    struct Case {
+        float rpm;
+        float low, medium, high;
+    };
+    const Case cases[] = {
+        {1000, 0.85f * (1000 / 3500.0f), 0, 0},
+        {3499, 0.85f * (3499 / 3500.0f), 0.85f * (-0.5f + 1.5f * 3499 / 3500.0f), 0},
+        {3500, 0.85f * 0.625f, 0.85f * 0.75f, 0},
+        {7000, 0.2125f, 0.425f, 0.85f},
+        {7500, 0.2125f, 0.425f, 0.85f},
+    };
+    LoadWith(AiCar::AudioType::ThreeSource);
+    for (const Case& c : cases) {
+        Level(c.rpm, 0.6f);
+        EXPECT_NEAR(car->engineSoundLow->volume, c.low * 0.6f, 1e-4f) << c.rpm;
+        EXPECT_NEAR(car->engineSoundMed->volume, c.medium * 0.6f, 1e-4f) << c.rpm;
+        EXPECT_NEAR(car->engineSoundHigh->volume, c.high * 0.6f, 1e-4f) << c.rpm;
+        EXPECT_NEAR(car->engineSoundLowOff->volume, c.low * 0.4f, 1e-4f);
+        EXPECT_NEAR(car->engineSoundMedOff->volume, c.medium * 0.4f, 1e-4f);
+        EXPECT_NEAR(car->engineSoundHighOff->volume, c.high * 0.4f, 1e-4f);
+    }
+    LoadWith(AiCar::AudioType::TwoSource);
+    EXPECT_FALSE(car->engineSoundMed);
+    Level(1000, 1);
+    EXPECT_NEAR(car->engineSoundLow->volume, 0.243f, 1e-3f);
+    EXPECT_EQ(car->engineSoundHigh->volume, 0);
+}
+
+TEST_F(AudioTest, SourcesOfEachTypeWithTheirNamesAndFilters) {
+    struct Case {
+        AiCar::AudioType type;
+        std::vector<const char*> present, absent;
+    };
+    using T = AiCar::AudioType;
+    const Case cases[] = {
+        {T::OneSource,
+         {"Engine Sound High AudioSource", "Engine Sound High Off AudioSource"},
+         {"Engine Sound Low AudioSource", "Engine Sound Medium AudioSource"}},
+        {T::TwoSource,
+         {"Engine Sound High AudioSource", "Engine Sound Low AudioSource",
+          "Engine Sound Low Off AudioSource"},
+         {"Engine Sound Medium AudioSource"}},
+        {T::ThreeSource,
+         {"Engine Sound Medium AudioSource", "Engine Sound Medium Off AudioSource"},
+         {}},
+        {T::Off, {}, {"Engine Sound High AudioSource", "Engine Sound High Off AudioSource"}},
+    };
+    for (const Case& c : cases) {
+        LoadWith(c.type);
+        for (const char* name : c.present) EXPECT_NE(Source(name), nullptr) << name;
+        for (const char* name : c.absent) EXPECT_EQ(Source(name), nullptr) << name;
+        for (const char* always : {"Engine Sound Idle AudioSource", "Reverse Sound AudioSource",
+                                   "Wind Sound AudioSource", "Brake Sound AudioSource"})
+            EXPECT_NE(Source(always), nullptr) << always;
+        EXPECT_EQ(Source("NOS Sound AudioSource"), nullptr);
+        EXPECT_EQ(Source("Turbo Sound AudioSource"), nullptr);
+    }
+    LoadWith(T::OneSource);
+    engine::Object* off = Source("Engine Sound High Off AudioSource");
+    ASSERT_NE(off->GetComponent<engine::AudioLowPassFilter>(), nullptr);
+    EXPECT_EQ(off->GetComponent<engine::AudioLowPassFilter>()->cutoffFrequency, 3000);
+    EXPECT_EQ(car->engineSoundHighOff->clip, car->engineClipHigh);
+    EXPECT_FALSE(car->reversingSound->isPlaying());
+    EXPECT_TRUE(car->windSound->isPlaying());
+    EXPECT_EQ(car->windSound->gameObject().transform().localPosition(), car->windSoundPosition);
+    EXPECT_EQ(car->brakeSound->gameObject().transform().localPosition(), engine::Vector3::zero());
+
+    LoadWith(T::OneSource, [](AiCar& a) {
+        a.autoCreateEngineOffSounds = false;
+        a.engineClipHighOff = Clip("HighOff");
+    });
+    EXPECT_EQ(car->engineSoundHighOff->clip->name, "HighOff");
+    EXPECT_EQ(
+        Source("Engine Sound High Off AudioSource")->GetComponent<engine::AudioLowPassFilter>(),
+        nullptr);
+}
+
+TEST_F(AudioTest, BoostSourcesExistOnlyForTheirBoost) {
+    LoadWith(AiCar::AudioType::OneSource, [](AiCar& a) { a.useTurbo = true; });
+    EXPECT_EQ(Source("NOS Sound AudioSource"), nullptr);
+    ASSERT_NE(Source("NOS Blow"), nullptr);
+    engine::Object* turbo = Source("Turbo Sound AudioSource");
+    ASSERT_NE(turbo, nullptr);
+    EXPECT_EQ(turbo->GetComponent<engine::AudioHighPassFilter>()->cutoffFrequency, 10000);
+    EXPECT_EQ(turbo->GetComponent<engine::AudioHighPassFilter>()->highpassResonanceQ, 10);
+    LoadWith(AiCar::AudioType::OneSource, [](AiCar& a) { a.useNOS = true; });
+    EXPECT_NE(Source("NOS Sound AudioSource"), nullptr);
+    EXPECT_NE(Source("NOS Blow"), nullptr);
+    EXPECT_EQ(Source("Turbo Sound AudioSource"), nullptr);
+}
+
+TEST_F(AudioTest, WithoutEngineLayersTheIdleSourcePlaysSilentlyAndIsNeverLevelled) {
+    LoadWith(AiCar::AudioType::Off);
+    Steps(5);
+    EXPECT_TRUE(car->engineSoundIdle->isPlaying());
+    EXPECT_EQ(car->engineSoundIdle->volume, 0);
+    EXPECT_EQ(car->engineSoundIdle->pitch, 1);
+}
+
+TEST_F(AudioTest, AStoppedLayerIsRestartedByTheNextStep) {
+    LoadWith(AiCar::AudioType::TwoSource);
+    car->engineSoundLow->Stop();
+    car->engineSoundIdle->Stop();
+    Steps(1);
+    EXPECT_TRUE(car->engineSoundLow->isPlaying());
+    EXPECT_TRUE(car->engineSoundIdle->isPlaying());
+}
+
+TEST_F(AudioTest, WindRisesWithSpeedAndItsPitchWanders) {
+    LoadWith(AiCar::AudioType::OneSource);
+    for (const auto& [speed, share] :
+         {std::pair{0.0f, 0.0f}, {150.0f, 0.5f}, {300.0f, 1.0f}, {400.0f, 1.0f}}) {
+        car->speed = speed;
+        car->Audio();
+        EXPECT_FLOAT_EQ(car->windSound->volume, share * settings().maxWindSoundVolume) << speed;
+        EXPECT_GE(car->windSound->pitch, 0.9f);
+        EXPECT_LE(car->windSound->pitch, 1.0f);
+    }
+}
+
+TEST_F(AudioTest, BrakeNoiseNeedsForwardGearBrakedFrontWheelsAndRolling) {
+    LoadWith(AiCar::AudioType::OneSource);
+    Hold(kit::ScriptedAxis::Throttle, 1);
+    ASSERT_GT(
+        SecondsUntil([this] { return car->FrontLeftWheelCollider->wheelCollider().rpm() > 60; }, 5),
+        0);
+    auto& left = car->FrontLeftWheelCollider->wheelCollider();
+    auto& right = car->FrontRightWheelCollider->wheelCollider();
+    left.brakeTorque = right.brakeTorque = car->brakeTorque;
+    car->Audio();
+    EXPECT_FLOAT_EQ(car->brakeSound->volume, settings().maxBrakeSoundVolume);
+    left.brakeTorque = right.brakeTorque = car->brakeTorque / 2;
+    car->Audio();
+    EXPECT_FLOAT_EQ(car->brakeSound->volume, settings().maxBrakeSoundVolume / 2);
+    for (int direction : {-1, 0}) {
+        car->direction = direction;
+        car->Audio();
+        EXPECT_EQ(car->brakeSound->volume, 0) << direction;
+    }
+}
+
+TEST_F(AudioTest, BrakeNoiseIsSilentOnAStandingWheel) {
+    LoadWith(AiCar::AudioType::OneSource);
+    Steps(3);
+    auto& left = car->FrontLeftWheelCollider->wheelCollider();
+    auto& right = car->FrontRightWheelCollider->wheelCollider();
+    left.brakeTorque = right.brakeTorque = car->brakeTorque;
+    car->Audio();
+    EXPECT_NEAR(car->brakeSound->volume, 0, 1e-3f);
+}
+
+}  // namespace vehicletest
