@@ -17,14 +17,13 @@
 #include "runner/Progress.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
-#include "runner/StandInDriver.h"
 #include "runner/Telemetry.h"
 
 namespace runner {
 
 const char* const kDefaultScenario =
-    R"(# One session: the menu, the first level with the first bus, driven to the finish line by
-# the stand-in driver, the reward, and back to the level selection.
+    R"(# One session: the menu, the first level with the first bus, driven to the finish line on
+# held pedals, the reward, and back to the level selection.
 pref set SelectBus int 0
 wait 3.5
 expect scene Menu
@@ -35,8 +34,10 @@ wait 0.5
 click SelBtn
 wait 0.5
 expect scene InGame
+hold throttle 1
 wait 45
 expect shown LevelCompletePage
+release
 click LcNextBtn
 wait 0.5
 expect scene Menu
@@ -146,16 +147,12 @@ int Run(const RunOptions& options) {
 
     Scenario scenario(engine, capture, std::get<Script>(std::move(parsed)));
     Progress progress(stdout, options.quiet);
-    // The built-in session drives the bus itself; a script drives it with its own moves.
-    std::unique_ptr<StandInDriver> driver;
-    if (options.scriptPath.empty()) driver = std::make_unique<StandInDriver>(engine);
     const float dt = static_cast<float>(options.frameDt);
     double runSeconds = 0;
     bool ok = scenario.RunDue(runSeconds);
     while (ok && !engine.quitRequested()) {
         if (options.seconds && engine.time().time + 1e-9 >= *options.seconds) break;
         if (!options.seconds && scenario.finished(runSeconds)) break;
-        if (driver) driver->BeforeFrame(dt);
         engine.Tick(dt);
         runSeconds += dt;
         if (engine.time().frameCount == 1 && !options.scene.empty())

@@ -12,6 +12,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
+#include "game/vehicle/AiCar.h"
+#include "game/vehicle/VehicleReadout.h"
+#include "kit/InputSource.h"
+#include "kit/VehicleSettings.h"
 
 namespace runner {
 
@@ -161,6 +165,37 @@ std::string Scenario::Execute(const Command& command) {
             },
             [&](const ExpectUnlockedCommand& c) {
                 return CheckIntKey(prefs, game::keys::UnlockLevels, c.level);
+            },
+            [&](const HoldCommand& c) {
+                kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
+                kit::InputSource::Instance().SetScripted(*kit::ScriptedAxisFromName(c.control),
+                                                         c.value);
+                return std::string();
+            },
+            [&](const ReleaseCommand&) {
+                kit::InputSource::Instance().ReleaseScripted();
+                return std::string();
+            },
+            [&](const ExpectBusSpeedCommand& c) -> std::string {
+                const game::AiCar* car = game::FindPlayerBus(engine_);
+                if (!car) return "there is no bus";
+                const float speed = game::ReadVehicle(*car).speed;
+                if (speed >= c.speed.low && speed <= c.speed.high) return {};
+                return "the bus drives at " + std::to_string(speed) + " km/h";
+            },
+            [&](const ExpectBusGearCommand& c) -> std::string {
+                const game::AiCar* car = game::FindPlayerBus(engine_);
+                if (!car) return "there is no bus";
+                const int gear = game::ReadVehicle(*car).gear;
+                return gear == c.gear ? std::string()
+                                      : "the bus is in gear " + std::to_string(gear);
+            },
+            [&](const ExpectBusDirectionCommand& c) -> std::string {
+                const game::AiCar* car = game::FindPlayerBus(engine_);
+                if (!car) return "there is no bus";
+                const int direction = game::ReadVehicle(*car).direction;
+                if (direction == c.direction) return {};
+                return "the bus's direction is " + std::to_string(direction);
             },
             [&](const PlaceCommand& c) -> std::string {
                 engine::Object* object = engine_.Find(c.object);

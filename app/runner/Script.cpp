@@ -429,6 +429,60 @@ struct NetworkShows {
     }
 };
 
+// A pedal the scripted driver can hold, and how far: `throttle 0.8`, `steer -0.5`.
+struct Pedal {
+    using Value = std::string;
+    std::string_view placeholder = "throttle|brake|steer|clutch|handbrake|boost";
+
+    bool Read(LineReader& reader, Value& value) const {
+        static constexpr std::string_view kPedals[] = {"throttle", "brake",     "steer",
+                                                       "clutch",   "handbrake", "boost"};
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            std::find(std::begin(kPedals), std::end(kPedals), reader.Peek().value) ==
+                std::end(kPedals)) {
+            return reader.Expected(placeholder);
+        }
+        value = reader.Take().value;
+        return true;
+    }
+};
+
+// A pedal position: -1..1 for the steering, 0..1 for the others (checked against the pedal
+// read just before it).
+struct PedalValue {
+    using Value = float;
+    std::string_view placeholder = "VALUE";
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            SpellingOf(reader.Peek().value) == NumberSpelling::NotANumber) {
+            return reader.Expected("a pedal value");
+        }
+        if (!ReadFloat(reader, reader.Peek().value, value)) return false;
+        if (value < -1.0f || value > 1.0f) {
+            return reader.Fail("a pedal value lies in -1..1, got " + Shown(reader.Peek().value));
+        }
+        reader.Take();
+        return true;
+    }
+};
+
+// A whole number that may be negative: `-1`.
+struct SignedInt {
+    using Value = std::int32_t;
+    std::string_view placeholder = "N";
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd() || reader.Peek().quoted ||
+            SpellingOf(reader.Peek().value) != NumberSpelling::Int) {
+            return reader.Expected("a whole number");
+        }
+        if (!ReadInt(reader, reader.Peek().value, value)) return false;
+        reader.Take();
+        return true;
+    }
+};
+
 // A signed finite number: a coordinate.
 struct Coordinate {
     using Value = float;
@@ -559,6 +613,28 @@ struct PrefExpected {
     }
 };
 
+// `A..B` of two numbers.
+struct NumberRange {
+    using Value = FloatRange;
+    std::string_view placeholder = "A..B";
+
+    bool Read(LineReader& reader, Value& value) const {
+        if (reader.AtEnd() || reader.Peek().quoted) return reader.Expected("a range A..B");
+        const std::string_view text = reader.Peek().value;
+        const std::size_t dots = text.find("..");
+        if (dots == std::string_view::npos) return reader.Expected("a range A..B");
+        PrefExpectation range;
+        if (!PrefExpected::ReadRange(reader, text.substr(0, dots), text.substr(dots + 2), range))
+            return false;
+        if (const auto* ints = std::get_if<IntRange>(&range))
+            value = {static_cast<float>(ints->low), static_cast<float>(ints->high)};
+        else
+            value = std::get<FloatRange>(range);
+        reader.Take();
+        return true;
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // The grammar: one row per command.
 
@@ -625,6 +701,11 @@ const std::vector<CommandRow>& Grammar() {
         table.push_back(Row<ExpectAdsShowsCommand>("expect ads", NetworkShows{}, Count{}));
         table.push_back(Row<ExpectCoinsCommand>("expect coins", Count{}));
         table.push_back(Row<ExpectUnlockedCommand>("expect unlocked", Count{}));
+        table.push_back(Row<HoldCommand>("hold", Pedal{}, PedalValue{}));
+        table.push_back(Row<ReleaseCommand>("release"));
+        table.push_back(Row<ExpectBusSpeedCommand>("expect bus speed", NumberRange{}));
+        table.push_back(Row<ExpectBusGearCommand>("expect bus gear", Count{}));
+        table.push_back(Row<ExpectBusDirectionCommand>("expect bus direction", SignedInt{}));
         return table;
     }();
     return rows;
@@ -904,6 +985,19 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const ExpectCoinsCommand& c) const {
             return "expect coins " + std::to_string(c.coins);
+        }
+        std::string operator()(const HoldCommand& c) const {
+            return "hold " + c.control + " " + FloatText(c.value);
+        }
+        std::string operator()(const ReleaseCommand&) const { return "release"; }
+        std::string operator()(const ExpectBusSpeedCommand& c) const {
+            return "expect bus speed " + FloatText(c.speed.low) + ".." + FloatText(c.speed.high);
+        }
+        std::string operator()(const ExpectBusGearCommand& c) const {
+            return "expect bus gear " + std::to_string(c.gear);
+        }
+        std::string operator()(const ExpectBusDirectionCommand& c) const {
+            return "expect bus direction " + std::to_string(c.direction);
         }
         std::string operator()(const ExpectUnlockedCommand& c) const {
             return "expect unlocked " + std::to_string(c.level);

@@ -160,6 +160,42 @@ struct ExpectUnlockedCommand {
     bool operator==(const ExpectUnlockedCommand&) const = default;
 };
 
+// `hold throttle|brake|steer|clutch|handbrake|boost VALUE`: the scripted driver holds a pedal
+// (steer -1 full left .. 1 full right, the others 0..1) until changed or released.
+struct HoldCommand {
+    int line = 0;
+    std::string control;
+    float value = 0.0f;
+    bool operator==(const HoldCommand&) const = default;
+};
+
+// `release`: the scripted driver lets go of every pedal.
+struct ReleaseCommand {
+    int line = 0;
+    bool operator==(const ReleaseCommand&) const = default;
+};
+
+// `expect bus speed A..B`: the player's bus drives at A to B km/h.
+struct ExpectBusSpeedCommand {
+    int line = 0;
+    FloatRange speed;
+    bool operator==(const ExpectBusSpeedCommand&) const = default;
+};
+
+// `expect bus gear N`: the bus is in gear N (1 = first; reverse runs on gear 1).
+struct ExpectBusGearCommand {
+    int line = 0;
+    std::int32_t gear = 0;
+    bool operator==(const ExpectBusGearCommand&) const = default;
+};
+
+// `expect bus direction N`: 1 forward, 0 neutral, -1 reverse.
+struct ExpectBusDirectionCommand {
+    int line = 0;
+    std::int32_t direction = 0;
+    bool operator==(const ExpectBusDirectionCommand&) const = default;
+};
+
 // Adding a command: a struct here (line first, then one field per argument, in order), an
 // alternative in this variant, a row in the grammar table in Script.cpp, and a case in
 // FormatCommand.
@@ -167,7 +203,9 @@ using Command =
     std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand, ExpectLogCommand,
                  ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
                  ExpectHiddenCommand, ExpectTextCommand, PlaceCommand, AdsCommand,
-                 ExpectAdsShowsCommand, ExpectCoinsCommand, ExpectUnlockedCommand>;
+                 ExpectAdsShowsCommand, ExpectCoinsCommand, ExpectUnlockedCommand, HoldCommand,
+                 ReleaseCommand, ExpectBusSpeedCommand, ExpectBusGearCommand,
+                 ExpectBusDirectionCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0
 // run before the first frame; a wait's own `at` is when it starts.

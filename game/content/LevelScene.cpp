@@ -7,6 +7,7 @@
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/level/GameManager.h"
+#include "game/vehicle/BusSetup.h"
 
 namespace game::content {
 
@@ -44,7 +45,8 @@ engine::Object& BuildLevel(engine::Engine& engine, int index) {
     return level;
 }
 
-// A bus as a rigid box of bus size and mass; its collider object carries the "Player" tag.
+// A bus: a rigid body of bus size and mass on four wheels, driven by its own vehicle controller;
+// its collider object carries the "Player" tag.
 engine::Object& BuildBus(engine::Engine& engine, int index) {
     engine::Object& bus = engine.CreateObject("Bus" + std::to_string(index + 1));
     bus.SetTag("MyPlayer");
@@ -53,6 +55,7 @@ engine::Object& BuildBus(engine::Engine& engine, int index) {
     engine::Object& shell = engine.CreateObject("Body", &bus);
     shell.SetTag("Player");
     AddBox(shell, {0, 1.6f, 0}, {2.55f, 3.2f, 12.0f}, false);
+    SetUpBus(bus, BusSpecForMass(body.mass));
     return bus;
 }
 

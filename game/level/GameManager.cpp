@@ -11,6 +11,8 @@
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 #include "game/level/SavePoints.h"
+#include "game/vehicle/AiCar.h"
+#include "kit/VehicleRegistry.h"
 
 namespace game {
 
@@ -49,6 +51,9 @@ void GameManager::Awake() {
         buses[i]->transform().SetPositionAndRotation(spawn.position(), spawn.rotation());
     }
     myCar = engine().FindWithTag("MyPlayer");
+    // The vehicle kit's camera and controls follow the bus the player drives.
+    if (auto* car = myCar ? myCar->GetComponent<AiCar>() : nullptr)
+        kit::VehicleRegistry::Instance().SetActivePlayerVehicle(car);
     prefs.SetInt(keys::PreLfOnce, 0);
 }
 

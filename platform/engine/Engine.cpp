@@ -27,7 +27,8 @@ Engine::Engine(Prefs& prefs, std::uint64_t seed)
 }
 
 Engine::~Engine() {
-    for (auto& root : roots_) TearDown(*root);
+    // By index: an OnDestroy may still create or move objects to the root.
+    for (std::size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     for (auto& entry : routines_)

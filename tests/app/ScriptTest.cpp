@@ -102,6 +102,12 @@ const GoodLine kGoodLines[] = {
     {"place Bus1 0 -3.5 1e2", PlaceCommand{1, "Bus1", 0.0f, -3.5f, 100.0f}},
     {"ads admob interstitial fill 0.5", AdsCommand{1, {"admob", "interstitial", "fill", "0.5"}}},
     {"expect ads luma shows 2", ExpectAdsShowsCommand{1, "luma", 2}},
+    {"hold throttle 0.8", HoldCommand{1, "throttle", 0.8f}},
+    {"hold steer -1", HoldCommand{1, "steer", -1.0f}},
+    {"release", ReleaseCommand{1}},
+    {"expect bus speed 40..55.5", ExpectBusSpeedCommand{1, FloatRange{40.0f, 55.5f}}},
+    {"expect bus gear 2", ExpectBusGearCommand{1, 2}},
+    {"expect bus direction -1", ExpectBusDirectionCommand{1, -1}},
     {"expect coins 350", ExpectCoinsCommand{1, 350}},
     {"expect unlocked 10", ExpectUnlockedCommand{1, 10}},
     // Spacing and trailing comments.
@@ -164,6 +170,11 @@ struct BadLine {
 };
 
 const BadLine kBadLines[] = {
+    {"hold throttle 2", "t.script:1: a pedal value lies in -1..1, got '2'"},
+    {"hold gas 1",
+     "t.script:1: expected throttle|brake|steer|clutch|handbrake|boost after 'hold', got 'gas'"},
+    {"expect bus speed fast",
+     "t.script:1: expected a range A..B after 'expect bus speed', got 'fast'"},
     {"ads", "t.script:1: expected an ad network setting after 'ads', got end of line"},
     {"expect ads luma shows -1", "t.script:1: a count must not be negative, got '-1'"},
     {"expect coins -5", "t.script:1: a count must not be negative, got '-5'"},
@@ -233,10 +244,10 @@ const BadLine kBadLines[] = {
      "int|float|string VALUE)"},
     {"expect",
      "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text', 'ads', "
-     "'coins' or 'unlocked' after 'expect', got end of line"},
+     "'coins', 'unlocked' or 'bus' after 'expect', got end of line"},
     {"expect sound x",
      "t.script:1: expected 'log', 'no-log', 'pref', 'scene', 'shown', 'hidden', 'text', 'ads', "
-     "'coins' or 'unlocked' after 'expect', got 'sound'"},
+     "'coins', 'unlocked' or 'bus' after 'expect', got 'sound'"},
     {"expect log", "t.script:1: expected a quoted string after 'expect log', got end of line"},
     {"expect log hello", "t.script:1: expected a quoted string after 'expect log', got 'hello'"},
     {"expect log \"a\" \"b\"",

@@ -198,9 +198,11 @@ TEST(CourseObstacles, MiddleOfTheDeckIsClearOfEveryHazard) {
         f.Open();
         f.Place(leveltest::LevelFixture::OnDeck(z));
         f.RunFor(4.0);
-        EXPECT_LT(Distance(f.bus().transform().position(), leveltest::LevelFixture::OnDeck(z)),
-                  0.1f)
-            << z;
+        // The bus rises onto its wheels' ride height; along the deck it has not been pushed.
+        engine::Vector3 offset =
+            f.bus().transform().position() - leveltest::LevelFixture::OnDeck(z);
+        offset.y = 0;
+        EXPECT_LT(offset.magnitude(), 0.1f) << z;
     }
 }
 

@@ -78,8 +78,8 @@ TEST_F(SecondChanceTest, ContinueAtACheckpointPutsTheBusThereFrozenForExactlyOne
     EXPECT_EQ(bus().transform().position(), spot);
     Frames(1);
     EXPECT_FALSE(body().isKinematic);
-    RunFor(3.0);  // released at rest, it settles on the deck instead of falling on
-    EXPECT_NEAR(bus().transform().position().y, spot.y, 0.2);
+    RunFor(3.0);  // released at rest, it settles on its wheels instead of falling on
+    EXPECT_NEAR(bus().transform().position().y, spot.y, 0.4);
     EXPECT_NEAR(bus().transform().position().z, spot.z, 0.2);
     EXPECT_FALSE(Shown("PreLfPage"));
 }
