@@ -22,6 +22,7 @@ float OnePoleAlpha(float cutoffHz, int sampleRate) {
 Mixer::Voice Mixer::Start(const VoiceSpec& spec, bool oneShot) const {
     Voice voice;
     voice.spec = spec;
+    voice.spec.loop = voice.spec.loop && !oneShot;
     voice.position = oneShot ? 0 : spec.startSeconds * sampleRate_;
     voice.lastStart = spec.startSeconds;
     voice.gain = spec.gain;

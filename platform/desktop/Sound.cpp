@@ -34,11 +34,11 @@ Samples ClipBank::Get(const std::string& name, float seconds) {
     return it->second;
 }
 
-VoiceSpec SoundScene::Describe(const engine::AudioSource& source, engine::Vector3 listener,
-                               float master) {
+VoiceSpec SoundScene::Describe(const engine::AudioSource& source, const engine::AudioClip& clip,
+                               engine::Vector3 listener, float master) {
     VoiceSpec spec;
     spec.id = reinterpret_cast<std::uintptr_t>(&source);
-    spec.samples = bank_.Get(source.clip->name, source.clip->length);
+    spec.samples = bank_.Get(clip.name, clip.length);
     const float distance = engine::Distance(source.transform().position(), listener);
     const float spatial = engine::Clamp01(source.spatialBlend);
     spec.gain = engine::Clamp01(source.volume) * master *
@@ -55,6 +55,24 @@ VoiceSpec SoundScene::Describe(const engine::AudioSource& source, engine::Vector
     return spec;
 }
 
+// A one-shot counts as started when the source's count has grown since the last capture.
+bool SoundScene::StartedOneShot(const engine::AudioSource& source) const {
+    const auto before = oneShotsSeen_.find(reinterpret_cast<std::uintptr_t>(&source));
+    const int seen = before == oneShotsSeen_.end() ? 0 : before->second;
+    return source.oneShotCount() > seen && source.lastOneShot();
+}
+
+void SoundScene::Add(const engine::AudioSource& source, engine::Vector3 listener, float master,
+                     MixFrame& frame) {
+    if (source.isPlaying() && source.clip)
+        frame.voices.push_back(Describe(source, *source.clip, listener, master));
+    if (!StartedOneShot(source)) return;
+    VoiceSpec shot = Describe(source, *source.lastOneShot(), listener, master);
+    shot.loop = false;
+    shot.startSeconds = 0;
+    frame.oneShots.push_back(shot);
+}
+
 MixFrame SoundScene::Capture(const engine::Engine& engine, engine::Vector3 listener) {
     MixFrame frame;
     const float master =
@@ -64,23 +82,8 @@ MixFrame SoundScene::Capture(const engine::Engine& engine, engine::Vector3 liste
         for (int i = 0; i < object.componentCount(); ++i) {
             const auto* source = dynamic_cast<const engine::AudioSource*>(&object.component(i));
             if (!source) continue;
-            const auto id = reinterpret_cast<std::uintptr_t>(source);
-            seen[id] = source->oneShotCount();
-            if (!source->isActiveAndEnabled()) continue;
-            if (source->isPlaying() && source->clip)
-                frame.voices.push_back(Describe(*source, listener, master));
-            const auto before = oneShotsSeen_.find(id);
-            const bool fresh = before == oneShotsSeen_.end()
-                                   ? source->oneShotCount() > 0
-                                   : source->oneShotCount() > before->second;
-            if (fresh && source->lastOneShot()) {
-                VoiceSpec shot = Describe(*source, listener, master);
-                shot.samples =
-                    bank_.Get(source->lastOneShot()->name, source->lastOneShot()->length);
-                shot.loop = false;
-                shot.startSeconds = 0;
-                frame.oneShots.push_back(shot);
-            }
+            if (source->isActiveAndEnabled()) Add(*source, listener, master, frame);
+            seen[reinterpret_cast<std::uintptr_t>(source)] = source->oneShotCount();
         }
     });
     oneShotsSeen_ = std::move(seen);

@@ -11,6 +11,7 @@
 namespace engine {
 class Engine;
 class AudioSource;
+struct AudioClip;
 }  // namespace engine
 
 namespace desktop {
@@ -37,7 +38,11 @@ public:
     MixFrame Capture(const engine::Engine& engine, engine::Vector3 listener);
 
 private:
-    VoiceSpec Describe(const engine::AudioSource& source, engine::Vector3 listener, float master);
+    void Add(const engine::AudioSource& source, engine::Vector3 listener, float master,
+             MixFrame& frame);
+    bool StartedOneShot(const engine::AudioSource& source) const;
+    VoiceSpec Describe(const engine::AudioSource& source, const engine::AudioClip& clip,
+                       engine::Vector3 listener, float master);
 
     ClipBank& bank_;
     std::map<std::uintptr_t, int> oneShotsSeen_;
