@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "play/Command.h"
 #include "runner/Inspect.h"
 #include "runner/Run.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
     runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
 
+    play::PlayArgs playArgs;
+    CLI::App* playCommand = play::AddCommand(app, playArgs);
+
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
     CLI::App* objects = app.add_subcommand("objects", "Print a scene's hierarchy");
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : runner::kBadInput;
     }
 
+    if (*playCommand) return play::Run(playArgs);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

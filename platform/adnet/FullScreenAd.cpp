@@ -1,5 +1,6 @@
 #include "adnet/FullScreenAd.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "adnet/Initialisation.h"
@@ -94,7 +95,16 @@ bool FullScreenAd::RequestShow() {
     state_ = State::Showing;
     ++counts.shows;
     OnShowAccepted();
-    SchedulePlan(hub->Plan(network_, kind_));
+    const double shownAt = hub->now();
+    hub->NoteOnScreen(
+        {network_, kind_, shownAt, hub->of(network_).of(kind_).duration, hub->viewerDriven()});
+    if (hub->viewerDriven()) {
+        AwaitViewer(shownAt);
+    } else {
+        const ShowPlan plan = hub->Plan(network_, kind_);
+        ScheduleOpening(plan);
+        ScheduleRest(plan, 0);
+    }
     return true;
 }
 
@@ -104,24 +114,30 @@ bool FullScreenAd::RefuseShow(Failure failure) {
     return false;
 }
 
-void FullScreenAd::SchedulePlan(const ShowPlan& plan) {
+void FullScreenAd::ScheduleOpening(const ShowPlan& plan) {
+    At(
+        plan.openAt, {}, [](FullScreenAd& ad) { return ad.RaiseOpened(); }, true);
+    At(
+        plan.openAt, {}, [](FullScreenAd& ad) { return ad.RaiseStarted(); }, true);
+}
+
+void FullScreenAd::ScheduleRest(const ShowPlan& plan, double elapsed) {
+    const auto after = [elapsed](double at) { return std::max(0.0, at - elapsed); };
     const auto raise = [](bool (FullScreenAd::*event)()) {
         return [event](FullScreenAd& ad) { return (ad.*event)(); };
     };
-    At(plan.openAt, {}, raise(&FullScreenAd::RaiseOpened), true);
-    At(plan.openAt, {}, raise(&FullScreenAd::RaiseStarted), true);
-    if (plan.click) At(plan.clickAt, {}, raise(&FullScreenAd::RaiseClicked), true);
-    if (plan.watched) At(plan.endAt, {}, raise(&FullScreenAd::RaiseEnded), true);
+    if (plan.click) At(after(plan.clickAt), {}, raise(&FullScreenAd::RaiseClicked), true);
+    if (plan.watched) At(after(plan.endAt), {}, raise(&FullScreenAd::RaiseEnded), true);
     if (plan.rewardGranted || plan.rewardRefused) {
         const bool granted = plan.rewardGranted;
         At(
-            plan.rewardAt, {}, [granted](FullScreenAd& ad) { return ad.RaiseReward(granted); },
-            true);
+            after(plan.rewardAt), {},
+            [granted](FullScreenAd& ad) { return ad.RaiseReward(granted); }, true);
     }
     // The screen is free before the close event runs, so a handler may show the next ad.
-    hub_->ReleaseScreenAfter(plan.closeAt);
+    hub_->ReleaseScreenAfter(after(plan.closeAt));
     At(
-        plan.closeAt,
+        after(plan.closeAt),
         [](FullScreenAd& ad) {
             ad.state_ = State::Idle;
             ad.OnShowEnded();
@@ -130,6 +146,22 @@ void FullScreenAd::SchedulePlan(const ShowPlan& plan) {
             return plan.closes ? ad.RaiseClosed(plan) : ad.RaiseActivityDestroyed();
         },
         true);
+}
+
+void FullScreenAd::AwaitViewer(double shownAt) {
+    ShowPlan opening;
+    opening.openAt = kOpenDelay;
+    ScheduleOpening(opening);
+    // The ad stays alive on screen until the viewer leaves it; a discarded one still frees the
+    // screen then, without events.
+    hub_->AwaitViewer([self = shared_from_this(), shownAt](Viewer viewer) {
+        Networks* hub = self->hub();
+        if (!hub) return;
+        const ShowPlan plan =
+            PlanViewerExit(hub->of(self->network_).of(self->kind_), self->kind_, viewer,
+                           hub->now() - shownAt, [hub](Chance c) { return hub->Roll(c); });
+        self->ScheduleRest(plan, hub->now() - shownAt);
+    });
 }
 
 void FullScreenAd::Discard() {

@@ -79,7 +79,11 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     void StartLoading();
     void FailLoad(Failure failure);
     bool RefuseShow(Failure failure);
-    void SchedulePlan(const ShowPlan& plan);
+    void ScheduleOpening(const ShowPlan& plan);
+    // The moments of `plan` after `elapsed` seconds of the show; earlier ones happen at once.
+    void ScheduleRest(const ShowPlan& plan, double elapsed);
+    // A person decides when the ad leaves: only the opening is scheduled until then.
+    void AwaitViewer(double shownAt);
     // Schedules a moment of this ad. `holdAlive` keeps the ad until then.
     void At(double delay, Change change, Raise raise, bool holdAlive = false);
 

@@ -98,7 +98,22 @@ void Networks::ReleaseScreenAfter(double delay) {
 
 void Networks::ReleaseScreen() {
     if (onScreen_ > 0) --onScreen_;
-    if (onScreen_ == 0) RestoreTimeScale();
+    if (onScreen_ > 0) return;
+    screenAd_.reset();
+    RestoreTimeScale();
+}
+
+void Networks::AwaitViewer(std::function<void(Viewer)> leave) {
+    awaitingViewer_.push_back(std::move(leave));
+}
+
+bool Networks::ViewerLeaves(Viewer how) {
+    if (awaitingViewer_.empty()) return false;
+    std::function<void(Viewer)> leave = std::move(awaitingViewer_.back());
+    awaitingViewer_.pop_back();
+    if (screenAd_) screenAd_->viewerDriven = false;
+    leave(how);
+    return true;
 }
 
 void Networks::RestoreTimeScale() {

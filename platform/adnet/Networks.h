@@ -37,6 +37,15 @@ namespace luma {
 class Ads;
 }
 
+// A full-screen ad on screen, as a front-end draws it.
+struct ScreenAd {
+    Network network = Network::AdMob;
+    AdKind kind = AdKind::Interstitial;
+    double shownAt = 0;         // s, the ads' clock at the show call
+    double duration = 0;        // s, how long the video runs when watched
+    bool viewerDriven = false;  // it stays until Networks::ViewerLeaves
+};
+
 // What a network does when a scheduled moment comes.
 struct Delivery {
     std::function<void()> change;  // the network's own state change; runs once
@@ -75,6 +84,19 @@ class Networks : public engine::Component {
     std::string SummaryText() const;
     int adsOnScreen() const { return onScreen_; }
 
+    // --- A person as the viewer (the desktop window) ---
+    // From the next show on, an ad stays on screen until ViewerLeaves says how the viewer left
+    // it; the simulated viewer setting is not used then. Off by default (headless runs).
+    void SetViewerDriven(bool driven) { viewerDriven_ = driven; }
+    bool viewerDriven() const { return viewerDriven_; }
+    // The ad shown last, while any ad is on screen.
+    const std::optional<ScreenAd>& screenAd() const { return screenAd_; }
+    // The viewer leaves the ad shown last that waits for its viewer: Watch once it has run its
+    // duration (closing it), CloseEarly or Skip part-way. False when no ad waits.
+    bool ViewerLeaves(Viewer how);
+    // Networks whose ads the viewer may skip.
+    static bool Skippable(Network network) { return network == Network::Luma; }
+
     void LateUpdate() override;
     void OnDestroy() override;
 
@@ -94,6 +116,9 @@ class Networks : public engine::Component {
     bool ScreenFree() const;
     void TakeScreen();
     void ReleaseScreenAfter(double delay);
+    void NoteOnScreen(const ScreenAd& ad) { screenAd_ = ad; }
+    // `leave` ends a viewer-driven show with the viewer's choice.
+    void AwaitViewer(std::function<void(Viewer)> leave);
     engine::Log& log();
 
   private:
@@ -118,6 +143,9 @@ class Networks : public engine::Component {
     int onScreen_ = 0;
     bool pausedByAd_ = false;
     float savedTimeScale_ = 1;
+    bool viewerDriven_ = false;
+    std::optional<ScreenAd> screenAd_;
+    std::vector<std::function<void(Viewer)>> awaitingViewer_;  // the last one is on top
 
     std::unique_ptr<admob::MobileAds> admob_;
     std::unique_ptr<ironsource::Agent> ironSource_;

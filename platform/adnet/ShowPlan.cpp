@@ -28,4 +28,21 @@ ShowPlan PlanShow(const KindBehaviour& b, AdKind kind, const std::function<bool(
     return plan;
 }
 
+ShowPlan PlanViewerExit(const KindBehaviour& behaviour, AdKind kind, Viewer viewer, double leftAt,
+                        const std::function<bool(Chance)>& roll) {
+    KindBehaviour chosen = behaviour;
+    chosen.viewer = viewer;
+    ShowPlan plan = PlanShow(chosen, kind, roll);
+    const bool lateReward = plan.rewardAt > plan.endAt;
+    if (plan.watched) {
+        plan.closeAt = std::max(leftAt, plan.endAt);
+    } else {
+        plan.endAt = std::max(leftAt, plan.openAt);
+        plan.closeAt = plan.endAt;
+    }
+    if (plan.rewardGranted || plan.rewardRefused)
+        plan.rewardAt = lateReward ? plan.closeAt + kRewardAfterClose : plan.endAt;
+    return plan;
+}
+
 }  // namespace adnet

@@ -32,4 +32,10 @@ inline constexpr double kEarlyShare = 0.3;        // share of the duration seen 
 ShowPlan PlanShow(const KindBehaviour& behaviour, AdKind kind,
                   const std::function<bool(Chance)>& roll);
 
+// The timeline of a show whose viewer is a person: the viewer left with `viewer` at `leftAt`
+// seconds after the show call. A watched ad closes then (not before its end); one left early
+// ends and closes then. The chances are drawn as for PlanShow.
+ShowPlan PlanViewerExit(const KindBehaviour& behaviour, AdKind kind, Viewer viewer, double leftAt,
+                        const std::function<bool(Chance)>& roll);
+
 }  // namespace adnet

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace play {
+
+struct PlayArgs {
+    std::string scriptPath;  // empty: a person plays
+    std::string prefsPath;   // empty: the default store location
+    bool memoryPrefs = false;
+    std::optional<double> seconds;  // stop after this much run time
+    double frameDt = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+    std::string logPath;
+    std::string scene;
+    std::string adsSettingsPath;
+    std::string screenshotPath;
+    int width = 1280;
+    int height = 720;
+    bool simulatedViewer = false;
+    bool quiet = false;
+    bool verbose = false;
+};
+
+// Plays the game in a window; returns the process exit code (2 without a display).
+int Run(const PlayArgs& args);
+
+inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
+    CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");
+    command->add_option("--script", args.scriptPath, "Scenario script to play")
+        ->check(CLI::ExistingFile);
+    command->add_option("--prefs", args.prefsPath, "Preference store file");
+    command->add_flag("--memory-prefs", args.memoryPrefs, "Keep the preference store in memory");
+    command->add_option("--seconds", args.seconds, "Stop after this many seconds of run time")
+        ->check(CLI::NonNegativeNumber);
+    command->add_option("--frame-dt", args.frameDt, "Seconds of game time per frame")
+        ->check(CLI::Range(1e-4, 1.0));
+    command->add_option("--seed", args.seed, "Random seed");
+    command->add_option("--log", args.logPath, "Write the game log to this file");
+    command->add_option("--scene", args.scene, "Load this scene right after the start-up object");
+    command
+        ->add_option("--ads-settings", args.adsSettingsPath,
+                     "Ad network settings (JSON) of the start-up object")
+        ->check(CLI::ExistingFile);
+    command->add_option("--screenshot", args.screenshotPath,
+                        "Write a PNG of the last frame; frames then run as fast as they draw");
+    command->add_option("--width", args.width, "Window width in pixels")
+        ->check(CLI::Range(64, 8192));
+    command->add_option("--height", args.height, "Window height in pixels")
+        ->check(CLI::Range(64, 8192));
+    command->add_flag("--simulated-viewer", args.simulatedViewer,
+                      "Ads follow the networks' simulated viewer, as in headless runs");
+    command->add_flag("--quiet", args.quiet, "Print no progress lines");
+    command->add_flag("--verbose", args.verbose, "Mirror the game log on standard error");
+    return command;
+}
+
+}  // namespace play

@@ -1,0 +1,130 @@
+#include <cstdio>
+#include <memory>
+#include <variant>
+
+#include "adnet/Commands.h"
+#include "desktop/Play.h"
+#include "engine/Engine.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/PrefsPath.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/AdSettings.h"
+#include "game/content/Scenes.h"
+#include "play/Command.h"
+#include "runner/Progress.h"
+#include "runner/Run.h"
+#include "runner/Scenario.h"
+#include "runner/Script.h"
+
+namespace play {
+
+namespace {
+
+runner::ParseOptions ScriptChecks() {
+    runner::ParseOptions options;
+    options.isKeyName = [](std::string_view name) {
+        return engine::KeyFromName(name) != engine::KeyCode::None;
+    };
+    options.checkAds = [](const std::vector<std::string>& words) {
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        return adnet::ValidateCommand(views);
+    };
+    return options;
+}
+
+runner::ScriptResult LoadScript(const PlayArgs& args) {
+    if (args.scriptPath.empty()) return runner::ParseScript("", "(no script)", ScriptChecks());
+    return runner::LoadScriptFile(args.scriptPath, ScriptChecks());
+}
+
+std::unique_ptr<engine::Prefs> OpenStore(const PlayArgs& args, engine::Log& log) {
+    if (args.memoryPrefs) return std::make_unique<engine::MemoryPrefs>();
+    return std::make_unique<engine::SqlitePrefs>(
+        args.prefsPath.empty() ? engine::DefaultPrefsPath() : args.prefsPath, log);
+}
+
+// Skips the start-up wait as `busgame run --scene` does.
+void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
+    if (auto& manager = game::AdManager::Instance) {
+        manager->CancelInvoke();
+        if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
+    }
+    engine.LoadScene(scene);
+}
+
+// The content with the ad settings file, if any; false after printing why it cannot be read.
+bool LoadContent(const PlayArgs& args, game::content::ContentSettings& content) {
+    if (args.adsSettingsPath.empty()) return true;
+    game::AdSettingsResult ads = game::LoadAdSettings(args.adsSettingsPath);
+    if (!ads.ok()) {
+        std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
+        return false;
+    }
+    content.ads = ads.settings;
+    return true;
+}
+
+}  // namespace
+
+int Run(const PlayArgs& args) {
+    runner::ScriptResult parsed = LoadScript(args);
+    if (auto* error = std::get_if<runner::ScriptError>(&parsed)) {
+        std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
+        return runner::kBadInput;
+    }
+    game::content::ContentSettings content;
+    if (!LoadContent(args, content)) return runner::kBadInput;
+
+    engine::Log startupLog;
+    auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
+    std::unique_ptr<engine::Prefs> prefs = OpenStore(args, startupLog);
+    engine::Engine engine(*prefs, args.seed);
+    engine.time().maximumDeltaTime =
+        std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
+    auto& capture = engine.log().AddSink<engine::CaptureSink>();
+    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
+    if (!args.logPath.empty() && !engine.log().AddSink<engine::FileSink>(args.logPath).ok()) {
+        std::fprintf(stderr, "busgame: cannot write the log file %s\n", args.logPath.c_str());
+        return runner::kBadInput;
+    }
+    for (const auto& line : startupCapture.lines()) engine.log().Write(line.level, line.text);
+
+    game::content::RegisterScenes(engine, content);
+    if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
+        std::fprintf(stderr, "busgame: unknown scene '%s'\n", args.scene.c_str());
+        return runner::kBadInput;
+    }
+    engine.LoadScene(0);
+
+    runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    runner::Progress progress(stdout, args.quiet);
+    bool ok = scenario.RunDue(0);
+    desktop::PlayOptions options;
+    options.width = args.width;
+    options.height = args.height;
+    options.frameDt = static_cast<float>(args.frameDt);
+    options.seconds = args.seconds;
+    options.screenshotPath = args.screenshotPath;
+    options.realTime = args.screenshotPath.empty();
+    options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
+    options.afterFrame = [&](double runSeconds) {
+        if (engine.time().frameCount == 1 && !args.scene.empty())
+            LoadSceneAfterStartup(engine, args.scene);
+        progress.AfterFrame(engine);
+        ok = ok && scenario.RunDue(runSeconds);
+        const bool scriptDone =
+            !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
+        return ok && !scriptDone;
+    };
+    const int code = ok ? desktop::Play(engine, options) : desktop::kPlayed;
+    engine.prefs().Flush();
+    if (code != desktop::kPlayed) return code;
+    if (!ok) {
+        std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+        return runner::kExpectationFailed;
+    }
+    return runner::kSuccess;
+}
+
+}  // namespace play

@@ -1,0 +1,313 @@
+#include "desktop/GlScene.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/physics/Collider.h"
+
+namespace desktop {
+
+namespace {
+
+// Each vertex: position (3), normal (3), shade (1).
+constexpr int kFloatsPerVertex = 7;
+constexpr float kGroundHalfSize = 5000;
+constexpr engine::Color kGroundColour{0.36f, 0.55f, 0.30f, 1};
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in float shade;
+uniform mat4 mvp;
+uniform mat4 model;
+out vec3 worldNormal;
+out vec3 worldPosition;
+out float vertexShade;
+void main() {
+    gl_Position = mvp * vec4(position, 1.0);
+    worldNormal = mat3(model) * normal;
+    worldPosition = (model * vec4(position, 1.0)).xyz;
+    vertexShade = shade;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+in vec3 worldPosition;
+in float vertexShade;
+uniform vec4 colour;
+uniform int grid;
+out vec4 fragment;
+void main() {
+    vec3 light = normalize(vec3(-0.4, 1.0, -0.3));
+    float diffuse = abs(dot(normalize(worldNormal), light));
+    vec3 c = colour.rgb * (0.45 + 0.55 * diffuse) * vertexShade;
+    if (grid == 1) {
+        vec2 cell = floor(worldPosition.xz / 10.0);
+        c *= mod(cell.x + cell.y, 2.0) < 1.0 ? 1.0 : 0.88;
+    }
+    fragment = vec4(c, colour.a);
+}
+)";
+
+unsigned Compile(GLenum type, const char* source) {
+    const unsigned shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link() {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return 0;
+    unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
+void Push(std::vector<float>& out, engine::Vector3 p, engine::Vector3 n, float shade = 1) {
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, shade});
+}
+
+// A flat triangle; its normal from the winding, either side lit alike.
+void Triangle(std::vector<float>& out, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+              float shade = 1) {
+    const engine::Vector3 n = engine::Cross(b - a, c - a).normalized();
+    Push(out, a, n, shade);
+    Push(out, b, n, shade);
+    Push(out, c, n, shade);
+}
+
+void Quad(std::vector<float>& out, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
+          engine::Vector3 d, float shade = 1) {
+    Triangle(out, a, b, c, shade);
+    Triangle(out, a, c, d, shade);
+}
+
+std::vector<float> UnitBox() {
+    std::vector<float> out;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-h, h}) {
+            auto corner = [&](float u, float v) {
+                engine::Vector3 p;
+                float* c[3] = {&p.x, &p.y, &p.z};
+                *c[axis] = side;
+                *c[(axis + 1) % 3] = u;
+                *c[(axis + 2) % 3] = v;
+                return p;
+            };
+            Quad(out, corner(-h, -h), corner(h, -h), corner(h, h), corner(-h, h));
+        }
+    return out;
+}
+
+std::vector<float> UnitSphere() {
+    std::vector<float> out;
+    constexpr int kRings = 12, kSegments = 20;
+    auto point = [](int ring, int segment) {
+        const float theta = engine::kPi * static_cast<float>(ring) / kRings;
+        const float phi = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
+        return engine::Vector3{std::sin(theta) * std::cos(phi), std::cos(theta),
+                               std::sin(theta) * std::sin(phi)};
+    };
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s)
+            Quad(out, point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1));
+    return out;
+}
+
+// A wheel about the X axis; alternate sectors are shaded apart so its spin shows.
+std::vector<float> UnitCylinder() {
+    std::vector<float> out;
+    constexpr int kSegments = 16;
+    auto rim = [](int segment, float x) {
+        const float a = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
+        return engine::Vector3{x, std::cos(a), std::sin(a)};
+    };
+    for (int s = 0; s < kSegments; ++s) {
+        const float shade = s % 2 == 0 ? 1.0f : 0.55f;
+        Quad(out, rim(s, -0.5f), rim(s + 1, -0.5f), rim(s + 1, 0.5f), rim(s, 0.5f), shade);
+        for (float x : {-0.5f, 0.5f})
+            Triangle(out, {x, 0, 0}, rim(s, x), rim(s + 1, x), s % 2 == 0 ? 1.6f : 0.9f);
+    }
+    return out;
+}
+
+std::vector<float> GroundQuad() {
+    std::vector<float> out;
+    const float g = kGroundHalfSize;
+    Quad(out, {-g, 0, -g}, {g, 0, -g}, {g, 0, g}, {-g, 0, g});
+    return out;
+}
+
+std::vector<float> MeshTriangles(const engine::MeshCollider& mesh) {
+    std::vector<float> out;
+    const auto count = static_cast<int>(mesh.vertices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+        Triangle(out, mesh.vertices[static_cast<std::size_t>(a)],
+                 mesh.vertices[static_cast<std::size_t>(b)],
+                 mesh.vertices[static_cast<std::size_t>(c)]);
+    }
+    return out;
+}
+
+// Cheap change detection for a mesh's vertices (dents move them).
+std::uint64_t Checksum(const engine::MeshCollider& mesh) {
+    std::uint64_t sum = mesh.vertices.size() * 1315423911ull + mesh.indices.size();
+    for (const engine::Vector3& v : mesh.vertices) {
+        for (float f : {v.x, v.y, v.z}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            sum = (sum ^ bits) * 1099511628211ull;
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+GlScene::GlScene() {
+    program_ = Link();
+    if (!program_) return;
+    uMvp_ = glGetUniformLocation(program_, "mvp");
+    uModel_ = glGetUniformLocation(program_, "model");
+    uColour_ = glGetUniformLocation(program_, "colour");
+    uGrid_ = glGetUniformLocation(program_, "grid");
+    box_ = Upload(UnitBox());
+    sphere_ = Upload(UnitSphere());
+    cylinder_ = Upload(UnitCylinder());
+    ground_ = Upload(GroundQuad());
+}
+
+GlScene::~GlScene() {
+    for (Buffer* b : {&box_, &sphere_, &cylinder_, &ground_}) Release(*b);
+    for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
+    if (program_) glDeleteProgram(program_);
+}
+
+GlScene::Buffer GlScene::Upload(const std::vector<float>& data) {
+    Buffer buffer;
+    glGenVertexArrays(1, &buffer.vao);
+    glGenBuffers(1, &buffer.vbo);
+    glBindVertexArray(buffer.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(kFloatsPerVertex * sizeof(float));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glBindVertexArray(0);
+    buffer.vertices = static_cast<int>(data.size() / kFloatsPerVertex);
+    return buffer;
+}
+
+void GlScene::Release(Buffer& buffer) {
+    if (buffer.vbo) glDeleteBuffers(1, &buffer.vbo);
+    if (buffer.vao) glDeleteVertexArrays(1, &buffer.vao);
+    buffer = {};
+}
+
+const GlScene::Buffer& GlScene::MeshBuffer(const engine::MeshCollider& mesh) {
+    MeshEntry& entry = meshes_[&mesh];
+    entry.used = true;
+    const std::uint64_t checksum = Checksum(mesh);
+    if (entry.buffer.vao && entry.checksum == checksum) return entry.buffer;
+    Release(entry.buffer);
+    entry.buffer = Upload(MeshTriangles(mesh));
+    entry.checksum = checksum;
+    return entry.buffer;
+}
+
+void GlScene::DrawBuffer(const Buffer& buffer, const Matrix4& viewProjection, const Matrix4& model,
+                         engine::Color colour, bool grid) {
+    const Matrix4 mvp = viewProjection * model;
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m.data());
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m.data());
+    glUniform4f(uColour_, colour.r, colour.g, colour.b, colour.a);
+    glUniform1i(uGrid_, grid ? 1 : 0);
+    glBindVertexArray(buffer.vao);
+    glDrawArrays(GL_TRIANGLES, 0, buffer.vertices);
+}
+
+void GlScene::Draw(const DrawList& list, const View& view, int width, int height,
+                   bool showTriggers) {
+    glViewport(0, 0, width, height);
+    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!program_ || width <= 0 || height <= 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    const Matrix4 vp = view.ViewProjection(static_cast<float>(width) / static_cast<float>(height));
+
+    // The ground lies just under the lowest shape, or at zero when everything is above it.
+    const float groundY = list.bounds.empty ? 0 : std::min(0.0f, list.bounds.min.y) - 0.02f;
+    DrawBuffer(ground_, vp, Matrix4::Translation({view.eye.x, groundY, view.eye.z}), kGroundColour,
+               true);
+
+    for (auto& [mesh, entry] : meshes_) entry.used = false;
+    for (const Shape& shape : list.shapes) {
+        switch (shape.kind) {
+            case ShapeKind::Box:
+                DrawBuffer(box_, vp, shape.model, shape.color, false);
+                break;
+            case ShapeKind::Sphere:
+                DrawBuffer(sphere_, vp, shape.model, shape.color, false);
+                break;
+            case ShapeKind::Cylinder:
+                DrawBuffer(cylinder_, vp, shape.model, shape.color, false);
+                break;
+            case ShapeKind::Mesh:
+                DrawBuffer(MeshBuffer(*shape.mesh), vp, shape.model, shape.color, false);
+                break;
+        }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.used) {
+            ++it;
+            continue;
+        }
+        Release(it->second.buffer);
+        it = meshes_.erase(it);
+    }
+    if (showTriggers) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        for (const Matrix4& model : list.triggers)
+            DrawBuffer(box_, vp, model, {0.2f, 1.0f, 0.4f, 1}, false);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace desktop

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "desktop/Keys.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace engine {
+class Input;
+}
+
+namespace desktop {
+
+// Feeds the engine's input from the window: keys by name, the first gamepad plugged in under the
+// gamepad input names, its back button as the Escape key.
+class InputDriver {
+public:
+    InputDriver(engine::Input& input, std::vector<KeyAlias> aliases,
+                std::function<void(bool connected)> onGamepad);
+    ~InputDriver();
+    InputDriver(const InputDriver&) = delete;
+    InputDriver& operator=(const InputDriver&) = delete;
+
+    // `keyboardTaken`: a page's text field has the keyboard, so keys do not reach the game.
+    void Handle(const SDL_Event& event, bool keyboardTaken);
+    // Reads the gamepad's controls into the engine's axes and buttons; once a frame.
+    void PollGamepad();
+    bool gamepadConnected() const { return pad_ != nullptr; }
+
+private:
+    void OpenGamepad(int deviceIndex);
+    void CloseGamepad();
+    void SetPad(const PadControl& control, float value);
+    void ReleasePad();
+
+    engine::Input& input_;
+    KeyBoard keys_;
+    std::function<void(bool)> onGamepad_;
+    _SDL_GameController* pad_ = nullptr;
+    bool backHeld_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,136 @@
+#include "desktop/Play.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "adnet/Networks.h"
+#include "desktop/AdPage.h"
+#include "desktop/GlScene.h"
+#include "desktop/Gui.h"
+#include "desktop/InputDriver.h"
+#include "desktop/Pages.h"
+#include "desktop/Screenshot.h"
+#include "desktop/Shapes.h"
+#include "desktop/Sound.h"
+#include "desktop/View.h"
+#include "desktop/Window.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+
+namespace desktop {
+
+namespace {
+
+// Everything a frame is drawn and heard with, in the order it is set up.
+struct Front {
+    explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
+        : window(std::move(w)),
+          gui(*window),
+          bank(output.sampleRate()),
+          sound(bank),
+          input(engine.input(), options.keyAliases, options.onGamepad),
+          networks(adnet::Networks::Of(engine)) {}
+
+    std::unique_ptr<Window> window;
+    Gui gui;
+    GlScene scene;
+    SoundOutput output;
+    ClipBank bank;
+    SoundScene sound;
+    InputDriver input;
+    PageView pages;
+    adnet::Networks& networks;
+    bool showTriggers = false;
+};
+
+// Returns false when the window asks to close.
+bool PumpEvents(Front& front) {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT) open = false;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && !event.key.repeat)
+            front.showTriggers = !front.showTriggers;
+        front.input.Handle(event, front.gui.keyboardTaken());
+    }
+    return open;
+}
+
+// Draws the scene, then the pages (or the ad covering them); returns the button clicked.
+engine::Button* Render(engine::Engine& engine, Front& front) {
+    int width = 0, height = 0;
+    front.window->DrawableSize(width, height);
+    const DrawList list = CollectShapes(engine);
+    const View view = ChooseView(engine, list.bounds);
+    front.scene.Draw(list, view, width, height, front.showTriggers);
+    front.gui.BeginFrame();
+    engine::Button* clicked = nullptr;
+    if (!DrawAdPage(front.networks)) clicked = front.pages.Draw(CollectPages(engine), false);
+    front.gui.EndFrame();
+    front.output.Publish(front.sound.Capture(engine, view.eye));
+    return clicked;
+}
+
+// Sleeps what is left of the frame's share of real time.
+void KeepRealTime(std::uint64_t frameStart, float frameDt) {
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = frameDt - elapsed;
+    if (left > 0.001) SDL_Delay(static_cast<std::uint32_t>(left * 1000));
+}
+
+int Screenshot(Front& front, const std::string& path) {
+    int width = 0, height = 0;
+    front.window->DrawableSize(width, height);
+    std::string error;
+    if (WriteScreenshot(path, width, height, error)) return kPlayed;
+    std::fprintf(stderr, "busgame: %s\n", error.c_str());
+    return kPlayFailed;
+}
+
+}  // namespace
+
+int Play(engine::Engine& engine, const PlayOptions& options) {
+    std::string error;
+    std::unique_ptr<Window> window =
+        Window::Open(options.title, options.width, options.height, options.realTime, error);
+    if (!window) {
+        std::fprintf(stderr, "busgame: %s (`busgame run` plays without a window)\n", error.c_str());
+        return kNoDisplay;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
+    Front front(engine, options, std::move(window));
+    if (!front.scene.ok()) engine.log().Warning("desktop: the scene shaders did not build");
+    if (!front.output.Open(error)) engine.log().Warning("desktop: playing without sound: " + error);
+    front.networks.SetViewerDriven(options.viewerDrivesAds);
+
+    double runSeconds = 0;
+    bool last = false;
+    while (!last) {
+        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+        if (!PumpEvents(front)) {
+            engine.Quit();
+            break;
+        }
+        front.input.PollGamepad();
+        engine.Tick(options.frameDt);
+        runSeconds += options.frameDt;
+        last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
+        if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
+        engine::Button* clicked = Render(engine, front);
+        if (last && !options.screenshotPath.empty())
+            return Screenshot(front, options.screenshotPath);
+        front.window->Swap();
+        if (clicked) clicked->Click();
+        if (options.realTime) KeepRealTime(frameStart, options.frameDt);
+    }
+    if (options.screenshotPath.empty()) return kPlayed;
+    Render(engine, front);  // the window closed: the state as it was left
+    return Screenshot(front, options.screenshotPath);
+}
+
+}  // namespace desktop

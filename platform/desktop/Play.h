@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/Keys.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace desktop {
+
+enum PlayExit { kPlayed = 0, kPlayFailed = 1, kNoDisplay = 2 };
+
+struct PlayOptions {
+    std::string title = "Bus Stunt Driver";
+    int width = 1280;  // window size in pixels
+    int height = 720;
+    float frameDt = 1.0f / 60;  // s of game time per frame, whatever the display rate
+    // Stop after this much game time (run time when the game is paused).
+    std::optional<double> seconds;
+    // Write a PNG of the last frame here.
+    std::string screenshotPath;
+    // Keep to real time: one frame per display refresh (or per frameDt without vsync). Off, frames
+    // run as fast as they draw (recorded runs, tests).
+    bool realTime = true;
+    // The person at the window decides when an ad leaves (close and skip buttons); off, the
+    // networks' simulated viewer does, as in headless runs.
+    bool viewerDrivesAds = true;
+    std::vector<KeyAlias> keyAliases = ArrowKeysAsWasd();
+    // After each frame, with the run time so far; false stops the run.
+    std::function<bool(double runSeconds)> afterFrame;
+    // A gamepad was plugged in or out (the game may switch its controller type).
+    std::function<void(bool connected)> onGamepad;
+};
+
+// Plays `engine` in a window until it quits, the window closes, `seconds` pass or afterFrame says
+// stop. The caller has registered the scenes and asked for the first load. Returns kNoDisplay,
+// after printing why, when no window can open; kPlayFailed when the screenshot cannot be written.
+int Play(engine::Engine& engine, const PlayOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "../engine/EngineFixture.h"
+#include "desktop/Shapes.h"
+#include "desktop/View.h"
+#include "engine/Camera.h"
+#include "engine/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+using engine::Vector3;
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// A scene built by the test, loaded and run for one frame.
+struct SceneViewTest : enginetest::EngineFixture, ::testing::Test {
+    void Build(std::function<void(engine::Engine&)> builder) {
+        engine.RegisterScene("Test", std::move(builder));
+        engine.LoadScene(0);
+        Frames(1);
+    }
+};
+
+TEST(Matrix, PerspectiveKeepsOurAxesAndMapsTheClipPlanes) {
+    const desktop::Matrix4 p = desktop::Matrix4::Perspective(90, 1, 1, 100);
+    ExpectNear(p.TransformPoint({0, 0, 1}), {0, 0, -1});
+    ExpectNear(p.TransformPoint({0, 0, 100}), {0, 0, 1});
+    // Right stays right and up stays up on screen.
+    EXPECT_GT(p.TransformPoint({1, 0, 10}).x, 0);
+    EXPECT_GT(p.TransformPoint({0, 1, 10}).y, 0);
+    ExpectNear(p.TransformPoint({10, 10, 10}), {1, 1, p.TransformPoint({0, 0, 10}).z});
+}
+
+TEST(Matrix, PoseAndViewAgreeWithTheEngineTransform) {
+    const engine::Quaternion q = engine::Quaternion::Euler(20, 70, -10);
+    const Vector3 position{3, -2, 5}, scale{2, 3, 4}, local{0.5f, -1, 2};
+    const Vector3 expected = position + q * engine::Scale(local, scale);
+    ExpectNear(desktop::Matrix4::Pose(position, q, scale).TransformPoint(local), expected);
+    ExpectNear(desktop::Matrix4::View(position, q).TransformPoint(expected),
+               engine::Scale(local, scale));
+}
+
+TEST_F(SceneViewTest, CollidersBecomeShapesWithTheirPlacementAndColour) {
+    Build([](engine::Engine& e) {
+        engine::Object& deck = e.CreateObject("Deck");
+        deck.transform().SetPosition({10, 0, 0});
+        deck.transform().SetLocalScale({2, 1, 1});
+        auto& box = deck.AddComponent<engine::BoxCollider>();
+        box.center = {1, 0, 0};
+        box.size = {2, 4, 6};
+
+        engine::Object& bus = e.CreateObject("Bus");
+        bus.AddComponent<engine::Rigidbody>();
+        bus.AddComponent<engine::Renderer>().color = {1, 0, 0, 1};
+        engine::Object& shell = e.CreateObject("Shell", &bus);
+        shell.AddComponent<engine::SphereCollider>().radius = 2;
+
+        engine::Object& crate = e.CreateObject("Crate");
+        crate.AddComponent<engine::Rigidbody>();
+        crate.transform().SetPosition({0, 50, 0});
+        crate.AddComponent<engine::BoxCollider>();
+
+        engine::Object& finish = e.CreateObject("Finish");
+        finish.AddComponent<engine::BoxCollider>().isTrigger = true;
+
+        engine::Object& hidden = e.CreateObject("Hidden");
+        hidden.AddComponent<engine::BoxCollider>();
+        hidden.SetActive(false);
+        engine::Object& ghost = e.CreateObject("Ghost");
+        ghost.AddComponent<engine::BoxCollider>();
+        ghost.AddComponent<engine::Renderer>().SetEnabled(false);
+        engine::Object& off = e.CreateObject("Off");
+        off.AddComponent<engine::BoxCollider>().SetEnabled(false);
+    });
+    const desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 3u);
+    ASSERT_EQ(list.triggers.size(), 1u);
+
+    const desktop::Shape& deck = list.shapes[0];
+    EXPECT_EQ(deck.kind, desktop::ShapeKind::Box);
+    EXPECT_EQ(deck.color, desktop::kStaticColour);
+    // The centre and the size both scale with the object.
+    ExpectNear(deck.model.TransformPoint({0.5f, 0.5f, 0.5f}), {10 + 2 * (1 + 1), 2, 3});
+    ExpectNear(deck.model.TransformPoint({-0.5f, -0.5f, -0.5f}), {10 + 2 * (1 - 1), -2, -3});
+
+    const desktop::Shape& shell = list.shapes[1];
+    EXPECT_EQ(shell.kind, desktop::ShapeKind::Sphere);
+    EXPECT_EQ(shell.color, (engine::Color{1, 0, 0, 1}));  // the vehicle's renderer above
+    ExpectNear(shell.model.TransformPoint({1, 0, 0}), {2, 0, 0});
+
+    EXPECT_EQ(list.shapes[2].color, desktop::kBodyColour);
+    ExpectNear(list.bounds.min, {-2, -2, -3});
+    ExpectNear(list.bounds.max, {14, 50.5f, 3});
+}
+
+TEST_F(SceneViewTest, MeshesDrawTheirCurrentVertices) {
+    engine::MeshCollider* mesh = nullptr;
+    Build([&mesh](engine::Engine& e) {
+        engine::Object& ramp = e.CreateObject("Ramp");
+        ramp.transform().SetPosition({0, 1, 0});
+        mesh = &ramp.AddComponent<engine::MeshCollider>();
+        mesh->vertices = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
+        mesh->indices = {0, 1, 2};
+    });
+    desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 1u);
+    EXPECT_EQ(list.shapes[0].kind, desktop::ShapeKind::Mesh);
+    EXPECT_EQ(list.shapes[0].mesh, mesh);
+    ExpectNear(list.bounds.max, {4, 1, 4});
+    mesh->vertices[1] = {4, -3, 0};  // a dent
+    list = desktop::CollectShapes(engine);
+    ExpectNear(list.bounds.min, {0, -2, 0});
+}
+
+TEST_F(SceneViewTest, TheFirstEnabledCameraGivesTheView) {
+    Build([](engine::Engine& e) {
+        e.CreateObject("Off").AddComponent<engine::Camera>().SetEnabled(false);
+        engine::Object& follow = e.CreateObject("Follow");
+        follow.transform().SetPosition({1, 2, 3});
+        follow.transform().SetEulerAngles({10, 90, 0});
+        auto& camera = follow.AddComponent<engine::Camera>();
+        camera.fieldOfView = 45;
+        camera.nearClipPlane = 0.5f;
+        camera.farClipPlane = 800;
+        e.CreateObject("Second").AddComponent<engine::Camera>().fieldOfView = 90;
+    });
+    const desktop::View view = desktop::ChooseView(engine, {});
+    EXPECT_TRUE(view.fromCamera);
+    ExpectNear(view.eye, {1, 2, 3});
+    ExpectNear(view.rotation * Vector3::forward(),
+               engine::Quaternion::Euler(10, 90, 0) * Vector3::forward());
+    EXPECT_FLOAT_EQ(view.fieldOfView, 45);
+    EXPECT_FLOAT_EQ(view.nearPlane, 0.5f);
+    EXPECT_FLOAT_EQ(view.farPlane, 800);
+}
+
+TEST(View, WithoutACameraTheOverviewTakesInTheBoundsFromAboveBehind) {
+    desktop::Bounds bounds;
+    bounds.Add({-6, 9, -10});
+    bounds.Add({6, 10, 390});
+    const desktop::View view = desktop::OverviewOf(bounds);
+    EXPECT_FALSE(view.fromCamera);
+    EXPECT_GT(view.eye.y, 10);
+    EXPECT_LT(view.eye.z, -10);
+    const desktop::Matrix4 vp = view.ViewProjection(16.0f / 9);
+    ExpectNear(vp.TransformPoint(bounds.centre()), {0, 0, vp.TransformPoint(bounds.centre()).z});
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? bounds.max.x : bounds.min.x,
+                             i & 2 ? bounds.max.y : bounds.min.y,
+                             i & 4 ? bounds.max.z : bounds.min.z};
+        const Vector3 ndc = vp.TransformPoint(corner);
+        SCOPED_TRACE(i);
+        EXPECT_LE(std::abs(ndc.x), 1);
+        EXPECT_LE(std::abs(ndc.y), 1);
+        EXPECT_LE(std::abs(ndc.z), 1);
+    }
+}
+
+}  // namespace

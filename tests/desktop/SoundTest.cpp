@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "../engine/EngineFixture.h"
+#include "desktop/Mixer.h"
+#include "desktop/Sound.h"
+#include "desktop/Synth.h"
+#include "engine/audio/Audio.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+
+float Peak(const std::vector<float>& s) {
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+TEST(Synth, ClipNamesPickTheirKindInAnyCase) {
+    using desktop::ClipKind;
+    const struct {
+        const char* name;
+        ClipKind kind;
+    } cases[] = {
+        {"BusEngineIdle", ClipKind::Engine},
+        {"engineHigh", ClipKind::Engine},
+        {"Wind", ClipKind::Wind},
+        {"BrakeSqueal", ClipKind::Brake},
+        {"ReverseBeep", ClipKind::Beep},
+        {"Crash2", ClipKind::Crash},
+        {"Blowout1", ClipKind::Crash},
+        {"GearShift3", ClipKind::Gear},
+        {"TurboWhistle", ClipKind::Whistle},
+        {"NitrousHiss", ClipKind::Hiss},
+        {"Horn", ClipKind::Neutral},
+        {"", ClipKind::Neutral},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(desktop::KindOfClip(c.name), c.kind);
+        const std::vector<float> samples = desktop::SynthesiseClip(c.name, 0.5f, kRate);
+        EXPECT_EQ(samples.size(), static_cast<std::size_t>(kRate / 2));
+        EXPECT_GT(Peak(samples), 0.05f);
+        EXPECT_LE(Peak(samples), 1.0f);
+        EXPECT_EQ(samples, desktop::SynthesiseClip(c.name, 0.5f, kRate));  // the same every run
+    }
+    EXPECT_EQ(desktop::SynthesiseClip("Horn", 0, kRate).size(),
+              static_cast<std::size_t>(0.3f * kRate));
+}
+
+TEST(Synth, EngineLayersLoopWithoutAJump) {
+    for (const char* name : {"BusEngineIdle", "BusEngineLow", "BusEngineHigh"}) {
+        SCOPED_TRACE(name);
+        const std::vector<float> s = desktop::SynthesiseClip(name, 0.73f, kRate);
+        // Across the loop point the signal moves no more than between neighbours inside it.
+        float largestStep = 0;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 1.01f);
+    }
+}
+
+desktop::Samples Constant(float value, std::size_t count) {
+    return std::make_shared<const std::vector<float>>(count, value);
+}
+
+std::vector<float> Mix(desktop::Mixer& mixer, int count) {
+    std::vector<float> out(static_cast<std::size_t>(count), 0.0f);
+    mixer.Mix(out.data(), count);
+    return out;
+}
+
+TEST(Mixer, VoicesPlayWithGainRateAndLoop) {
+    desktop::Mixer mixer(kRate);
+    desktop::MixFrame frame;
+    frame.voices.push_back({1, Constant(0.5f, 100), 0.4f, 1, false, 0});
+    frame.voices.push_back({2, Constant(0.25f, 100), 1, 2, true, 0});
+    mixer.Update(frame);
+    std::vector<float> out = Mix(mixer, 100);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 0.4f + 0.25f);
+    // The looping voice at double rate wrapped around; the other plays to its end and stops.
+    EXPECT_EQ(mixer.voiceCount(), 2);
+    out = Mix(mixer, 10);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_EQ(mixer.voiceCount(), 1);
+
+    mixer.Update({});  // the source stopped playing
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(Mixer, ASourceKeepsItsPositionUnlessTheGameRestartsIt) {
+    desktop::Mixer mixer(kRate);
+    std::vector<float> ramp(kRate);
+    std::iota(ramp.begin(), ramp.end(), 0.0f);
+    const desktop::Samples clip = std::make_shared<const std::vector<float>>(ramp);
+    desktop::MixFrame frame;
+    frame.voices.push_back({7, clip, 1, 1, false, 0.5});  // starts where the game says
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], kRate / 2);
+    frame.voices[0].startSeconds = 0.51;  // the game's clock moved on; the mixer keeps its own
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], kRate / 2 + 1);
+    frame.voices[0].startSeconds = 0;  // Play() again
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0);
+}
+
+TEST(Mixer, OneShotsPlayOnceFromTheStartOnTopOfTheSource) {
+    desktop::Mixer mixer(kRate);
+    desktop::MixFrame frame;
+    frame.oneShots.push_back({3, Constant(0.5f, 4), 1, 1, true, 2});
+    mixer.Update(frame);
+    mixer.Update({});  // one-shots outlive the frame that started them
+    EXPECT_FLOAT_EQ(Mix(mixer, 4)[3], 0.5f);
+    EXPECT_EQ(Mix(mixer, 4)[0], 0);
+    EXPECT_EQ(mixer.voiceCount(), 0);
+}
+
+TEST(Mixer, GainChangesRampInsteadOfJumping) {
+    desktop::Mixer mixer(kRate);
+    desktop::MixFrame frame;
+    frame.voices.push_back({1, Constant(1, kRate), 0, 1, true, 0});
+    mixer.Update(frame);
+    frame.voices[0].gain = 1;
+    mixer.Update(frame);
+    const std::vector<float> out = Mix(mixer, kRate / 50);
+    EXPECT_LT(out[0], 0.05f);
+    EXPECT_FLOAT_EQ(out.back(), 1);
+}
+
+// The game's audio sources as the window hears them.
+struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
+    desktop::ClipBank bank{kRate};
+    desktop::SoundScene scene{bank};
+    engine::AudioSource* engineSound = nullptr;
+    engine::AudioSource* horn = nullptr;
+
+    void SetUp() override {
+        engine::AudioListener::volume = 1;
+        engine::AudioListener::pause = false;
+        engine.RegisterScene("Level", [this](engine::Engine& e) {
+            engine::Object& bus = e.CreateObject("Bus");
+            engineSound = &bus.AddComponent<engine::AudioSource>();
+            engineSound->clip =
+                std::make_shared<const engine::AudioClip>(engine::AudioClip{"BusEngineIdle", 1});
+            engineSound->loop = true;
+            engineSound->volume = 0.5f;
+            engineSound->pitch = 1.5f;
+            engineSound->spatialBlend = 0;
+            bus.AddComponent<engine::AudioLowPassFilter>().cutoffFrequency = 900;
+            horn = &e.CreateObject("Horn").AddComponent<engine::AudioSource>();
+            horn->playOnAwake = false;
+            horn->transform().SetPosition({0, 0, 40});
+            horn->minDistance = 10;
+        });
+        engine.LoadScene(0);
+        Frames(1);
+    }
+    void TearDown() override { engine::AudioListener::volume = 1; }
+};
+
+TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
+    desktop::MixFrame frame = scene.Capture(engine, {});
+    ASSERT_EQ(frame.voices.size(), 1u);
+    const desktop::VoiceSpec& voice = frame.voices[0];
+    EXPECT_FLOAT_EQ(voice.gain, 0.5f);
+    EXPECT_FLOAT_EQ(voice.rate, 1.5f);
+    EXPECT_TRUE(voice.loop);
+    EXPECT_FLOAT_EQ(voice.lowPassHz, 900);
+    EXPECT_EQ(voice.samples, bank.Get("BusEngineIdle", 1));  // synthesised once
+    EXPECT_EQ(voice.samples->size(), static_cast<std::size_t>(kRate));
+
+    engine::AudioListener::volume = 0;  // the sound toggle
+    EXPECT_FLOAT_EQ(scene.Capture(engine, {}).voices[0].gain, 0);
+    engine::AudioListener::volume = 1;
+    engineSound->mute = true;
+    EXPECT_FLOAT_EQ(scene.Capture(engine, {}).voices[0].gain, 0);
+    engineSound->Stop();
+    EXPECT_TRUE(scene.Capture(engine, {}).voices.empty());
+}
+
+TEST_F(SoundSceneTest, OneShotsAreHandedOverOnceWithDistanceAttenuation) {
+    const auto clunk =
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{"GearShift1", 0.3f});
+    horn->PlayOneShot(clunk);
+    desktop::MixFrame frame = scene.Capture(engine, {});
+    ASSERT_EQ(frame.oneShots.size(), 1u);
+    EXPECT_EQ(frame.oneShots[0].samples->size(), static_cast<std::size_t>(0.3f * kRate));
+    EXPECT_FLOAT_EQ(frame.oneShots[0].gain, 10.0f / 40);  // 3D: min distance over distance
+    EXPECT_FALSE(frame.oneShots[0].loop);
+    EXPECT_TRUE(scene.Capture(engine, {}).oneShots.empty());
+    horn->PlayOneShot(clunk);
+    EXPECT_FLOAT_EQ(scene.Capture(engine, {0, 0, 35}).oneShots.at(0).gain, 1);
+}
+
+}  // namespace

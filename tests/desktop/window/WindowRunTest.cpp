@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "desktop/Pages.h"
+#include "desktop/Screenshot.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a shell command line, returning its exit code and what it printed.
+Outcome Shell(const std::string& command) {
+    Outcome outcome;
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
+    const int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    const unsigned char* at(int x, int y) const {
+        return pixels.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                                  3;
+    }
+};
+
+Image Load(const std::string& path) {
+    Image image;
+    int channels = 0;
+    image.pixels.reset(stbi_load(path.c_str(), &image.width, &image.height, &channels, 3));
+    return image;
+}
+
+// The real busgame under a virtual display, with its leak checker off: the GL driver's own
+// allocations live until the process ends.
+struct WindowRunTest : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        if (Shell("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        const char* tmp = std::getenv("BUSGAME_TEST_TMP");
+        dir = std::string(tmp ? tmp : "/tmp") + "/desktop";
+        std::filesystem::create_directories(dir);
+    }
+    Outcome Play(const std::string& args) {
+        return Shell(
+            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
+            "1280x720x24' " BUSGAME_EXE " play --memory-prefs --quiet " +
+            args);
+    }
+};
+
+bool Greyish(const unsigned char* p) {
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return hi - lo < 12 && lo > 90;
+}
+
+TEST_F(WindowRunTest, ALevelRunShowsTheCourseOnTheGround) {
+    const std::string png = dir + "/level.png";
+    std::filesystem::remove(png);
+    const Outcome run = Play("--scene InGame --seconds 2 --screenshot " + png);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Image image = Load(png);
+    ASSERT_TRUE(image.pixels) << png;
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 720);
+    // Below the pages only the ground and the course show: the deck is the grey among green.
+    int grey = 0, other = 0;
+    for (int y = image.height / 2; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) (Greyish(image.at(x, y)) ? grey : other)++;
+    EXPECT_GT(grey, 500);
+    EXPECT_GT(other, grey);
+    const unsigned char* sky = image.at(image.width - 1, 0);
+    EXPECT_GT(sky[2], sky[1]);  // blue above
+}
+
+TEST_F(WindowRunTest, TheMenuShowsItsButtons) {
+    const std::string png = dir + "/menu.png";
+    std::filesystem::remove(png);
+    const Outcome run = Play("--seconds 4.5 --screenshot " + png);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Image image = Load(png);
+    ASSERT_TRUE(image.pixels) << png;
+    int buttonPixels = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.at(x, y);
+            buttonPixels += p[0] == desktop::kButtonRgb[0] && p[1] == desktop::kButtonRgb[1] &&
+                            p[2] == desktop::kButtonRgb[2];
+        }
+    EXPECT_GT(buttonPixels, 400);
+}
+
+TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const Outcome run = Play("--seconds 0.1 --screenshot " + dir + "/no/such/dir/x.png");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+}
+
+TEST(WindowRun, WithoutADisplayTheRunSaysSoAndExitsWith2) {
+    const Outcome run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " BUSGAME_EXE
+                              " play --memory-prefs --seconds 1");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("no display to open a window on"), std::string::npos) << run.output;
+}
+
+TEST(Screenshot, RowsAreFlippedFromOpenGlOrder) {
+    const std::vector<std::uint8_t> bottomUp = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4};
+    EXPECT_EQ(desktop::FlipRows(bottomUp, 2, 2),
+              (std::vector<std::uint8_t>{3, 3, 3, 3, 4, 4, 4, 4, 1, 1, 1, 1, 2, 2, 2, 2}));
+}
+
+}  // namespace
