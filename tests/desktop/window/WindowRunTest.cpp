@@ -89,10 +89,17 @@ TEST_F(WindowRunTest, ALevelRunShowsTheCourseOnTheGround) {
     EXPECT_GT(sky[2], sky[1]);  // blue above
 }
 
-TEST_F(WindowRunTest, TheMenuShowsItsButtons) {
+// Past the first run's consent page and interstitial, the main page's play button opens the
+// level selection with its ten level buttons.
+TEST_F(WindowRunTest, TheMenuShowsItsLevelButtons) {
     const std::string png = dir + "/menu.png";
+    const std::string script = dir + "/menu.script";
     std::filesystem::remove(png);
-    const Outcome run = Play("--seconds 4.5 --screenshot " + png);
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n", f);
+    std::fclose(f);
+    const Outcome run = Play("--script " + script + " --seconds 4.5 --screenshot " + png);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Image image = Load(png);
     ASSERT_TRUE(image.pixels) << png;
