@@ -11,6 +11,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdSettings.h"
 #include "game/content/Scenes.h"
+#include "kit/VehicleSettings.h"
 #include "play/Command.h"
 #include "runner/Progress.h"
 #include "runner/Run.h"
@@ -108,6 +109,13 @@ int Run(const PlayArgs& args) {
     options.screenshotPath = args.screenshotPath;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
+    // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
+    // a script's `hold` takes over the scripted controls.
+    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
+    options.onGamepad = [](bool connected) {
+        kit::VehicleSettings::Instance().controllerType =
+            connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
+    };
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())
             LoadSceneAfterStartup(engine, args.scene);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -8,6 +9,7 @@
 #include "game/content/Scenes.h"
 #include "game/level/GameManager.h"
 #include "game/vehicle/BusSetup.h"
+#include "kit/VehicleCamera.h"
 
 namespace game::content {
 
@@ -76,6 +78,11 @@ void BuildLevelScene(engine::Engine& engine) {
     }
     for (int i = 0; i < kBusCount; ++i) manager.buses.emplace_back(BuildBus(engine, i));
     PlaceCourseContent(engine, manager);
+
+    // The follow camera: without a target it follows the registry's player vehicle.
+    engine::Object& camera = engine.CreateObject("MainCamera");
+    camera.AddComponent<engine::Camera>();
+    camera.AddComponent<kit::VehicleCamera>();
 
     BuildLevelHud(engine, manager);
     BuildLevelPages(engine, manager);

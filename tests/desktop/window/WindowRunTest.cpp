@@ -79,12 +79,12 @@ TEST_F(WindowRunTest, ALevelRunShowsTheCourseOnTheGround) {
     ASSERT_TRUE(image.pixels) << png;
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
-    // Below the pages only the ground and the course show: the deck is the grey among green.
+    // Below the pages the follow camera shows the deck (grey) ahead of the bus, on the ground.
     int grey = 0, other = 0;
     for (int y = image.height / 2; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) (Greyish(image.at(x, y)) ? grey : other)++;
-    EXPECT_GT(grey, 500);
-    EXPECT_GT(other, grey);
+    EXPECT_GT(grey, 5000);
+    EXPECT_GT(other, 5000);
     const unsigned char* sky = image.at(image.width - 1, 0);
     EXPECT_GT(sky[2], sky[1]);  // blue above
 }
@@ -97,7 +97,8 @@ TEST_F(WindowRunTest, TheMenuShowsItsLevelButtons) {
     std::filesystem::remove(png);
     std::FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n", f);
+    std::fputs(
+        "pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n", f);
     std::fclose(f);
     const Outcome run = Play("--script " + script + " --seconds 4.5 --screenshot " + png);
     ASSERT_EQ(run.exitCode, 0) << run.output;
