@@ -41,9 +41,9 @@ public:
             game::DeckSpec deck;
             deck.width = deck.length = static_cast<float>(side + 1) * kSpacing;
             game::BuildDeck(e, deck);
-            game::BusSpec spec;
-            spec.maxspeed = 25;
-            spec.steeringHelper = true;  // every aid on
+            game::BusSpec design;
+            design.maxspeed = 25;
+            design.steeringHelper = true;  // every aid on
             for (int i = 0; i < count; ++i) {
                 const float x = (static_cast<float>(i % side) - side / 2.0f) * kSpacing;
                 const float z = (static_cast<float>(i / side) - side / 2.0f) * kSpacing;
@@ -53,7 +53,7 @@ public:
                 engine::Object& body = e.CreateObject("Body", &root);
                 body.transform().SetLocalPosition({0, 2.05f, 0});
                 body.AddComponent<engine::BoxCollider>().size = {2.55f, 3.2f, 12};
-                game::AiCar& car = game::SetUpBus(root, spec);
+                game::AiCar& car = game::SetUpBus(root, design);
                 car.angularDragHelper = true;
             }
         }));

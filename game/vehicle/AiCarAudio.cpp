@@ -22,7 +22,7 @@ constexpr LayerSpec kLow{"Engine Sound Low AudioSource", "Engine Sound Low Off A
 
 void AiCar::CreateAudios() {
     struct Layer {
-        const LayerSpec& spec;
+        const LayerSpec& design;
         engine::AudioClipRef clip, offClip;
         engine::Ref<engine::AudioSource>& on;
         engine::Ref<engine::AudioSource>& off;
@@ -45,12 +45,12 @@ void AiCar::CreateAudios() {
             break;
     }
     for (Layer* layer : layers)
-        layer->on = &NewSource(engineSoundPosition, layer->spec.name, 5, layer->spec.maxDistance, 0,
-                               layer->clip, true, true, false);
+        layer->on = &NewSource(engineSoundPosition, layer->design.name, 5,
+                               layer->design.maxDistance, 0, layer->clip, true, true, false);
     for (Layer* layer : layers) {
         // Off-throttle layers can be the on-throttle clips muffled rather than clips of their own.
         engine::AudioSource& off =
-            NewSource(engineSoundPosition, layer->spec.offName, 5, layer->spec.maxDistance, 0,
+            NewSource(engineSoundPosition, layer->design.offName, 5, layer->design.maxDistance, 0,
                       autoCreateEngineOffSounds ? layer->clip : layer->offClip, true, true, false);
         if (autoCreateEngineOffSounds) NewLowPassFilter(off, 3000);
         layer->off = &off;

@@ -24,40 +24,41 @@ struct WheelPlace {
     float x, z;
 };
 
-kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& spec, const WheelPlace& place) {
+kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& design,
+                              const WheelPlace& place) {
     engine::Object& wheelObject = root.engine().CreateObject(place.name, &root);
     // At rest the suspension sits at its target share, which puts the tyre on the road.
     auto& collider = wheelObject.AddComponent<engine::WheelCollider>();
-    collider.radius = spec.wheelRadius;
-    collider.mass = spec.wheelMass;
-    collider.suspensionDistance = spec.suspensionDistance;
-    collider.spring = spec.spring;
-    collider.damper = spec.damper;
+    collider.radius = design.wheelRadius;
+    collider.mass = design.wheelMass;
+    collider.suspensionDistance = design.suspensionDistance;
+    collider.spring = design.spring;
+    collider.damper = design.damper;
     collider.targetPosition = 0.5f;
-    const float restDrop = (1 - collider.targetPosition) * spec.suspensionDistance;
-    const float centre = spec.wheelRadius + restDrop - spec.rideHeight;
+    const float restDrop = (1 - collider.targetPosition) * design.suspensionDistance;
+    const float centre = design.wheelRadius + restDrop - design.rideHeight;
     wheelObject.transform().SetLocalPosition({place.x, centre, place.z});
     return wheelObject.AddComponent<kit::WheelComponent>();
 }
 
-void SetDrivetrain(AiCar& car, const BusSpec& spec) {
-    car.maxEngineTorque = spec.maxEngineTorque;
-    car.maxEngineTorqueAtRPM = spec.maxEngineTorqueAtRPM;
-    car.minEngineRPM = spec.minEngineRPM;
-    car.maxEngineRPM = spec.maxEngineRPM;
-    car.gearShiftUpRPM = spec.gearShiftUpRPM;
-    car.gearShiftDownRPM = spec.gearShiftDownRPM;
-    car.totalGears = spec.totalGears;
-    car.finalRatio = spec.finalRatio;
-    car.maxspeed = spec.maxspeed;
-    car.engineInertia = spec.engineInertia;
-    car.brakeTorque = spec.brakeTorque;
-    car.antiRollFrontHorizontal = spec.antiRoll;
-    car.antiRollRearHorizontal = spec.antiRoll;
-    car.steerAngle = spec.steerAngle;
-    car.highspeedsteerAngle = spec.highspeedsteerAngle;
-    car.highspeedsteerAngleAtspeed = spec.highspeedsteerAngleAtspeed;
-    car.steeringHelper = spec.steeringHelper;
+void SetDrivetrain(AiCar& car, const BusSpec& design) {
+    car.maxEngineTorque = design.maxEngineTorque;
+    car.maxEngineTorqueAtRPM = design.maxEngineTorqueAtRPM;
+    car.minEngineRPM = design.minEngineRPM;
+    car.maxEngineRPM = design.maxEngineRPM;
+    car.gearShiftUpRPM = design.gearShiftUpRPM;
+    car.gearShiftDownRPM = design.gearShiftDownRPM;
+    car.totalGears = design.totalGears;
+    car.finalRatio = design.finalRatio;
+    car.maxspeed = design.maxspeed;
+    car.engineInertia = design.engineInertia;
+    car.brakeTorque = design.brakeTorque;
+    car.antiRollFrontHorizontal = design.antiRoll;
+    car.antiRollRearHorizontal = design.antiRoll;
+    car.steerAngle = design.steerAngle;
+    car.highspeedsteerAngle = design.highspeedsteerAngle;
+    car.highspeedsteerAngleAtspeed = design.highspeedsteerAngleAtspeed;
+    car.steeringHelper = design.steeringHelper;
 }
 
 void SetSounds(AiCar& car) {
@@ -71,34 +72,34 @@ void SetSounds(AiCar& car) {
 }  // namespace
 
 BusSpec BusSpecForMass(float mass) {
-    BusSpec spec;
-    const float scale = mass / spec.mass;
-    spec.mass = mass;
-    spec.maxEngineTorque *= scale;
-    spec.brakeTorque *= scale;
-    spec.antiRoll *= scale;
-    spec.spring *= scale;
-    spec.damper *= scale;
-    return spec;
+    BusSpec design;
+    const float scale = mass / design.mass;
+    design.mass = mass;
+    design.maxEngineTorque *= scale;
+    design.brakeTorque *= scale;
+    design.antiRoll *= scale;
+    design.spring *= scale;
+    design.damper *= scale;
+    return design;
 }
 
-AiCar& SetUpBus(engine::Object& root, const BusSpec& spec) {
+AiCar& SetUpBus(engine::Object& root, const BusSpec& design) {
     auto* body = root.GetComponent<engine::Rigidbody>();
     if (!body) body = &root.AddComponent<engine::Rigidbody>();
-    body->mass = spec.mass;
+    body->mass = design.mass;
     body->drag = 0.01f;  // air drag, roughly, at bus speeds
     body->angularDrag = 0.1f;
 
     const std::array<WheelPlace, 4> places{{
-        {"FrontLeftWheel", -spec.halfTrack, spec.frontAxleZ},
-        {"FrontRightWheel", spec.halfTrack, spec.frontAxleZ},
-        {"RearLeftWheel", -spec.halfTrack, spec.rearAxleZ},
-        {"RearRightWheel", spec.halfTrack, spec.rearAxleZ},
+        {"FrontLeftWheel", -design.halfTrack, design.frontAxleZ},
+        {"FrontRightWheel", design.halfTrack, design.frontAxleZ},
+        {"RearLeftWheel", -design.halfTrack, design.rearAxleZ},
+        {"RearRightWheel", design.halfTrack, design.rearAxleZ},
     }};
     std::array<kit::WheelComponent*, 4> wheels{};
     std::array<engine::Object*, 4> models{};
     for (std::size_t i = 0; i < places.size(); ++i) {
-        wheels[i] = &AddWheel(root, spec, places[i]);
+        wheels[i] = &AddWheel(root, design, places[i]);
         models[i] = &root.engine().CreateObject(std::string(places[i].name) + "Model", &root);
     }
     // Added after the wheels, so that every physics step the wheels record their contacts and
@@ -114,10 +115,10 @@ AiCar& SetUpBus(engine::Object& root, const BusSpec& spec) {
     car.RearRightWheelTransform = models[3];
 
     engine::Object& com = root.engine().CreateObject("COM", &root);
-    com.transform().SetLocalPosition(spec.centerOfMass);
+    com.transform().SetLocalPosition(design.centerOfMass);
     car.COM = &com;
 
-    SetDrivetrain(car, spec);
+    SetDrivetrain(car, design);
     SetSounds(car);
     return car;
 }

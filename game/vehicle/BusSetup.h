@@ -53,8 +53,8 @@ BusSpec BusSpecForMass(float mass);
 
 // Turns a bus root (a Rigidbody on it, the body's box collider on a child) into a vehicle:
 // four wheel objects with a WheelCollider and a kit::WheelComponent each, their visual models,
-// a "COM" marker, the engine sounds and an AiCar with the spec's values. Call it from a scene
+// a "COM" marker, the engine sounds and an AiCar with the design's values. Call it from a scene
 // builder (or on an inactive root): the parts must all be there before the bus wakes.
-AiCar& SetUpBus(engine::Object& root, const BusSpec& spec = {});
+AiCar& SetUpBus(engine::Object& root, const BusSpec& design = {});
 
 }  // namespace game

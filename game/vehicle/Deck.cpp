@@ -10,14 +10,14 @@ namespace game {
 
 // The road is a triangle mesh rather than a box: ray casts against a box hundreds of metres
 // long come back centimetres off, and wheels lose the ground.
-engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& spec) {
+engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& design) {
     engine::Object& deck = engine.CreateObject("Deck");
-    const float pitch = std::atan(spec.grade);
+    const float pitch = std::atan(design.grade);
     // Turning about X by a negative angle lifts the +Z end.
     deck.transform().SetPositionAndRotation(
-        {spec.centerX, spec.top, spec.centerZ},
+        {design.centerX, design.top, design.centerZ},
         engine::Quaternion::AngleAxis(-pitch * engine::kRad2Deg, engine::Vector3::right()));
-    const float x = spec.width / 2, z = spec.length / 2, y = -spec.thickness;
+    const float x = design.width / 2, z = design.length / 2, y = -design.thickness;
     auto& mesh = deck.AddComponent<engine::MeshCollider>();
     // The top face and the two long sides.
     mesh.vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
@@ -26,8 +26,8 @@ engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& spec) {
     return deck;
 }
 
-float DeckHeightAt(const DeckSpec& spec, float z) {
-    return spec.top + spec.grade * (z - spec.centerZ);
+float DeckHeightAt(const DeckSpec& design, float z) {
+    return design.top + design.grade * (z - design.centerZ);
 }
 
 }  // namespace game

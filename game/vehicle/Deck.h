@@ -20,10 +20,10 @@ struct DeckSpec {
     float grade = 0;      // rise per metre along +Z (0.1 is a 10 % climb)
 };
 
-// A root object named "Deck" with a BoxCollider laid out as the spec says.
-engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& spec = {});
+// A root object named "Deck" with a BoxCollider laid out as the design says.
+engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& design = {});
 
 // The height of the deck's road at a distance along Z from its centre.
-float DeckHeightAt(const DeckSpec& spec, float z);
+float DeckHeightAt(const DeckSpec& design, float z);
 
 }  // namespace game

@@ -40,16 +40,16 @@ public:
 
 private:
     struct Voice {
-        VoiceSpec spec;
+        VoiceSpec cue;
         double position = 0;  // in samples
         double lastStart = 0;
-        float gain = 0;  // ramps towards spec.gain
+        float gain = 0;  // ramps towards cue.gain
         float lowState = 0;
         float highState = 0;
         bool oneShot = false;
         bool seen = false;
     };
-    Voice Start(const VoiceSpec& spec, bool oneShot) const;
+    Voice Start(const VoiceSpec& cue, bool oneShot) const;
     // Returns false when a voice that does not loop has ended.
     bool MixVoice(Voice& voice, float* out, int count) const;
     float Filter(Voice& voice, float sample) const;

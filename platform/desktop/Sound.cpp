@@ -36,23 +36,23 @@ Samples ClipBank::Get(const std::string& name, float seconds) {
 
 VoiceSpec SoundScene::Describe(const engine::AudioSource& source, const engine::AudioClip& clip,
                                engine::Vector3 listener, float master) {
-    VoiceSpec spec;
-    spec.id = reinterpret_cast<std::uintptr_t>(&source);
-    spec.samples = bank_.Get(clip.name, clip.length);
+    VoiceSpec cue;
+    cue.id = reinterpret_cast<std::uintptr_t>(&source);
+    cue.samples = bank_.Get(clip.name, clip.length);
     const float distance = engine::Distance(source.transform().position(), listener);
     const float spatial = engine::Clamp01(source.spatialBlend);
-    spec.gain = engine::Clamp01(source.volume) * master *
-                engine::Lerp(1.0f, Attenuation(source, distance), spatial);
-    if (source.mute) spec.gain = 0;
-    spec.rate = source.pitch;
-    spec.loop = source.loop;
-    spec.startSeconds = source.time();
+    cue.gain = engine::Clamp01(source.volume) * master *
+               engine::Lerp(1.0f, Attenuation(source, distance), spatial);
+    if (source.mute) cue.gain = 0;
+    cue.rate = source.pitch;
+    cue.loop = source.loop;
+    cue.startSeconds = source.time();
     if (const auto* low = source.GetComponent<engine::AudioLowPassFilter>(); low && low->enabled())
-        spec.lowPassHz = low->cutoffFrequency;
+        cue.lowPassHz = low->cutoffFrequency;
     if (const auto* high = source.GetComponent<engine::AudioHighPassFilter>();
         high && high->enabled())
-        spec.highPassHz = high->cutoffFrequency;
-    return spec;
+        cue.highPassHz = high->cutoffFrequency;
+    return cue;
 }
 
 // A one-shot counts as started when the source's count has grown since the last capture.

@@ -16,8 +16,8 @@ class CourseTest : public DriveTest {
 protected:
     FinishLine* finish = nullptr;
 
-    void LoadCourse(const game::BusSpec& spec) {
-        Load([this, spec](engine::Engine& e) {
+    void LoadCourse(const game::BusSpec& design) {
+        Load([this, design](engine::Engine& e) {
             engine::Object& deck = e.CreateObject("Deck");
             auto& road = deck.AddComponent<engine::BoxCollider>();
             road.center = {0, kDeckTop - 0.5f, 190};
@@ -28,15 +28,15 @@ protected:
             trigger.size = {12, 6, 4};
             trigger.isTrigger = true;
             finish = &line.AddComponent<FinishLine>();
-            car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop, 0}), spec);
+            car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop, 0}), design);
         });
     }
 };
 
 TEST_F(CourseTest, EveryBusDrivesFromTheSpawnPointIntoTheFinishWithHeldPedals) {
     for (int bus = 0; bus < 12; bus += 11) {  // the lightest and the heaviest
-        const game::BusSpec spec = game::BusSpecForMass(11000 + 500.0f * static_cast<float>(bus));
-        LoadCourse(spec);
+        const game::BusSpec design = game::BusSpecForMass(11000 + 500.0f * static_cast<float>(bus));
+        LoadCourse(design);
         kit::InputSource::Instance().ReleaseScripted();
         Hold(kit::ScriptedAxis::Throttle, 1);
         const double start = engine.time().time;
@@ -47,10 +47,10 @@ TEST_F(CourseTest, EveryBusDrivesFromTheSpawnPointIntoTheFinishWithHeldPedals) {
             lowest = std::min(lowest, position().y);
             widest = std::max(widest, std::abs(position().x));
         }
-        ASSERT_GE(finish->reachedAt, 0) << spec.mass << " kg";
-        EXPECT_LT(finish->reachedAt - start, 45) << spec.mass << " kg";
-        EXPECT_GT(lowest, kDeckTop) << spec.mass << " kg";
-        EXPECT_LT(widest, 1) << spec.mass << " kg";
+        ASSERT_GE(finish->reachedAt, 0) << design.mass << " kg";
+        EXPECT_LT(finish->reachedAt - start, 45) << design.mass << " kg";
+        EXPECT_GT(lowest, kDeckTop) << design.mass << " kg";
+        EXPECT_LT(widest, 1) << design.mass << " kg";
         EXPECT_TRUE(car->isGrounded);
     }
 }

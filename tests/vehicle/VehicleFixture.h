@@ -103,10 +103,10 @@ protected:
         engine.LoadScene(engine.RegisterScene("Drive", std::move(builder)));
         engine.Tick(kStep);
     }
-    void LoadBus(const game::BusSpec& spec = {}, game::DeckSpec deck = {}, float z = -150) {
-        Load([this, spec, deck, z](engine::Engine& e) {
+    void LoadBus(const game::BusSpec& design = {}, game::DeckSpec deck = {}, float z = -150) {
+        Load([this, design, deck, z](engine::Engine& e) {
             game::BuildDeck(e, deck);
-            car = &game::SetUpBus(NewBusRoot(e, {0, game::DeckHeightAt(deck, z), z}), spec);
+            car = &game::SetUpBus(NewBusRoot(e, {0, game::DeckHeightAt(deck, z), z}), design);
         });
     }
     // The default car; `tweak` sets its fields before it wakes.
