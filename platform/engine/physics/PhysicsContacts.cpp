@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-// Separation at which a pair begins touching (Unity's default contact offset). A pair stops
+// Separation at which a pair begins touching (1 cm, a common contact offset). A pair stops
 // touching when Bullet drops its last point, past its breaking threshold of a few cm.
 constexpr float kContactOffset = 0.01f;
 

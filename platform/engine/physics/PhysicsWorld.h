@@ -36,7 +36,7 @@ class Rigidbody;
 // then the poses of dynamic bodies go back to their transforms and touching pairs are updated.
 // DispatchCallbacks then delivers the trigger and collision events that step found.
 //
-// Events (Unity-like, from Bullet's contact manifolds):
+// Events (from Bullet's contact manifolds):
 //  - OnTriggerEnter/OnTriggerExit(other) once when a trigger and another collider begin and stop
 //    overlapping, for every pair of colliders, sent to the components on each collider's object
 //    and on its body's object. At least one of the two must belong to a Rigidbody (dynamic or
