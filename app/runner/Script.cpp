@@ -383,7 +383,11 @@ struct AdsWords {
 
     bool Read(LineReader& reader, Value& value) const {
         if (reader.AtEnd()) return reader.Expected("an ad network setting");
-        while (!reader.AtEnd()) value.push_back(reader.Take().value);
+        while (!reader.AtEnd()) {
+            // Settings are bare words, so the command's text stays one word per setting.
+            if (reader.Peek().quoted) return reader.Expected("an ad network setting");
+            value.push_back(reader.Take().value);
+        }
         if (!reader.options().checkAds) return true;
         const std::string problem = reader.options().checkAds(value);
         return problem.empty() || reader.Fail(problem);

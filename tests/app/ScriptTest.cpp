@@ -170,6 +170,8 @@ struct BadLine {
 };
 
 const BadLine kBadLines[] = {
+    {"ads admob \"fill\" never",
+     "t.script:1: expected an ad network setting after 'ads admob', got '\"fill\"'"},
     {"hold throttle 2", "t.script:1: a pedal value lies in -1..1, got '2'"},
     {"hold gas 1",
      "t.script:1: expected throttle|brake|steer|clutch|handbrake|boost after 'hold', got 'gas'"},
