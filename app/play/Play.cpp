@@ -2,14 +2,9 @@
 #include <memory>
 #include <variant>
 
-#include "adnet/Commands.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
-#include "engine/prefs/MemoryPrefs.h"
-#include "engine/prefs/PrefsPath.h"
-#include "engine/prefs/SqlitePrefs.h"
-#include "game/ads/AdManager.h"
-#include "game/ads/AdSettings.h"
+#include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
 #include "kit/VehicleSettings.h"
 #include "play/Command.h"
@@ -17,53 +12,16 @@
 #include "runner/Run.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
+#include "runner/Session.h"
 
 namespace play {
 
 namespace {
 
-runner::ParseOptions ScriptChecks() {
-    runner::ParseOptions options;
-    options.isKeyName = [](std::string_view name) {
-        return engine::KeyFromName(name) != engine::KeyCode::None;
-    };
-    options.checkAds = [](const std::vector<std::string>& words) {
-        const std::vector<std::string_view> views(words.begin(), words.end());
-        return adnet::ValidateCommand(views);
-    };
-    return options;
-}
-
 runner::ScriptResult LoadScript(const PlayArgs& args) {
-    if (args.scriptPath.empty()) return runner::ParseScript("", "(no script)", ScriptChecks());
-    return runner::LoadScriptFile(args.scriptPath, ScriptChecks());
-}
-
-std::unique_ptr<engine::Prefs> OpenStore(const PlayArgs& args, engine::Log& log) {
-    if (args.memoryPrefs) return std::make_unique<engine::MemoryPrefs>();
-    return std::make_unique<engine::SqlitePrefs>(
-        args.prefsPath.empty() ? engine::DefaultPrefsPath() : args.prefsPath, log);
-}
-
-// Skips the start-up wait as `busgame run --scene` does.
-void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
-    if (auto& manager = game::AdManager::Instance) {
-        manager->CancelInvoke();
-        if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
-    }
-    engine.LoadScene(scene);
-}
-
-// The content with the ad settings file, if any; false after printing why it cannot be read.
-bool LoadContent(const PlayArgs& args, game::content::ContentSettings& content) {
-    if (args.adsSettingsPath.empty()) return true;
-    game::AdSettingsResult ads = game::LoadAdSettings(args.adsSettingsPath);
-    if (!ads.ok()) {
-        std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
-        return false;
-    }
-    content.ads = ads.settings;
-    return true;
+    if (args.scriptPath.empty())
+        return runner::ParseScript("", "(no script)", runner::ScriptChecks());
+    return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
 }
 
 }  // namespace
@@ -75,11 +33,13 @@ int Run(const PlayArgs& args) {
         return runner::kBadInput;
     }
     game::content::ContentSettings content;
-    if (!LoadContent(args, content)) return runner::kBadInput;
+    if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
 
     engine::Log startupLog;
     auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
-    std::unique_ptr<engine::Prefs> prefs = OpenStore(args, startupLog);
+    std::string store;
+    std::unique_ptr<engine::Prefs> prefs =
+        runner::OpenStore(args.memoryPrefs, args.prefsPath, startupLog, store);
     engine::Engine engine(*prefs, args.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
@@ -118,7 +78,7 @@ int Run(const PlayArgs& args) {
     };
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())
-            LoadSceneAfterStartup(engine, args.scene);
+            runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
         ok = ok && scenario.RunDue(runSeconds);
         const bool scriptDone =

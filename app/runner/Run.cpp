@@ -4,19 +4,15 @@
 #include <memory>
 #include <optional>
 
-#include "adnet/Commands.h"
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
 #include "engine/ScreenGui.h"
-#include "engine/prefs/MemoryPrefs.h"
-#include "engine/prefs/PrefsPath.h"
-#include "engine/prefs/SqlitePrefs.h"
-#include "game/ads/AdManager.h"
-#include "game/ads/AdSettings.h"
+#include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
 #include "runner/Progress.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
+#include "runner/Session.h"
 #include "runner/Telemetry.h"
 
 namespace runner {
@@ -44,40 +40,7 @@ expect scene Menu
 expect shown LevelSelectionPage
 )";
 
-namespace {
-
-ParseOptions ScriptChecks() {
-    ParseOptions options;
-    options.isKeyName = [](std::string_view name) {
-        return engine::KeyFromName(name) != engine::KeyCode::None;
-    };
-    options.checkAds = [](const std::vector<std::string>& words) {
-        const std::vector<std::string_view> views(words.begin(), words.end());
-        return adnet::ValidateCommand(views);
-    };
-    return options;
-}
-
-std::unique_ptr<engine::Prefs> OpenStore(const RunOptions& options, engine::Log& log,
-                                         std::string& where) {
-    if (options.memoryPrefs) {
-        where = "in memory";
-        return std::make_unique<engine::MemoryPrefs>();
-    }
-    where = options.prefsPath.empty() ? engine::DefaultPrefsPath() : options.prefsPath;
-    return std::make_unique<engine::SqlitePrefs>(where, log);
-}
-
-// Skips the start-up wait: what the first scene load would have done, then the chosen scene.
-void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
-    if (auto& manager = game::AdManager::Instance) {
-        manager->CancelInvoke();
-        if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
-    }
-    engine.LoadScene(scene);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int Run(const RunOptions& options) {
     ScriptResult parsed = options.scriptPath.empty()
@@ -106,7 +69,8 @@ int Run(const RunOptions& options) {
     auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
     if (options.verbose) startupLog.AddSink<engine::StderrSink>();
     std::string store;
-    std::unique_ptr<engine::Prefs> prefs = OpenStore(options, startupLog, store);
+    std::unique_ptr<engine::Prefs> prefs =
+        OpenStore(options.memoryPrefs, options.prefsPath, startupLog, store);
 
     engine::Engine engine(*prefs, options.seed);
     engine.screen() = screen;
@@ -130,14 +94,7 @@ int Run(const RunOptions& options) {
     }
 
     game::content::ContentSettings content;
-    if (!options.adsSettingsPath.empty()) {
-        game::AdSettingsResult ads = game::LoadAdSettings(options.adsSettingsPath);
-        if (!ads.ok()) {
-            std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
-            return kBadInput;
-        }
-        content.ads = ads.settings;
-    }
+    if (!LoadContentSettings(options.adsSettingsPath, content)) return kBadInput;
     game::content::RegisterScenes(engine, content);
     if (!options.scene.empty() && engine.SceneIndexOf(options.scene) < 0) {
         std::fprintf(stderr, "busgame: unknown scene '%s'\n", options.scene.c_str());

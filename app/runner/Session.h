@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runner/Script.h"
+
+namespace engine {
+class Engine;
+class Log;
+class Prefs;
+}  // namespace engine
+
+namespace game::content {
+struct ContentSettings;
+}
+
+// What every way of playing sets up the same: the script checks, the store, the content
+// settings, and the start-up skip of --scene.
+namespace runner {
+
+// Checks key names against the engine's table and `ads` lines against the ad networks' grammar.
+ParseOptions ScriptChecks();
+
+// The store a run plays on: in memory, the given file, or the default file. `where` says which,
+// for the summary.
+std::unique_ptr<engine::Prefs> OpenStore(bool inMemory, const std::string& path, engine::Log& log,
+                                         std::string& where);
+
+// Reads the ad settings file into the content settings (nothing to do for an empty path);
+// false after printing why it cannot be read.
+bool LoadContentSettings(const std::string& adsSettingsPath,
+                         game::content::ContentSettings& content);
+
+// Skips the start-up wait: what the first scene load would have done, then the chosen scene.
+void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene);
+
+}  // namespace runner
