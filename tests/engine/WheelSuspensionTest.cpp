@@ -223,3 +223,24 @@ TEST_F(WheelTest, SphereCastFindsAStepEdgeThatARayMisses) {
 
 }  // namespace
 }  // namespace wheeltest
+
+namespace wheeltest {
+namespace {
+
+// The last ground hit names its collider only while that collider lives: a deck destroyed at
+// the end of a frame is not handed out from the hit of the step before.
+TEST_F(WheelTest, GroundHitForgetsADestroyedGroundCollider) {
+    BoxCollider& deck = Deck();
+    Bus bus = MakeBus();
+    RunFor(0.5f);
+    engine::WheelHit hit;
+    ASSERT_TRUE(bus.wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, &deck);
+    engine.Destroy(deck.gameObject());
+    Steps(1);  // the destroy takes effect at the end of this frame, after the wheel's step
+    ASSERT_TRUE(bus.wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
+}  // namespace
+}  // namespace wheeltest

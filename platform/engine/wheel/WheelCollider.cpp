@@ -71,6 +71,7 @@ int WheelCollider::substeps() const {
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
     hit = hit_;
+    hit.collider = hitCollider_.get();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace engine {
 
@@ -189,6 +190,8 @@ private:
     Stop stop_;
     Vector3 pending_;  // N s, the sub-step's impulse
     WheelHit hit_;
+    // The ground's collider, watched: it may be destroyed before the wheel's next step.
+    Ref<Collider> hitCollider_;
     bool grounded_ = false;
     bool holding_ = false;
     float compression_ = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -51,6 +52,7 @@ void WheelCollider::FindGround(PhysicsWorld& physics, const Rigidbody& body) {
     hit_.point = hit.point;
     hit_.normal = hit.normal;
     hit_.collider = hit.collider;
+    hitCollider_ = hit.collider;
     SetGroundFrame();
 }
 
