@@ -232,6 +232,8 @@ void PhysicsWorld::RemoveFromWorld(btRigidBody& object) {
                                                                            : nullptr;
         if (other) const_cast<btCollisionObject*>(other)->activate();
     }
+    // A joint's constraint must not outlive a body in the world; the joint makes it anew.
+    while (object.getNumConstraintRefs() > 0) world_->removeConstraint(object.getConstraintRef(0));
     world_->removeRigidBody(&object);
 }
 

@@ -106,6 +106,7 @@ class PhysicsWorld {
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend class BallJoint;
 
     // --- contacts ---
     struct PairKey {

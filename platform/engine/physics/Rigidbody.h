@@ -89,6 +89,7 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class BallJoint;
 
     // The values last handed to Bullet; a difference means the field changed.
     struct Applied {
