@@ -88,7 +88,7 @@ void AiCar::Awake() {
     particles.transform().SetLocalRotation(engine::Quaternion::identity());
     allContactParticles = &particles;
     CreateAudios();
-    // Damage set-up joins here, before the behaviour check.
+    if (useDamage) InitDamage();
     CheckBehavior();
     if (runEngineAtAwake() || externalController) {
         engineRunning = true;
@@ -253,7 +253,9 @@ void AiCar::Update() {
     Inputs();
     AutomaticReverse();
     Audio();
-    // The overturn reset, body repair and steering-wheel model join here.
+    ResetCar();
+    if (useDamage) Repair();
+    OtherVisuals();
     indicatorTimer += time().deltaTime;
     UpdateLaunched();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/LayerMask.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -16,14 +18,20 @@
 #include "kit/WheelVehicle.h"
 
 namespace engine {
+class Mesh;
+class MeshFilter;
 class Object;
+class ParticleSystem;
 class Rigidbody;
+class Transform;
 struct Collision;
 }  // namespace engine
 
 namespace kit {
+class DetachableBodyPart;
+class VehicleTrailer;
 class WheelComponent;
-}
+}  // namespace kit
 
 namespace game {
 
@@ -33,8 +41,8 @@ namespace game {
 // runs the stability aids and levels the engine sounds.
 //
 // The sources are split by topic: AiCar.cpp (set-up, torque curve, gear table, engine start,
-// frame and physics-step order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp and
-// AiCarAudio.cpp.
+// frame and physics-step order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp,
+// AiCarAudio.cpp and AiCarDamage.cpp (dents, sparkles, repair, overturn reset, steering wheel).
 class AiCar : public kit::VehicleComponentBase, public kit::WheelVehicle {
 public:
     // ---- Nested types ----
@@ -56,6 +64,13 @@ public:
         int targetSpeedForNextGear = 0;  // km/h from which the automatic box shifts up
         void SetGear(float ratio, int speed, int targetSpeed);
     };
+
+    // Undamaged vertex positions of one deformable mesh, in the mesh's own frame.
+    struct originalMeshVerts {
+        std::vector<engine::Vector3> meshVerts;
+    };
+
+    enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
     using WheelType = kit::WheelType;
     enum class IndicatorsOn { Off = 0, Right = 1, Left = 2, All = 3 };
@@ -259,6 +274,40 @@ public:
     float idleEngineSoundVolume = 0.85f;
     engine::Vector3 windSoundPosition{0, 0, 2};
 
+    // ---- Damage ----
+    bool useDamage = true;  // set-up at creation and repair every frame
+    std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;  // filled when empty
+    // One entry per deformable mesh filter, same order; none until first taken.
+    std::optional<std::vector<originalMeshVerts>> originalMeshData;
+    engine::LayerMask damageFilter;   // layers whose objects damage
+    float minimumCollisionForce = 5;  // m/s of relative speed
+    float damageMultiplier = 1;       // dents scale with damageMultiplier / 50
+    float damageRadius = 0.5f;        // mesh units around a contact point
+    float randomizeVertices = 1;      // jitter size, divided by 500
+    float maximumDamage = 0.5f;       // greatest move of a vertex; 0 or less: no limit
+    engine::Vector3 localVector;      // the last damaging impact, vehicle frame, scaled
+    engine::Quaternion rot;           // applied to every vertex offset
+    bool repairNow = false;           // a request; the vehicle clears it once repaired
+    bool repaired = true;
+    float minimumVertDistanceForDamagedMesh = 0.002f;
+    bool useWheelDamage = false;
+    float wheelDamageRadius = 1;  // wheel-frame distance to the first contact point
+    float wheelDamageMultiplier = 0.1f;
+    std::vector<engine::Ref<kit::DetachableBodyPart>> detachableParts;  // collected at set-up
+
+    // ---- Contact sparkles ----
+    int maximumContactSparkle = 5;
+    std::vector<engine::Ref<engine::ParticleSystem>> contactSparkeList;  // creation order
+
+    // ---- Crash sound, trailer, reset and steering-wheel model ----
+    engine::Ref<engine::AudioSource> crashSound;       // the latest one
+    engine::Ref<kit::VehicleTrailer> attachedTrailer;  // set in the scene
+    float resetTime = 0;                               // s overturned and slow, accumulated
+    engine::Ref<engine::Object> SteeringWheel;
+    engine::Quaternion orgSteeringWheelRot{0, 0, 0, 0};  // captured from the model
+    SteeringWheelRotateAround steeringWheelRotateAround = SteeringWheelRotateAround::XAxis;
+    float steeringWheelAngleMultiplier = 11;  // model degrees per degree of wheel steering
+
     // ---- Settings read through the cache ----
     kit::VehicleSettings& TorkSettings();
     bool runEngineAtAwake();
@@ -323,6 +372,19 @@ public:
     void EngineSounds();
     void Audio();
 
+    // ---- Damage, sparkles, repair, reset, steering wheel, trailer ----
+    void InitDamage();
+    void LoadOriginalMeshData();
+    void CollisionParticles(engine::Vector3 contactPoint);
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void DeformMesh(engine::Mesh& mesh, const std::vector<engine::Vector3>& originalMesh,
+                    const engine::Collision& collision, float cos,
+                    const engine::Transform& meshTransform, engine::Quaternion rot);
+    void Repair();
+    void ResetCar();
+    void OtherVisuals();
+    void DetachTrailer();
+
     // ---- Lifecycle ----
     void Awake() override;
     void OnEnable() override;
@@ -342,6 +404,15 @@ private:
     engine::Routine TorkPlayerSpawned();
     void ClampSetUpValues();
     void CollectWheels();
+    // Damage work (AiCarDamage.cpp).
+    void CollectDeformableMeshes();
+    void CreateSparklePool();
+    bool IsWheelModelPart(const engine::Object& object) const;
+    void DentBody(const engine::Collision& collision, engine::Vector3 impact, float cos);
+    void KnockWheels(engine::Vector3 contactPoint, float strength);
+    void PlayCrashSound(const engine::Collision& collision);
+    bool RepairMeshes(float share);
+    bool RepairWheels(float share);
     // Frame work.
     void AutomaticReverse();
     void UpdateLaunched();
@@ -362,6 +433,7 @@ private:
                                    float maxDistance, float volume, engine::AudioClipRef clip,
                                    bool loop, bool playNow, bool destroyAfterFinished);
 
+    std::vector<engine::Vector3> workVerts_;  // reused by every dent and repair frame
     int behaviorSubscription_ = 0;
     bool centerOfMassApplied_ = false;
     engine::Vector3 appliedCenterOfMass_;

@@ -83,7 +83,7 @@ void AiCar::GetExternalInputs() {
             else if (InputSource::GetKeyUp(input, settings.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
             if (InputSource::GetKeyDown(input, settings.startEngineKB)) toggleEngine();
-            // The trailer key waits for the trailer model; nothing is attached yet.
+            if (InputSource::GetKeyDown(input, settings.trailerAttachDetach)) DetachTrailer();
             if (InputSource::GetKeyDown(input, settings.rightIndicatorKB))
                 indicatorsOn = Toggled(indicatorsOn, IndicatorsOn::Right);
             if (InputSource::GetKeyDown(input, settings.leftIndicatorKB))
@@ -109,7 +109,7 @@ void AiCar::GetExternalInputs() {
             else if (InputSource::GetButtonUp(input, pad.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
             if (InputSource::GetButtonDown(input, pad.startEngineKB)) toggleEngine();
-            // The trailer button waits for the trailer model, as the key does.
+            if (InputSource::GetButtonDown(input, pad.trailerAttachDetach)) DetachTrailer();
             const float side = InputSource::GetAxis(input, pad.indicatorKB);
             if (ps4 && !pad.hazardIndicatorKB.empty() &&
                 InputSource::GetAxis(input, pad.hazardIndicatorKB) >= 0.5f)

@@ -1,11 +1,17 @@
 #include "game/vehicle/BusSetup.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Mesh.h"
 #include "engine/Object.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
 #include "game/vehicle/AiCar.h"
@@ -69,6 +75,45 @@ void SetSounds(AiCar& car) {
     car.engineClipIdle = Clip("BusEngineIdle", 2.0f);
 }
 
+int Segments(float length, float cell) {
+    return std::max(1, static_cast<int>(std::ceil(length / cell)));
+}
+
+int BoxVertexCount(engine::Vector3 size, float cell) {
+    const int x = Segments(size.x, cell) + 1;
+    const int y = Segments(size.y, cell) + 1;
+    const int z = Segments(size.z, cell) + 1;
+    return 2 * (y * z + x * z + x * y);
+}
+
+// One shared body-mesh asset per body size: every bus of that size shows it until its first
+// dent gives the bus its own copy.
+std::shared_ptr<engine::Mesh> BodyMeshAsset(engine::Vector3 size) {
+    static std::vector<std::pair<engine::Vector3, std::shared_ptr<engine::Mesh>>> assets;
+    for (const auto& [assetSize, mesh] : assets)
+        if (assetSize == size) return mesh;
+    float cell = 0.3f;
+    while (BoxVertexCount(size, cell) < kMinBodyMeshVertices) cell *= 0.9f;
+    auto mesh = std::make_shared<engine::Mesh>(engine::Mesh::Box(
+        size, Segments(size.x, cell), Segments(size.y, cell), Segments(size.z, cell)));
+    mesh->name = "BusBody";
+    assets.emplace_back(size, mesh);
+    return mesh;
+}
+
+// The body's visible, deformable shell: a fine box mesh over the body's box collider, on a
+// child of the collider's object so that it moves with it. The wheels are not below it.
+void AddBodyMesh(engine::Object& root) {
+    for (engine::BoxCollider* box : root.GetComponentsInChildren<engine::BoxCollider>(true)) {
+        if (box->isTrigger) continue;
+        engine::Object& shell = root.engine().CreateObject("BodyMesh", &box->gameObject());
+        shell.transform().SetLocalPosition(box->center);
+        shell.transform().SetLocalRotation(engine::Quaternion::identity());
+        shell.AddComponent<engine::MeshFilter>().sharedMesh = BodyMeshAsset(box->size);
+        return;
+    }
+}
+
 }  // namespace
 
 BusSpec BusSpecForMass(float mass) {
@@ -118,6 +163,7 @@ AiCar& SetUpBus(engine::Object& root, const BusSpec& design) {
     com.transform().SetLocalPosition(design.centerOfMass);
     car.COM = &com;
 
+    AddBodyMesh(root);
     SetDrivetrain(car, design);
     SetSounds(car);
     return car;

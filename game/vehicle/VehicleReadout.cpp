@@ -1,6 +1,9 @@
 #include "game/vehicle/VehicleReadout.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "engine/Mesh.h"
 #include "engine/Object.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/WheelComponent.h"
@@ -22,6 +25,21 @@ WheelSlip SlipOf(const kit::WheelComponent* wheel) {
 
 }  // namespace
 
+float BodyDent(const AiCar& car) {
+    if (!car.originalMeshData) return 0;
+    float deepest = 0;
+    const auto& original = *car.originalMeshData;
+    for (std::size_t i = 0; i < car.deformableMeshFilters.size() && i < original.size(); ++i) {
+        const engine::MeshFilter* filter = car.deformableMeshFilters[i].get();
+        if (!filter || !filter->sharedMesh) continue;
+        const std::span<const engine::Vector3> now = filter->sharedMesh->vertexView();
+        const std::vector<engine::Vector3>& before = original[i].meshVerts;
+        for (std::size_t j = 0; j < now.size() && j < before.size(); ++j)
+            deepest = std::max(deepest, engine::Distance(now[j], before[j]));
+    }
+    return deepest;
+}
+
 VehicleReadout ReadVehicle(const AiCar& car) {
     VehicleReadout r;
     r.speed = car.speed;
@@ -37,6 +55,7 @@ VehicleReadout ReadVehicle(const AiCar& car) {
     r.grounded = car.isGrounded;
     r.slips = {SlipOf(car.FrontLeftWheelCollider), SlipOf(car.FrontRightWheelCollider),
                SlipOf(car.RearLeftWheelCollider), SlipOf(car.RearRightWheelCollider)};
+    r.dent = BodyDent(car);
     return r;
 }
 
@@ -60,7 +79,8 @@ std::array<float, kTelemetryColumns.size()> TelemetryValues(const AiCar& car) {
             r.slips[2].forward,
             r.slips[2].sideways,
             r.slips[3].forward,
-            r.slips[3].sideways};
+            r.slips[3].sideways,
+            r.dent};
 }
 
 }  // namespace game

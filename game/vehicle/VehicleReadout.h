@@ -39,15 +39,20 @@ struct VehicleReadout {
     float boost = 0;
     bool grounded = false;             // every wheel touches the ground
     std::array<WheelSlip, 4> slips{};  // front left, front right, rear left, rear right
+    float dent = 0;                    // m, the body's deepest dent (BodyDent)
 };
+
+// The greatest distance any vertex of the vehicle's deformable meshes has moved from its
+// undamaged position, in the meshes' own units; 0 before any undamaged shape was taken.
+float BodyDent(const AiCar& car);
 
 VehicleReadout ReadVehicle(const AiCar& car);
 
 // Telemetry column names, in the order of TelemetryValues.
-inline constexpr std::array<std::string_view, 19> kTelemetryColumns{
+inline constexpr std::array<std::string_view, 20> kTelemetryColumns{
     "speed",  "rpm",       "gear",   "direction", "throttle", "brake",  "steer",
     "clutch", "handbrake", "boost",  "grounded",  "slipFL",   "sideFL", "slipFR",
-    "sideFR", "slipRL",    "sideRL", "slipRR",    "sideRR"};
+    "sideFR", "slipRL",    "sideRL", "slipRR",    "sideRR",   "dent_m"};
 
 // The readout as numbers in column order (grounded as 0 or 1).
 std::array<float, kTelemetryColumns.size()> TelemetryValues(const AiCar& car);

@@ -1,5 +1,9 @@
 #include "kit/VehicleSettings.h"
 
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/ParticleSystem.h"
+
 namespace kit {
 
 namespace {
@@ -17,6 +21,18 @@ std::string Named(std::string_view prefix, std::string_view name) {
     std::string full(prefix);
     full += name;
     return full;
+}
+
+// A short burst of hot sparks thrown up from a contact point.
+engine::Object& ContactSparkle(engine::Engine& engine) {
+    engine::Object& sparkle = engine.CreateObject("Contact Sparkle");
+    auto& particles = sparkle.AddComponent<engine::ParticleSystem>();
+    particles.duration = 0.25f;
+    particles.rateOverTime = 80;
+    particles.startLifetime = 0.35f;
+    particles.startSpeed = 5;
+    particles.maxParticles = 24;
+    return sparkle;
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ VehicleSettings::VehicleSettings()
       brakeClip(Clip("BrakeSqueal", 2.0f)),
       NOSClip(Clip("NitrousHiss", 2.0f)),
       turboClip(Clip("TurboWhistle", 2.0f)),
+      contactParticles(ContactSparkle),
       groundMaterials{{"Asphalt", 0.4f, 1.0f, 1.0f},
                       {"Concrete", 0.4f, 0.95f, 0.95f},
                       {"Grass", 0.3f, 0.7f, 0.6f},

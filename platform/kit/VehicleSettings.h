@@ -130,7 +130,8 @@ public:
     float maxWindSoundVolume = 0.1f;           // [0, 1]
     float maxBrakeSoundVolume = 0.1f;          // [0, 1]
 
-    // Effects.
+    // Effects: the sparkle a vehicle throws at a contact point (an object with a particle
+    // system); empty for none.
     ObjectTemplate contactParticles;
 
     // Ground. Entry 0 is the surface of any collider that names no other.

@@ -42,8 +42,10 @@ TEST_F(DriveTest, TheReadoutShowsTheVehiclesInputsGearAndSlips) {
     EXPECT_EQ(values[10], 1);
     EXPECT_EQ(game::kTelemetryColumns[15], "slipRL");
     EXPECT_EQ(values[15], r.slips[2].forward);
-    EXPECT_EQ(game::kTelemetryColumns.back(), "sideRR");
-    EXPECT_EQ(values.back(), r.slips[3].sideways);
+    EXPECT_EQ(game::kTelemetryColumns[18], "sideRR");
+    EXPECT_EQ(values[18], r.slips[3].sideways);
+    EXPECT_EQ(game::kTelemetryColumns.back(), "dent_m");
+    EXPECT_EQ(values.back(), r.dent);
 }
 
 TEST_F(DriveTest, ReverseReadsFirstGearWithDirectionMinusOne) {
