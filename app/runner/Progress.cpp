@@ -7,6 +7,7 @@
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 #include "game/level/GameManager.h"
+#include "runner/Telemetry.h"
 
 namespace runner {
 
@@ -102,6 +103,7 @@ void Progress::PrintSummary(engine::Engine& engine, const std::string& store,
         " complete, " + std::to_string(secondChances_) + " second chances offered, " +
         std::to_string(failed_) + " failed");
     Say("summary: " + Standing(engine.prefs()));
+    Say("summary: " + BusDentText(engine));
     Say("summary: expectations " + std::to_string(expectationsPassed) + " met, " +
         std::to_string(expectationsFailed) + " not met");
     Say("summary: store " + store);

@@ -197,6 +197,20 @@ std::string Scenario::Execute(const Command& command) {
                 if (direction == c.direction) return {};
                 return "the bus's direction is " + std::to_string(direction);
             },
+            [&](const ExpectBusDentCommand& c) -> std::string {
+                const game::AiCar* car = game::FindPlayerBus(engine_);
+                if (!car) return "there is no bus";
+                const float dent = game::ReadVehicle(*car).dent;
+                if (dent >= c.dent.low && dent <= c.dent.high) return {};
+                return "the bus's deepest dent is " + std::to_string(dent) + " m";
+            },
+            [&](const ExpectBusSparksCommand& c) -> std::string {
+                const game::AiCar* car = game::FindPlayerBus(engine_);
+                if (!car) return "there is no bus";
+                const auto sparks = static_cast<float>(game::ReadVehicle(*car).sparks);
+                if (sparks >= c.sparks.low && sparks <= c.sparks.high) return {};
+                return std::to_string(game::ReadVehicle(*car).sparks) + " sparkles are playing";
+            },
             [&](const PlaceCommand& c) -> std::string {
                 engine::Object* object = engine_.Find(c.object);
                 if (!object) return "no shown object is named " + c.object;

@@ -710,6 +710,8 @@ const std::vector<CommandRow>& Grammar() {
         table.push_back(Row<ExpectBusSpeedCommand>("expect bus speed", NumberRange{}));
         table.push_back(Row<ExpectBusGearCommand>("expect bus gear", Count{}));
         table.push_back(Row<ExpectBusDirectionCommand>("expect bus direction", SignedInt{}));
+        table.push_back(Row<ExpectBusDentCommand>("expect bus dent", NumberRange{}));
+        table.push_back(Row<ExpectBusSparksCommand>("expect bus sparks", NumberRange{}));
         return table;
     }();
     return rows;
@@ -1002,6 +1004,12 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const ExpectBusDirectionCommand& c) const {
             return "expect bus direction " + std::to_string(c.direction);
+        }
+        std::string operator()(const ExpectBusDentCommand& c) const {
+            return "expect bus dent " + FloatText(c.dent.low) + ".." + FloatText(c.dent.high);
+        }
+        std::string operator()(const ExpectBusSparksCommand& c) const {
+            return "expect bus sparks " + FloatText(c.sparks.low) + ".." + FloatText(c.sparks.high);
         }
         std::string operator()(const ExpectUnlockedCommand& c) const {
             return "expect unlocked " + std::to_string(c.level);

@@ -196,6 +196,20 @@ struct ExpectBusDirectionCommand {
     bool operator==(const ExpectBusDirectionCommand&) const = default;
 };
 
+// `expect bus dent A..B`: the deepest dent of the player's bus body is A to B metres deep.
+struct ExpectBusDentCommand {
+    int line = 0;
+    FloatRange dent;
+    bool operator==(const ExpectBusDentCommand&) const = default;
+};
+
+// `expect bus sparks A..B`: A to B of the bus's contact sparkles are playing.
+struct ExpectBusSparksCommand {
+    int line = 0;
+    FloatRange sparks;
+    bool operator==(const ExpectBusSparksCommand&) const = default;
+};
+
 // Adding a command: a struct here (line first, then one field per argument, in order), an
 // alternative in this variant, a row in the grammar table in Script.cpp, and a case in
 // FormatCommand.
@@ -205,7 +219,7 @@ using Command =
                  ExpectHiddenCommand, ExpectTextCommand, PlaceCommand, AdsCommand,
                  ExpectAdsShowsCommand, ExpectCoinsCommand, ExpectUnlockedCommand, HoldCommand,
                  ReleaseCommand, ExpectBusSpeedCommand, ExpectBusGearCommand,
-                 ExpectBusDirectionCommand>;
+                 ExpectBusDirectionCommand, ExpectBusDentCommand, ExpectBusSparksCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0
 // run before the first frame; a wait's own `at` is when it starts.

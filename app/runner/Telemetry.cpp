@@ -7,6 +7,14 @@
 
 namespace runner {
 
+std::string BusDentText(engine::Engine& engine) {
+    const game::AiCar* car = game::FindPlayerBus(engine);
+    if (!car) return "bus dent: no bus";
+    char text[64];
+    std::snprintf(text, sizeof text, "bus dent %.3f m", game::BodyDent(*car));
+    return text;
+}
+
 Telemetry::Telemetry(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
     if (!file_) return;
     std::fprintf(file_, "time,scene,x,y,z,rot_x,rot_y,rot_z,speed_kmh");

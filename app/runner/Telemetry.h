@@ -9,7 +9,11 @@ class Engine;
 
 namespace runner {
 
-// One CSV row per frame: time, scene, and the player's bus pose and speed when there is one.
+// The run summary's line on the player's bus body: "bus dent 0.231 m", or "bus dent: no bus".
+std::string BusDentText(engine::Engine& engine);
+
+// One CSV row per frame: time, scene, and the player's bus pose, speed and readout (dent_m the
+// body's deepest dent in metres) when there is one.
 class Telemetry {
 public:
     explicit Telemetry(const std::string& path);

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Mesh.h"
 #include "engine/Object.h"
+#include "engine/ParticleSystem.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/WheelComponent.h"
 
@@ -56,6 +57,8 @@ VehicleReadout ReadVehicle(const AiCar& car) {
     r.slips = {SlipOf(car.FrontLeftWheelCollider), SlipOf(car.FrontRightWheelCollider),
                SlipOf(car.RearLeftWheelCollider), SlipOf(car.RearRightWheelCollider)};
     r.dent = BodyDent(car);
+    for (const auto& sparkle : car.contactSparkeList)
+        if (sparkle && sparkle->isPlaying()) ++r.sparks;
     return r;
 }
 
@@ -80,7 +83,8 @@ std::array<float, kTelemetryColumns.size()> TelemetryValues(const AiCar& car) {
             r.slips[2].sideways,
             r.slips[3].forward,
             r.slips[3].sideways,
-            r.dent};
+            r.dent,
+            static_cast<float>(r.sparks)};
 }
 
 }  // namespace game

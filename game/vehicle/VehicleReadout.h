@@ -40,6 +40,7 @@ struct VehicleReadout {
     bool grounded = false;             // every wheel touches the ground
     std::array<WheelSlip, 4> slips{};  // front left, front right, rear left, rear right
     float dent = 0;                    // m, the body's deepest dent (BodyDent)
+    int sparks = 0;                    // contact sparkles playing now
 };
 
 // The greatest distance any vertex of the vehicle's deformable meshes has moved from its
@@ -49,10 +50,10 @@ float BodyDent(const AiCar& car);
 VehicleReadout ReadVehicle(const AiCar& car);
 
 // Telemetry column names, in the order of TelemetryValues.
-inline constexpr std::array<std::string_view, 20> kTelemetryColumns{
+inline constexpr std::array<std::string_view, 21> kTelemetryColumns{
     "speed",  "rpm",       "gear",   "direction", "throttle", "brake",  "steer",
     "clutch", "handbrake", "boost",  "grounded",  "slipFL",   "sideFL", "slipFR",
-    "sideFR", "slipRL",    "sideRL", "slipRR",    "sideRR",   "dent_m"};
+    "sideFR", "slipRL",    "sideRL", "slipRR",    "sideRR",   "dent_m", "sparks"};
 
 // The readout as numbers in column order (grounded as 0 or 1).
 std::array<float, kTelemetryColumns.size()> TelemetryValues(const AiCar& car);

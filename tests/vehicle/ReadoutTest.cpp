@@ -44,8 +44,10 @@ TEST_F(DriveTest, TheReadoutShowsTheVehiclesInputsGearAndSlips) {
     EXPECT_EQ(values[15], r.slips[2].forward);
     EXPECT_EQ(game::kTelemetryColumns[18], "sideRR");
     EXPECT_EQ(values[18], r.slips[3].sideways);
-    EXPECT_EQ(game::kTelemetryColumns.back(), "dent_m");
-    EXPECT_EQ(values.back(), r.dent);
+    EXPECT_EQ(game::kTelemetryColumns[19], "dent_m");
+    EXPECT_EQ(values[19], r.dent);
+    EXPECT_EQ(game::kTelemetryColumns.back(), "sparks");
+    EXPECT_EQ(values.back(), static_cast<float>(r.sparks));
 }
 
 TEST_F(DriveTest, ReverseReadsFirstGearWithDirectionMinusOne) {
