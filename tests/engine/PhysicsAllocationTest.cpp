@@ -7,6 +7,8 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "PhysicsFixture.h"
+#include "engine/ParticleSystem.h"
+#include "engine/physics/Joint.h"
 
 #include "support/CountingNew.h"
 
@@ -84,6 +86,35 @@ TEST_F(PhysicsAllocationTest, StepsAllocateNothingOnceWarm) {
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(shuttleLog.Enters(), enters);  // the measured steps did make events
+}
+
+// A towed pair joined by a ball joint, and a sparkle that plays again and again.
+TEST_F(PhysicsAllocationTest, JointsAndParticlesAllocateNothingOnceWarm) {
+    Deck({0, 0, 0});
+    Rigidbody& tractor = Box("Tractor", {0, 0.5f, 2}, {1, 1, 2}, 10);
+    Rigidbody& trailer = Box("Trailer", {0, 0.5f, -0.6f}, {1, 1, 2}, 5);
+    auto& joint = trailer.gameObject().AddComponent<engine::BallJoint>();
+    joint.connectedBody = &tractor;
+    joint.anchor = {0, 0, 1.3f};
+    joint.connectedAnchor = {0, 0, -1.3f};
+    auto& sparkle = Make("Sparkle", {0, 1, 0}).AddComponent<engine::ParticleSystem>();
+
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            tractor.AddForce({0, 0, 40});
+            if (!sparkle.isPlaying()) sparkle.Play();
+            Steps(1);
+        }
+    };
+    run(100);
+    ASSERT_TRUE(joint.joined());
+    counting = true;
+    allocations = 0;
+    run(100);
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(joint.joined());
+    EXPECT_GT(sparkle.playCount(), 2);
 }
 
 }  // namespace
