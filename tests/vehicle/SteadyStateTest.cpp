@@ -9,6 +9,8 @@
 #include <new>
 
 #include "VehicleFixture.h"
+#include "engine/ParticleSystem.h"
+#include "engine/physics/PhysicsTypes.h"
 
 #include "support/CountingNew.h"
 
@@ -115,6 +117,29 @@ TEST_F(AllocationTest, ADrivingBusAllocatesNothingAfterWarmUp) {
     // The window held no gear change: that starts a routine, which does allocate its frame.
     EXPECT_EQ(car->currentGear, gear);
     EXPECT_GT(car->speed, 15);
+}
+
+// Repair frames rework every vertex of the body and its sparkles fly out, all in kept buffers.
+TEST_F(AllocationTest, RepairFramesAndPlayingSparklesAllocateNothing) {
+    LoadBus();
+    Seconds(1);
+    engine::Collision hit;
+    hit.gameObject = &car->gameObject();
+    hit.relativeVelocity = car->transform().TransformDirection({0, 0, -20});
+    hit.contactCount = 1;
+    hit.contacts[0].point = car->transform().TransformPoint({0, 1.6f, 6});
+    hit.contacts[0].normal = car->transform().TransformDirection({0, 0, -1});
+    car->OnCollisionEnter(hit);
+    ASSERT_FALSE(car->repaired);
+    car->repairNow = true;
+    Steps(1);
+    allocations = 0;
+    counting = true;
+    Steps(10);
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(car->repaired) << "the measured frames were repairing";
+    EXPECT_TRUE(car->contactSparkeList[0]->isPlaying());
 }
 
 }  // namespace vehicletest
