@@ -31,20 +31,35 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     triangles_ = std::move(triangles);
 }
 
+namespace {
+
+// Inlined here: the normals loop runs it once per triangle of meshes that change every frame.
+inline Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) {
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    return {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+}
+
+}  // namespace
+
 // Each vertex takes the area-weighted sum of the faces around it; a vertex on no face keeps up.
 void Mesh::RecalculateNormals() {
     normals_.assign(vertices_.size(), Vector3::zero());
-    for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
-        const auto a = static_cast<std::size_t>(triangles_[t]);
-        const auto b = static_cast<std::size_t>(triangles_[t + 1]);
-        const auto c = static_cast<std::size_t>(triangles_[t + 2]);
-        // Triangles are wound so that this cross product points out of the surface.
-        const Vector3 face = Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        normals_[a] += face;
-        normals_[b] += face;
-        normals_[c] += face;
+    const Vector3* v = vertices_.data();
+    Vector3* n = normals_.data();
+    const int* t = triangles_.data();
+    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+        const int a = t[i], b = t[i + 1], c = t[i + 2];
+        // Triangles are wound so that this points out of the surface.
+        const Vector3 face = FaceNormal(v[a], v[b], v[c]);
+        n[a] += face;
+        n[b] += face;
+        n[c] += face;
     }
-    for (Vector3& n : normals_) n = n.sqrMagnitude() > 0 ? n.normalized() : Vector3::up();
+    for (Vector3& normal : normals_) {
+        const float length = normal.magnitude();
+        normal = length > 0 ? normal / length : Vector3::up();
+    }
 }
 
 void Mesh::RecalculateBounds() {
