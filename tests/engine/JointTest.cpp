@@ -1,4 +1,4 @@
-// The ball joint: holds two bodies' anchors together through Bullet, joins them again after a
+// The ball joint: holds two bodies' anchors together in the physics world, joins them again after a
 // body is rebuilt, and lets go when disabled or when a body leaves.
 #include "PhysicsFixture.h"
 #include "engine/LayerMask.h"
