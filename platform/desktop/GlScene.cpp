@@ -17,6 +17,7 @@ namespace {
 constexpr int kFloatsPerVertex = 7;
 constexpr float kGroundHalfSize = 5000;
 constexpr engine::Color kGroundColour{0.36f, 0.55f, 0.30f, 1};
+constexpr engine::Color kHubColour{0.78f, 0.78f, 0.80f, 1};
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -138,19 +139,54 @@ std::vector<float> UnitSphere() {
     return out;
 }
 
-// A wheel about the X axis; alternate sectors are shaded apart so its spin shows.
-std::vector<float> UnitCylinder() {
+// Wheels are about the X axis, radius 1, from x = -0.5 to 0.5, in two parts drawn in their own
+// colours: the tyre, and the hub with its spokes, whose marks show the wheel turning.
+constexpr int kWheelSegments = 24;
+constexpr float kHubRadius = 0.62f;  // of the tyre's
+constexpr int kSpokes = 5;
+
+engine::Vector3 OnCircle(float angle, float radius, float x) {
+    return {x, radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+float SegmentAngle(int segment) {
+    return 2 * engine::kPi * static_cast<float>(segment) / kWheelSegments;
+}
+
+// The tread in blocks of alternate shade, and the sidewalls down to the hub.
+std::vector<float> UnitTyre() {
     std::vector<float> out;
-    constexpr int kSegments = 16;
-    auto rim = [](int segment, float x) {
-        const float a = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
-        return engine::Vector3{x, std::cos(a), std::sin(a)};
-    };
-    for (int s = 0; s < kSegments; ++s) {
-        const float shade = s % 2 == 0 ? 1.0f : 0.55f;
-        Quad(out, rim(s, -0.5f), rim(s + 1, -0.5f), rim(s + 1, 0.5f), rim(s, 0.5f), shade);
+    for (int s = 0; s < kWheelSegments; ++s) {
+        const float a = SegmentAngle(s), b = SegmentAngle(s + 1);
+        const float tread = s % 2 == 0 ? 1.0f : 0.6f;
+        Quad(out, OnCircle(a, 1, -0.5f), OnCircle(b, 1, -0.5f), OnCircle(b, 1, 0.5f),
+             OnCircle(a, 1, 0.5f), tread);
         for (float x : {-0.5f, 0.5f})
-            Triangle(out, {x, 0, 0}, rim(s, x), rim(s + 1, x), s % 2 == 0 ? 1.6f : 0.9f);
+            Quad(out, OnCircle(a, kHubRadius, x), OnCircle(b, kHubRadius, x), OnCircle(b, 1, x),
+                 OnCircle(a, 1, x), 0.8f);
+    }
+    return out;
+}
+
+// A disc on either face with dark spokes standing just proud of it.
+std::vector<float> UnitHub() {
+    std::vector<float> out;
+    constexpr float kSpokeHalfWidth = 0.07f;
+    for (float x : {-0.5f, 0.5f}) {
+        const float proud = x * 1.02f;
+        for (int s = 0; s < kWheelSegments; ++s)
+            Triangle(out, {x, 0, 0}, OnCircle(SegmentAngle(s), kHubRadius, x),
+                     OnCircle(SegmentAngle(s + 1), kHubRadius, x));
+        for (int k = 0; k < kSpokes; ++k) {
+            // The first spoke points up (+Y) when the wheel has not turned.
+            const float a = 2 * engine::kPi * static_cast<float>(k) / kSpokes;
+            const engine::Vector3 along{0, std::cos(a), std::sin(a)};
+            const engine::Vector3 across{0, -std::sin(a), std::cos(a)};
+            const engine::Vector3 centre{proud, 0, 0};
+            const engine::Vector3 tip = centre + along * (kHubRadius * 0.95f);
+            Quad(out, centre - across * kSpokeHalfWidth, tip - across * kSpokeHalfWidth,
+                 tip + across * kSpokeHalfWidth, centre + across * kSpokeHalfWidth, 0.3f);
+        }
     }
     return out;
 }
@@ -199,12 +235,13 @@ GlScene::GlScene() {
     uGrid_ = glGetUniformLocation(program_, "grid");
     box_ = Upload(UnitBox());
     sphere_ = Upload(UnitSphere());
-    cylinder_ = Upload(UnitCylinder());
+    tyre_ = Upload(UnitTyre());
+    hub_ = Upload(UnitHub());
     ground_ = Upload(GroundQuad());
 }
 
 GlScene::~GlScene() {
-    for (Buffer* b : {&box_, &sphere_, &cylinder_, &ground_}) Release(*b);
+    for (Buffer* b : {&box_, &sphere_, &tyre_, &hub_, &ground_}) Release(*b);
     for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
     if (program_) glDeleteProgram(program_);
 }
@@ -283,8 +320,9 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
             case ShapeKind::Sphere:
                 DrawBuffer(sphere_, vp, shape.model, shape.color, false);
                 break;
-            case ShapeKind::Cylinder:
-                DrawBuffer(cylinder_, vp, shape.model, shape.color, false);
+            case ShapeKind::Wheel:
+                DrawBuffer(tyre_, vp, shape.model, shape.color, false);
+                DrawBuffer(hub_, vp, shape.model, kHubColour, false);
                 break;
             case ShapeKind::Mesh:
                 DrawBuffer(MeshBuffer(*shape.mesh), vp, shape.model, shape.color, false);

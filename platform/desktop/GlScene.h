@@ -41,7 +41,7 @@ private:
 
     unsigned program_ = 0;
     int uMvp_ = -1, uModel_ = -1, uColour_ = -1, uGrid_ = -1;
-    Buffer box_, sphere_, cylinder_, ground_;
+    Buffer box_, sphere_, tyre_, hub_, ground_;
     std::map<const engine::MeshCollider*, MeshEntry> meshes_;
 };
 

@@ -14,10 +14,11 @@ namespace desktop {
 
 // The unit shapes the scene is drawn from; a shape's model matrix places and sizes its unit.
 enum class ShapeKind {
-    Box,       // the cube from -0.5 to 0.5 on each axis
-    Sphere,    // radius 1
-    Cylinder,  // a wheel: radius 1 about the X axis, from x = -0.5 to 0.5
-    Mesh,      // a mesh collider's own triangles
+    Box,     // the cube from -0.5 to 0.5 on each axis
+    Sphere,  // radius 1
+    Wheel,   // a tyre on a spoked hub: radius 1 about the X axis, from x = -0.5 to 0.5; the
+             // first spoke points along +Y
+    Mesh,    // a mesh collider's own triangles
 };
 
 struct Shape {

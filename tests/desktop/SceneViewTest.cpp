@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
 
 namespace {
 
@@ -116,6 +117,67 @@ TEST_F(SceneViewTest, MeshesDrawTheirCurrentVertices) {
     mesh->vertices[1] = {4, -3, 0};  // a dent
     list = desktop::CollectShapes(engine);
     ExpectNear(list.bounds.min, {0, -2, 0});
+}
+
+// The drawn wheel's first spoke, as an angle about its axle: 0 straight up, growing as the top
+// of the wheel rolls forward.
+float SpokeAngle(const desktop::Shape& wheel, Vector3 forward) {
+    const Vector3 centre = wheel.model.TransformPoint({0, 0, 0});
+    const Vector3 spoke = wheel.model.TransformPoint({0, 1, 0}) - centre;
+    return std::atan2(engine::Dot(spoke, forward), spoke.y) * engine::kRad2Deg;
+}
+
+// An unloaded wheel under motor torque, steered 30 degrees right: its drawn axle turns with the
+// steering and its spokes turn as far as the wheel spins, frame by frame.
+TEST_F(SceneViewTest, WheelsAreDrawnSteeredAndTurningWithTheirSpin) {
+    engine::WheelCollider* wheel = nullptr;
+    Build([&wheel](engine::Engine& e) {
+        engine::Object& bus = e.CreateObject("Bus");
+        bus.transform().SetPosition({0, 20, 0});  // far above any ground
+        bus.AddComponent<engine::Rigidbody>().useGravity = false;
+        engine::Object& axle = e.CreateObject("Wheel", &bus);
+        wheel = &axle.AddComponent<engine::WheelCollider>();
+        wheel->center = {1, 0, 0};
+        wheel->radius = 0.5f;
+        wheel->motorTorque = 40;
+        wheel->steerAngle = 30;
+    });
+    const float dt = 0.02f;  // one physics step a frame
+    auto drawnWheel = [this] {
+        const desktop::DrawList list = desktop::CollectShapes(engine);
+        EXPECT_EQ(list.shapes.size(), 1u);
+        return list.shapes.at(0);
+    };
+    const float s = std::sin(30 * engine::kDeg2Rad), c = std::cos(30 * engine::kDeg2Rad);
+    const Vector3 steeredForward{s, 0, c};  // positive steering turns right (+X)
+    Frames(10, dt);
+
+    const desktop::Shape first = drawnWheel();
+    EXPECT_EQ(first.kind, desktop::ShapeKind::Wheel);
+    const Vector3 centre = first.model.TransformPoint({0, 0, 0});
+    // The axle, scaled to the tyre's width, lies across the steered direction.
+    ExpectNear(first.model.TransformPoint({1, 0, 0}) - centre, Vector3{c, 0, -s} * 0.3f, 1e-3f);
+    EXPECT_NEAR((first.model.TransformPoint({0, 1, 0}) - centre).magnitude(), 0.5f, 1e-4f);
+    EXPECT_NEAR(engine::Dot(first.model.TransformPoint({0, 1, 0}) - centre, Vector3{c, 0, -s}), 0,
+                1e-4f);
+
+    float angle = SpokeAngle(first, steeredForward);
+    for (int frame = 0; frame < 20; ++frame) {
+        Frames(1, dt);
+        const float spin = wheel->angularVelocity();
+        ASSERT_GT(spin, 0.5f);
+        const float next = SpokeAngle(drawnWheel(), steeredForward);
+        const float turned = std::remainder(next - angle, 360.0f);
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(turned, spin * dt * engine::kRad2Deg, 0.05f * spin * dt * engine::kRad2Deg);
+        angle = next;
+    }
+
+    wheel->steerAngle = -10;
+    Frames(1, dt);
+    const desktop::Shape turned = drawnWheel();
+    const Vector3 axle = turned.model.TransformPoint({1, 0, 0}) - turned.model.TransformPoint({});
+    EXPECT_NEAR(std::atan2(-axle.z, axle.x) * engine::kRad2Deg, -10, 1e-2f);
 }
 
 TEST_F(SceneViewTest, TheFirstEnabledCameraGivesTheView) {
