@@ -19,6 +19,7 @@ struct PlayArgs {
     std::string scene;
     std::string adsSettingsPath;
     std::string screenshotPath;
+    std::string recordAudioPath;
     int width = 1280;
     int height = 720;
     bool simulatedViewer = false;
@@ -48,6 +49,8 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::ExistingFile);
     command->add_option("--screenshot", args.screenshotPath,
                         "Write a PNG of the last frame; frames then run as fast as they draw");
+    command->add_option("--record-audio", args.recordAudioPath,
+                        "Also write the mixed sound to this file (16-bit WAV, in game time)");
     command->add_option("--width", args.width, "Window width in pixels")
         ->check(CLI::Range(64, 8192));
     command->add_option("--height", args.height, "Window height in pixels")

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
+#include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
 #include "play/Command.h"
 #include "runner/Progress.h"
@@ -22,6 +24,19 @@ runner::ScriptResult LoadScript(const PlayArgs& args) {
     if (args.scriptPath.empty())
         return runner::ParseScript("", "(no script)", runner::ScriptChecks());
     return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
+}
+
+// The clips a bus keeps for itself: its engine layers, played by sources it makes once it runs,
+// and the start clip of a source made when the engine starts.
+void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips) {
+    engine.ForEachObject([&clips](engine::Object& object) {
+        const auto* car = object.GetComponent<game::AiCar>();
+        if (!car) return;
+        clips.insert(clips.end(),
+                     {car->engineStartClip, car->engineClipHigh, car->engineClipMed,
+                      car->engineClipLow, car->engineClipHighOff, car->engineClipMedOff,
+                      car->engineClipLowOff, car->engineClipIdle});
+    });
 }
 
 }  // namespace
@@ -67,6 +82,8 @@ int Run(const PlayArgs& args) {
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
+    options.recordAudioPath = args.recordAudioPath;
+    options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;

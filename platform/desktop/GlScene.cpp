@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/physics/Collider.h"
-
 namespace desktop {
 
 namespace {
@@ -17,6 +15,7 @@ namespace {
 constexpr int kFloatsPerVertex = 7;
 constexpr float kGroundHalfSize = 5000;
 constexpr engine::Color kGroundColour{0.36f, 0.55f, 0.30f, 1};
+constexpr engine::Color kHubColour{0.78f, 0.78f, 0.80f, 1};
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -41,11 +40,12 @@ in vec3 worldPosition;
 in float vertexShade;
 uniform vec4 colour;
 uniform int grid;
+uniform int lit;
 out vec4 fragment;
 void main() {
     vec3 light = normalize(vec3(-0.4, 1.0, -0.3));
     float diffuse = abs(dot(normalize(worldNormal), light));
-    vec3 c = colour.rgb * (0.45 + 0.55 * diffuse) * vertexShade;
+    vec3 c = lit == 1 ? colour.rgb * (0.45 + 0.55 * diffuse) * vertexShade : colour.rgb;
     if (grid == 1) {
         vec2 cell = floor(worldPosition.xz / 10.0);
         c *= mod(cell.x + cell.y, 2.0) < 1.0 ? 1.0 : 0.88;
@@ -138,19 +138,70 @@ std::vector<float> UnitSphere() {
     return out;
 }
 
-// A wheel about the X axis; alternate sectors are shaded apart so its spin shows.
-std::vector<float> UnitCylinder() {
+// Wheels are about the X axis, radius 1, from x = -0.5 to 0.5, in two parts drawn in their own
+// colours: the tyre, and the hub with its spokes, whose marks show the wheel turning.
+constexpr int kWheelSegments = 24;
+constexpr float kHubRadius = 0.62f;  // of the tyre's
+constexpr int kSpokes = 5;
+
+engine::Vector3 OnCircle(float angle, float radius, float x) {
+    return {x, radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+float SegmentAngle(int segment) {
+    return 2 * engine::kPi * static_cast<float>(segment) / kWheelSegments;
+}
+
+// The tread in blocks of alternate shade, and the sidewalls down to the hub.
+std::vector<float> UnitTyre() {
     std::vector<float> out;
-    constexpr int kSegments = 16;
-    auto rim = [](int segment, float x) {
-        const float a = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
-        return engine::Vector3{x, std::cos(a), std::sin(a)};
-    };
-    for (int s = 0; s < kSegments; ++s) {
-        const float shade = s % 2 == 0 ? 1.0f : 0.55f;
-        Quad(out, rim(s, -0.5f), rim(s + 1, -0.5f), rim(s + 1, 0.5f), rim(s, 0.5f), shade);
+    for (int s = 0; s < kWheelSegments; ++s) {
+        const float a = SegmentAngle(s), b = SegmentAngle(s + 1);
+        const float tread = s % 2 == 0 ? 1.0f : 0.6f;
+        Quad(out, OnCircle(a, 1, -0.5f), OnCircle(b, 1, -0.5f), OnCircle(b, 1, 0.5f),
+             OnCircle(a, 1, 0.5f), tread);
         for (float x : {-0.5f, 0.5f})
-            Triangle(out, {x, 0, 0}, rim(s, x), rim(s + 1, x), s % 2 == 0 ? 1.6f : 0.9f);
+            Quad(out, OnCircle(a, kHubRadius, x), OnCircle(b, kHubRadius, x), OnCircle(b, 1, x),
+                 OnCircle(a, 1, x), 0.8f);
+    }
+    return out;
+}
+
+// A disc on either face with dark spokes standing just proud of it.
+std::vector<float> UnitHub() {
+    std::vector<float> out;
+    constexpr float kSpokeHalfWidth = 0.07f;
+    for (float x : {-0.5f, 0.5f}) {
+        const float proud = x * 1.02f;
+        for (int s = 0; s < kWheelSegments; ++s)
+            Triangle(out, {x, 0, 0}, OnCircle(SegmentAngle(s), kHubRadius, x),
+                     OnCircle(SegmentAngle(s + 1), kHubRadius, x));
+        for (int k = 0; k < kSpokes; ++k) {
+            // The first spoke points up (+Y) when the wheel has not turned.
+            const float a = 2 * engine::kPi * static_cast<float>(k) / kSpokes;
+            const engine::Vector3 along{0, std::cos(a), std::sin(a)};
+            const engine::Vector3 across{0, -std::sin(a), std::cos(a)};
+            const engine::Vector3 centre{proud, 0, 0};
+            const engine::Vector3 tip = centre + along * (kHubRadius * 0.95f);
+            Quad(out, centre - across * kSpokeHalfWidth, tip - across * kSpokeHalfWidth,
+                 tip + across * kSpokeHalfWidth, centre + across * kSpokeHalfWidth, 0.3f);
+        }
+    }
+    return out;
+}
+
+std::vector<float> UnitTube() {
+    std::vector<float> out;
+    constexpr int kSegments = 20;
+    auto rim = [](int segment, float y) {
+        const float a = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
+        return engine::Vector3{std::cos(a), y, std::sin(a)};
+    };
+    // Normals point out from the axis, so the tube shades round rather than in facets.
+    for (int s = 0; s < kSegments; ++s) {
+        const engine::Vector3 a = rim(s, -0.5f), b = rim(s + 1, -0.5f), c = rim(s + 1, 0.5f),
+                              d = rim(s, 0.5f);
+        for (const engine::Vector3& p : {a, b, c, a, c, d}) Push(out, p, {p.x, 0, p.z});
     }
     return out;
 }
@@ -162,21 +213,28 @@ std::vector<float> GroundQuad() {
     return out;
 }
 
-std::vector<float> MeshTriangles(const engine::MeshCollider& mesh) {
+engine::Vector3 Corner(const MeshView& mesh, std::size_t index) {
+    return mesh.vertices[static_cast<std::size_t>(mesh.indices[index])];
+}
+
+std::vector<float> MeshTriangles(const MeshView& mesh) {
     std::vector<float> out;
-    const auto count = static_cast<int>(mesh.vertices.size());
+    const std::vector<engine::Vector3> normals =
+        mesh.smooth ? VertexNormals(mesh) : std::vector<engine::Vector3>{};
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-        Triangle(out, mesh.vertices[static_cast<std::size_t>(a)],
-                 mesh.vertices[static_cast<std::size_t>(b)],
-                 mesh.vertices[static_cast<std::size_t>(c)]);
+        if (!ValidTriangle(mesh, i)) continue;
+        if (!mesh.smooth) {
+            Triangle(out, Corner(mesh, i), Corner(mesh, i + 1), Corner(mesh, i + 2));
+            continue;
+        }
+        for (std::size_t k = i; k < i + 3; ++k)
+            Push(out, Corner(mesh, k), normals[static_cast<std::size_t>(mesh.indices[k])]);
     }
     return out;
 }
 
 // Cheap change detection for a mesh's vertices (dents move them).
-std::uint64_t Checksum(const engine::MeshCollider& mesh) {
+std::uint64_t Checksum(const MeshView& mesh) {
     std::uint64_t sum = mesh.vertices.size() * 1315423911ull + mesh.indices.size();
     for (const engine::Vector3& v : mesh.vertices) {
         for (float f : {v.x, v.y, v.z}) {
@@ -185,6 +243,8 @@ std::uint64_t Checksum(const engine::MeshCollider& mesh) {
             sum = (sum ^ bits) * 1099511628211ull;
         }
     }
+    for (int index : mesh.indices)
+        sum = (sum ^ static_cast<std::uint32_t>(index)) * 1099511628211ull;
     return sum;
 }
 
@@ -197,14 +257,17 @@ GlScene::GlScene() {
     uModel_ = glGetUniformLocation(program_, "model");
     uColour_ = glGetUniformLocation(program_, "colour");
     uGrid_ = glGetUniformLocation(program_, "grid");
+    uLit_ = glGetUniformLocation(program_, "lit");
     box_ = Upload(UnitBox());
     sphere_ = Upload(UnitSphere());
-    cylinder_ = Upload(UnitCylinder());
+    tyre_ = Upload(UnitTyre());
+    hub_ = Upload(UnitHub());
+    tube_ = Upload(UnitTube());
     ground_ = Upload(GroundQuad());
 }
 
 GlScene::~GlScene() {
-    for (Buffer* b : {&box_, &sphere_, &cylinder_, &ground_}) Release(*b);
+    for (Buffer* b : {&box_, &sphere_, &tube_, &tyre_, &hub_, &ground_}) Release(*b);
     for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
     if (program_) glDeleteProgram(program_);
 }
@@ -235,8 +298,8 @@ void GlScene::Release(Buffer& buffer) {
     buffer = {};
 }
 
-const GlScene::Buffer& GlScene::MeshBuffer(const engine::MeshCollider& mesh) {
-    MeshEntry& entry = meshes_[&mesh];
+const GlScene::Buffer& GlScene::MeshBuffer(const MeshView& mesh) {
+    MeshEntry& entry = meshes_[mesh.key];
     entry.used = true;
     const std::uint64_t checksum = Checksum(mesh);
     if (entry.buffer.vao && entry.checksum == checksum) return entry.buffer;
@@ -247,12 +310,13 @@ const GlScene::Buffer& GlScene::MeshBuffer(const engine::MeshCollider& mesh) {
 }
 
 void GlScene::DrawBuffer(const Buffer& buffer, const Matrix4& viewProjection, const Matrix4& model,
-                         engine::Color colour, bool grid) {
+                         engine::Color colour, bool grid, bool lit) {
     const Matrix4 mvp = viewProjection * model;
     glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m.data());
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m.data());
     glUniform4f(uColour_, colour.r, colour.g, colour.b, colour.a);
     glUniform1i(uGrid_, grid ? 1 : 0);
+    glUniform1i(uLit_, lit ? 1 : 0);
     glBindVertexArray(buffer.vao);
     glDrawArrays(GL_TRIANGLES, 0, buffer.vertices);
 }
@@ -283,11 +347,18 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
             case ShapeKind::Sphere:
                 DrawBuffer(sphere_, vp, shape.model, shape.color, false);
                 break;
-            case ShapeKind::Cylinder:
-                DrawBuffer(cylinder_, vp, shape.model, shape.color, false);
+            case ShapeKind::Wheel:
+                DrawBuffer(tyre_, vp, shape.model, shape.color, false);
+                DrawBuffer(hub_, vp, shape.model, kHubColour, false);
+                break;
+            case ShapeKind::Tube:
+                DrawBuffer(tube_, vp, shape.model, shape.color, false);
                 break;
             case ShapeKind::Mesh:
-                DrawBuffer(MeshBuffer(*shape.mesh), vp, shape.model, shape.color, false);
+                DrawBuffer(MeshBuffer(shape.mesh), vp, shape.model, shape.color, false);
+                break;
+            case ShapeKind::Spark:
+                DrawBuffer(box_, vp, shape.model, shape.color, false, false);
                 break;
         }
     }

@@ -9,8 +9,9 @@
 
 namespace desktop {
 
-// Draws a DrawList with OpenGL 3.3 core: flat-shaded unit shapes, meshes from their current
-// vertices, a ground plane below the scene and the sky behind it. Needs a current GL context for
+// Draws a DrawList with OpenGL 3.3 core: shaded unit shapes, meshes from their current vertices
+// (uploaded again whenever those change), unlit sparks, a ground plane below the scene and the
+// sky behind it. Needs a current GL context for
 // its whole life.
 class GlScene {
 public:
@@ -35,14 +36,14 @@ private:
     };
     static Buffer Upload(const std::vector<float>& interleaved);
     static void Release(Buffer& buffer);
-    const Buffer& MeshBuffer(const engine::MeshCollider& mesh);
+    const Buffer& MeshBuffer(const MeshView& mesh);
     void DrawBuffer(const Buffer& buffer, const Matrix4& viewProjection, const Matrix4& model,
-                    engine::Color colour, bool grid);
+                    engine::Color colour, bool grid, bool lit = true);
 
     unsigned program_ = 0;
-    int uMvp_ = -1, uModel_ = -1, uColour_ = -1, uGrid_ = -1;
-    Buffer box_, sphere_, cylinder_, ground_;
-    std::map<const engine::MeshCollider*, MeshEntry> meshes_;
+    int uMvp_ = -1, uModel_ = -1, uColour_ = -1, uGrid_ = -1, uLit_ = -1;
+    Buffer box_, sphere_, tube_, tyre_, hub_, ground_;
+    std::map<const void*, MeshEntry> meshes_;
 };
 
 }  // namespace desktop

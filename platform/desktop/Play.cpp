@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
@@ -12,6 +15,7 @@
 #include "desktop/Gui.h"
 #include "desktop/InputDriver.h"
 #include "desktop/Pages.h"
+#include "desktop/Recorder.h"
 #include "desktop/Screenshot.h"
 #include "desktop/Shapes.h"
 #include "desktop/Sound.h"
@@ -31,6 +35,7 @@ struct Front {
           gui(*window),
           bank(output.sampleRate()),
           sound(bank),
+          recorder(output.sampleRate()),
           input(engine.input(), options.keyAliases, options.onGamepad),
           networks(adnet::Networks::Of(engine)) {}
 
@@ -40,11 +45,39 @@ struct Front {
     SoundOutput output;
     ClipBank bank;
     SoundScene sound;
+    SoundRecorder recorder;
     InputDriver input;
     PageView pages;
     adnet::Networks& networks;
+    engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
+    bool sceneLoaded = false;
 };
+
+// Tells the front when a scene has loaded, for as long as the play lasts.
+class SceneLoadWatch {
+public:
+    SceneLoadWatch(engine::Engine& engine, bool& loaded)
+        : engine_(engine),
+          subscription_(engine.SubscribeSceneLoaded(
+              [&loaded](const engine::Scene&, engine::LoadSceneMode) { loaded = true; })) {}
+    ~SceneLoadWatch() { engine_.UnsubscribeSceneLoaded(subscription_); }
+    SceneLoadWatch(const SceneLoadWatch&) = delete;
+    SceneLoadWatch& operator=(const SceneLoadWatch&) = delete;
+
+private:
+    engine::Engine& engine_;
+    int subscription_;
+};
+
+// Synthesis takes many frames' time, so a new scene's clips are all made before it is heard,
+// rather than each when it first plays.
+void PrepareClips(engine::Engine& engine, Front& front, const PlayOptions& options) {
+    std::vector<engine::AudioClipRef> clips = ClipsOfScene(engine);
+    if (options.moreClips) options.moreClips(engine, clips);
+    const int made = front.bank.Prepare(clips);
+    if (made > 0) engine.log().Info("desktop: synthesised " + std::to_string(made) + " clips");
+}
 
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front) {
@@ -66,13 +99,20 @@ engine::Button* Render(engine::Engine& engine, Front& front) {
     front.window->DrawableSize(width, height);
     const DrawList list = CollectShapes(engine);
     const View view = ChooseView(engine, list.bounds);
+    front.listener = view.eye;
     front.scene.Draw(list, view, width, height, front.showTriggers);
     front.gui.BeginFrame();
     engine::Button* clicked = nullptr;
     if (!DrawAdPage(front.networks)) clicked = front.pages.Draw(CollectPages(engine), false);
     front.gui.EndFrame();
-    front.output.Publish(front.sound.Capture(engine, view.eye));
     return clicked;
+}
+
+// Hands the frame's sound to the device and the recording.
+void Hear(const engine::Engine& engine, Front& front, float frameDt) {
+    MixFrame frame = front.sound.Capture(engine, front.listener);
+    front.recorder.Record(frame, frameDt);
+    front.output.Publish(std::move(frame));
 }
 
 // Sleeps what is left of the frame's share of real time.
@@ -92,6 +132,18 @@ int Screenshot(Front& front, const std::string& path) {
     return kPlayFailed;
 }
 
+// The screenshot of the frame in the back buffer, and the end of the sound recording.
+int Finish(Front& front, const PlayOptions& options) {
+    int code = kPlayed;
+    if (!options.screenshotPath.empty()) code = Screenshot(front, options.screenshotPath);
+    std::string error;
+    if (!front.recorder.Close(error)) {
+        std::fprintf(stderr, "busgame: %s\n", error.c_str());
+        code = kPlayFailed;
+    }
+    return code;
+}
+
 }  // namespace
 
 int Play(engine::Engine& engine, const PlayOptions& options) {
@@ -104,9 +156,15 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
     Front front(engine, options, std::move(window));
+    if (!options.recordAudioPath.empty() && !front.recorder.Open(options.recordAudioPath, error)) {
+        std::fprintf(stderr, "busgame: %s\n", error.c_str());
+        return kPlayFailed;
+    }
     if (!front.scene.ok()) engine.log().Warning("desktop: the scene shaders did not build");
     if (!front.output.Open(error)) engine.log().Warning("desktop: playing without sound: " + error);
     front.networks.SetViewerDriven(options.viewerDrivesAds);
+    const SceneLoadWatch watch(engine, front.sceneLoaded);
+    PrepareClips(engine, front, options);
 
     double runSeconds = 0;
     bool last = false;
@@ -114,23 +172,23 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         const std::uint64_t frameStart = SDL_GetPerformanceCounter();
         if (!PumpEvents(front)) {
             engine.Quit();
+            Render(engine, front);  // the window closed: the state as it was left
             break;
         }
         front.input.PollGamepad();
         engine.Tick(options.frameDt);
+        if (std::exchange(front.sceneLoaded, false)) PrepareClips(engine, front, options);
         runSeconds += options.frameDt;
         last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
         if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
         engine::Button* clicked = Render(engine, front);
-        if (last && !options.screenshotPath.empty())
-            return Screenshot(front, options.screenshotPath);
+        Hear(engine, front, options.frameDt);
+        if (last) break;  // the back buffer holds the last frame for the screenshot
         front.window->Swap();
         if (clicked) clicked->Click();
         if (options.realTime) KeepRealTime(frameStart, options.frameDt);
     }
-    if (options.screenshotPath.empty()) return kPlayed;
-    Render(engine, front);  // the window closed: the state as it was left
-    return Screenshot(front, options.screenshotPath);
+    return Finish(front, options);
 }
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "desktop/Matrix.h"
@@ -7,24 +8,40 @@
 
 namespace engine {
 class Engine;
-class MeshCollider;
 }  // namespace engine
 
 namespace desktop {
 
 // The unit shapes the scene is drawn from; a shape's model matrix places and sizes its unit.
 enum class ShapeKind {
-    Box,       // the cube from -0.5 to 0.5 on each axis
-    Sphere,    // radius 1
-    Cylinder,  // a wheel: radius 1 about the X axis, from x = -0.5 to 0.5
-    Mesh,      // a mesh collider's own triangles
+    Box,     // the cube from -0.5 to 0.5 on each axis
+    Sphere,  // radius 1
+    Tube,    // an open cylinder of radius 1 about the Y axis, from y = -0.5 to 0.5
+    Wheel,   // a tyre on a spoked hub: radius 1 about the X axis, from x = -0.5 to 0.5; the
+             // first spoke points along +Y
+    Mesh,    // a mesh's own triangles
+    Spark,   // a unit cube drawn unlit, at full brightness
 };
+
+// The triangles of a mesh as they are this frame; valid until the next frame.
+struct MeshView {
+    const void* key = nullptr;  // the same mesh from frame to frame
+    std::span<const engine::Vector3> vertices;
+    std::span<const int> indices;  // three per triangle
+    bool smooth = false;  // normals averaged over the faces at a vertex; otherwise flat per face
+};
+
+// A normal for each vertex from where the vertices are now: the area-weighted mean of the
+// normals of the faces that share it (zero for a vertex of no face). Triangles with an index out
+// of range are left out.
+std::vector<engine::Vector3> VertexNormals(const MeshView& mesh);
+bool ValidTriangle(const MeshView& mesh, std::size_t firstIndex);
 
 struct Shape {
     ShapeKind kind = ShapeKind::Box;
     Matrix4 model;
     engine::Color color;
-    const engine::MeshCollider* mesh = nullptr;  // for Mesh, valid until the next frame
+    MeshView mesh = {};  // for Mesh
 };
 
 // An axis-aligned box around what is drawn.
@@ -47,9 +64,13 @@ inline constexpr engine::Color kStaticColour{0.72f, 0.72f, 0.70f, 1};
 inline constexpr engine::Color kBodyColour{0.95f, 0.70f, 0.15f, 1};
 inline constexpr engine::Color kWheelColour{0.12f, 0.12f, 0.12f, 1};
 
-// What the scene shows now: every enabled, non-trigger box, sphere and mesh collider on an
-// active object, and every enabled wheel at its visual pose, coloured by the nearest Renderer on
-// the object or above it (none shown when that renderer is disabled).
+inline constexpr float kSparkSize = 0.12f;  // m, a newborn particle's edge
+
+// What the scene shows now, from the active objects: each mesh filter's mesh, and, on objects
+// without one, each enabled box, sphere and mesh collider that is no trigger; every enabled wheel
+// at its visual pose; the shape of every renderer that has one; the live particles of every
+// particle system, shrinking with age. All are coloured by the nearest Renderer on the object or
+// above it (none shown when that renderer is disabled), particles by their system.
 DrawList CollectShapes(const engine::Engine& engine);
 
 // The wheels of the scene; defined where the wheel system is part of the engine.

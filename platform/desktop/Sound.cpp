@@ -8,6 +8,7 @@
 #include "desktop/Synth.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "kit/VehicleSettings.h"
 
 namespace desktop {
 
@@ -32,6 +33,33 @@ Samples ClipBank::Get(const std::string& name, float seconds) {
                                    SynthesiseClip(name, seconds, sampleRate_)))
                  .first;
     return it->second;
+}
+
+int ClipBank::Prepare(const std::vector<engine::AudioClipRef>& clips) {
+    const int before = size();
+    for (const engine::AudioClipRef& clip : clips)
+        if (clip) Get(clip->name, clip->length);
+    return size() - before;
+}
+
+bool ClipBank::Has(const std::string& name, float seconds) const {
+    return clips_.contains(std::make_pair(name, seconds));
+}
+
+std::vector<engine::AudioClipRef> ClipsOfScene(const engine::Engine& engine) {
+    std::vector<engine::AudioClipRef> clips;
+    engine.ForEachObject([&clips](engine::Object& object) {
+        for (int i = 0; i < object.componentCount(); ++i)
+            if (const auto* source = dynamic_cast<const engine::AudioSource*>(&object.component(i)))
+                clips.insert(clips.end(), {source->clip, source->lastOneShot()});
+    });
+    const kit::VehicleSettings& settings = kit::VehicleSettings::Instance();
+    for (const auto* list :
+         {&settings.gearShiftingClips, &settings.crashClips, &settings.blowoutClip})
+        clips.insert(clips.end(), list->begin(), list->end());
+    clips.insert(clips.end(), {settings.reversingClip, settings.windClip, settings.brakeClip,
+                               settings.NOSClip, settings.turboClip});
+    return clips;
 }
 
 VoiceSpec SoundScene::Describe(const engine::AudioSource& source, const engine::AudioClip& clip,

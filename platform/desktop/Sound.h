@@ -4,29 +4,39 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "desktop/Mixer.h"
 #include "engine/Math.h"
+#include "engine/audio/Audio.h"
 
 namespace engine {
 class Engine;
-class AudioSource;
-struct AudioClip;
 }  // namespace engine
 
 namespace desktop {
 
-// Clips synthesised once per name and length, at one sample rate.
+// Clips synthesised once per name and length, at one sample rate. Prepare makes them ahead of
+// play (synthesis takes far longer than a frame); Get makes any the game names later.
 class ClipBank {
 public:
     explicit ClipBank(int sampleRate) : sampleRate_(sampleRate) {}
     Samples Get(const std::string& name, float seconds);
+    // Makes every clip not yet made; returns how many were new. Null entries are skipped.
+    int Prepare(const std::vector<engine::AudioClipRef>& clips);
+    bool Has(const std::string& name, float seconds) const;
+    int size() const { return static_cast<int>(clips_.size()); }
     int sampleRate() const { return sampleRate_; }
 
 private:
     int sampleRate_;
     std::map<std::pair<std::string, float>, Samples> clips_;
 };
+
+// Every clip a scene can play without naming it first: its sources' clips and last one-shots,
+// and the clip lists of the vehicles' shared settings (gear, crash, blowout, wind, brake,
+// reversing, boost).
+std::vector<engine::AudioClipRef> ClipsOfScene(const engine::Engine& engine);
 
 // The frame's sound from the game's audio sources: every playing source with its clip, volume
 // times the master volume (nothing while the listener is paused), pitch, loop flag, filters and

@@ -23,7 +23,7 @@ void AddWheel(const engine::WheelCollider& wheel, DrawList& list) {
     const float r = wheel.radius;
     const Matrix4 model =
         Matrix4::Pose(position, rotation) * Matrix4::Scaling({kWidthPerRadius * r, r, r});
-    list.shapes.push_back({ShapeKind::Cylinder, model, colour});
+    list.shapes.push_back({ShapeKind::Wheel, model, colour});
     list.bounds.Add(position);
 }
 

@@ -4,9 +4,12 @@
 #include "desktop/Shapes.h"
 #include "desktop/View.h"
 #include "engine/Camera.h"
+#include "engine/Mesh.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
 
 namespace {
 
@@ -111,11 +114,223 @@ TEST_F(SceneViewTest, MeshesDrawTheirCurrentVertices) {
     desktop::DrawList list = desktop::CollectShapes(engine);
     ASSERT_EQ(list.shapes.size(), 1u);
     EXPECT_EQ(list.shapes[0].kind, desktop::ShapeKind::Mesh);
-    EXPECT_EQ(list.shapes[0].mesh, mesh);
+    EXPECT_EQ(list.shapes[0].mesh.key, mesh);
+    EXPECT_FALSE(list.shapes[0].mesh.smooth);
     ExpectNear(list.bounds.max, {4, 1, 4});
     mesh->vertices[1] = {4, -3, 0};  // a dent
     list = desktop::CollectShapes(engine);
     ExpectNear(list.bounds.min, {0, -2, 0});
+}
+
+// The drawn wheel's first spoke, as an angle about its axle: 0 straight up, growing as the top
+// of the wheel rolls forward.
+float SpokeAngle(const desktop::Shape& wheel, Vector3 forward) {
+    const Vector3 centre = wheel.model.TransformPoint({0, 0, 0});
+    const Vector3 spoke = wheel.model.TransformPoint({0, 1, 0}) - centre;
+    return std::atan2(engine::Dot(spoke, forward), spoke.y) * engine::kRad2Deg;
+}
+
+// An unloaded wheel under motor torque, steered 30 degrees right: its drawn axle turns with the
+// steering and its spokes turn as far as the wheel spins, frame by frame.
+TEST_F(SceneViewTest, WheelsAreDrawnSteeredAndTurningWithTheirSpin) {
+    engine::WheelCollider* wheel = nullptr;
+    Build([&wheel](engine::Engine& e) {
+        engine::Object& bus = e.CreateObject("Bus");
+        bus.transform().SetPosition({0, 20, 0});  // far above any ground
+        bus.AddComponent<engine::Rigidbody>().useGravity = false;
+        engine::Object& axle = e.CreateObject("Wheel", &bus);
+        wheel = &axle.AddComponent<engine::WheelCollider>();
+        wheel->center = {1, 0, 0};
+        wheel->radius = 0.5f;
+        wheel->motorTorque = 40;
+        wheel->steerAngle = 30;
+    });
+    const float dt = 0.02f;  // one physics step a frame
+    auto drawnWheel = [this] {
+        const desktop::DrawList list = desktop::CollectShapes(engine);
+        EXPECT_EQ(list.shapes.size(), 1u);
+        return list.shapes.at(0);
+    };
+    const float s = std::sin(30 * engine::kDeg2Rad), c = std::cos(30 * engine::kDeg2Rad);
+    const Vector3 steeredForward{s, 0, c};  // positive steering turns right (+X)
+    Frames(10, dt);
+
+    const desktop::Shape first = drawnWheel();
+    EXPECT_EQ(first.kind, desktop::ShapeKind::Wheel);
+    const Vector3 centre = first.model.TransformPoint({0, 0, 0});
+    // The axle, scaled to the tyre's width, lies across the steered direction.
+    ExpectNear(first.model.TransformPoint({1, 0, 0}) - centre, Vector3{c, 0, -s} * 0.3f, 1e-3f);
+    EXPECT_NEAR((first.model.TransformPoint({0, 1, 0}) - centre).magnitude(), 0.5f, 1e-4f);
+    EXPECT_NEAR(engine::Dot(first.model.TransformPoint({0, 1, 0}) - centre, Vector3{c, 0, -s}), 0,
+                1e-4f);
+
+    float angle = SpokeAngle(first, steeredForward);
+    for (int frame = 0; frame < 20; ++frame) {
+        Frames(1, dt);
+        const float spin = wheel->angularVelocity();
+        ASSERT_GT(spin, 0.5f);
+        const float next = SpokeAngle(drawnWheel(), steeredForward);
+        const float turned = std::remainder(next - angle, 360.0f);
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(turned, spin * dt * engine::kRad2Deg, 0.05f * spin * dt * engine::kRad2Deg);
+        angle = next;
+    }
+
+    wheel->steerAngle = -10;
+    Frames(1, dt);
+    const desktop::Shape turned = drawnWheel();
+    const Vector3 axle = turned.model.TransformPoint({1, 0, 0}) - turned.model.TransformPoint({});
+    EXPECT_NEAR(std::atan2(-axle.z, axle.x) * engine::kRad2Deg, -10, 1e-2f);
+}
+
+int CountOf(const desktop::DrawList& list, desktop::ShapeKind kind) {
+    return static_cast<int>(
+        std::count_if(list.shapes.begin(), list.shapes.end(),
+                      [kind](const desktop::Shape& s) { return s.kind == kind; }));
+}
+
+// Passengers and doors have no collider: their renderers' own shapes stand for them.
+TEST_F(SceneViewTest, RendererShapesDrawObjectsThatHaveNoCollider) {
+    Build([](engine::Engine& e) {
+        engine::Object& passenger = e.CreateObject("Passenger");
+        passenger.transform().SetPosition({2, 0, 0});
+        auto& body = passenger.AddComponent<engine::Renderer>();
+        body.color = {1, 0, 0, 1};
+        body.shape = engine::RenderShape::Capsule;
+        body.size = {0.5f, 1.8f, 0.5f};
+        body.center = {0, 0.9f, 0};
+
+        engine::Object& door = e.CreateObject("Door");
+        door.transform().SetPosition({-5, 0, 0});
+        door.transform().SetLocalScale({2, 1, 1});
+        auto& panel = door.AddComponent<engine::Renderer>();
+        panel.shape = engine::RenderShape::Box;
+        panel.size = {1, 2, 0.1f};
+        panel.center = {0, 1, 0};
+
+        e.CreateObject("Plain").AddComponent<engine::Renderer>();  // colours, draws nothing
+        auto& hidden = e.CreateObject("Hidden").AddComponent<engine::Renderer>();
+        hidden.shape = engine::RenderShape::Box;
+        hidden.SetEnabled(false);
+    });
+    const desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 4u);  // the capsule's tube and ends, the door
+    const desktop::Shape& tube = list.shapes[0];
+    EXPECT_EQ(tube.kind, desktop::ShapeKind::Tube);
+    EXPECT_EQ(tube.color, (engine::Color{1, 0, 0, 1}));
+    // A tube of radius 0.25 between the centres of the end caps, 0.25 from either end.
+    ExpectNear(tube.model.TransformPoint({1, 0.5f, 0}), {2.25f, 1.55f, 0});
+    ExpectNear(tube.model.TransformPoint({0, -0.5f, -1}), {2, 0.25f, -0.25f});
+    EXPECT_EQ(list.shapes[1].kind, desktop::ShapeKind::Sphere);
+    ExpectNear(list.shapes[2].model.TransformPoint({0, 1, 0}), {2, 1.8f, 0});  // the top
+
+    const desktop::Shape& door = list.shapes[3];
+    EXPECT_EQ(door.kind, desktop::ShapeKind::Box);
+    ExpectNear(door.model.TransformPoint({0.5f, 0.5f, 0.5f}), {-5 + 1, 2, 0.05f});
+    ExpectNear(list.bounds.min, {-6, 0, -0.25f});
+    ExpectNear(list.bounds.max, {2.25f, 2, 0.25f});
+}
+
+TEST_F(SceneViewTest, ACapsuleIsNeverShorterThanItIsAcross) {
+    Build([](engine::Engine& e) {
+        auto& r = e.CreateObject("Stub").AddComponent<engine::Renderer>();
+        r.shape = engine::RenderShape::Capsule;
+        r.size = {1, 0.4f, 1};
+    });
+    const desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 3u);
+    ExpectNear(list.shapes[0].model.TransformPoint({0, 0.5f, 0}), {0, 0, 0});  // no tube left
+    ExpectNear(list.bounds.min, {-0.5f, -0.5f, -0.5f});
+    ExpectNear(list.bounds.max, {0.5f, 0.5f, 0.5f});
+}
+
+// A dented body shows its mesh, not the box it collides as; editing the mesh shows at once.
+TEST_F(SceneViewTest, AMeshFilterStandsForItsObjectsCollidersAndShowsItsEdits) {
+    engine::MeshFilter* filter = nullptr;
+    Build([&filter](engine::Engine& e) {
+        engine::Object& bus = e.CreateObject("Bus");
+        bus.transform().SetPosition({0, 2, 0});
+        bus.AddComponent<engine::Rigidbody>().useGravity = false;
+        bus.AddComponent<engine::BoxCollider>().size = {2, 1, 4};
+        bus.AddComponent<engine::BoxCollider>().isTrigger = true;
+        filter = &bus.AddComponent<engine::MeshFilter>();
+        filter->sharedMesh = std::make_shared<engine::Mesh>(engine::Mesh::Box({2, 1, 4}, 1, 1, 1));
+        e.CreateObject("Empty").AddComponent<engine::MeshFilter>();  // no mesh: nothing drawn
+    });
+    desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 1u);
+    EXPECT_EQ(list.triggers.size(), 1u);
+    const desktop::Shape& body = list.shapes[0];
+    EXPECT_EQ(body.kind, desktop::ShapeKind::Mesh);
+    EXPECT_EQ(body.color, desktop::kBodyColour);
+    EXPECT_TRUE(body.mesh.smooth);
+    EXPECT_EQ(body.mesh.key, filter->sharedMesh.get());
+    EXPECT_EQ(body.mesh.vertices.size(), 24u);
+    ExpectNear(list.bounds.max, {1, 2.5f, 2});
+
+    engine::Mesh* own = filter->mesh();  // the bus's own copy, dented
+    std::vector<Vector3> vertices = own->vertices();
+    for (Vector3& v : vertices)
+        if (v.z > 1.9f) v.z = 1.2f;
+    own->SetVertices(vertices);
+    list = desktop::CollectShapes(engine);
+    ASSERT_EQ(list.shapes.size(), 1u);
+    EXPECT_EQ(list.shapes[0].mesh.key, own);
+    ExpectNear(list.bounds.max, {1, 2.5f, 1.2f});
+}
+
+// A dent pushed into a flat sheet tilts the normals around it, so the light shows it.
+TEST(MeshNormals, ComeFromWhereTheVerticesAreNow) {
+    std::vector<Vector3> grid;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) grid.push_back({float(i), 0, float(j)});
+    auto at = [](int i, int j) { return (i + 1) * 3 + (j + 1); };
+    std::vector<int> triangles;
+    for (int i = -1; i < 1; ++i)
+        for (int j = -1; j < 1; ++j)
+            triangles.insert(triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j),
+                                               at(i, j + 1), at(i + 1, j + 1)});
+    triangles.insert(triangles.end(), {0, 1, 99});  // out of range: left out
+    desktop::MeshView view{nullptr, grid, triangles, true};
+    for (const Vector3& n : desktop::VertexNormals(view)) ExpectNear(n, Vector3::up());
+
+    grid[static_cast<std::size_t>(at(0, 0))].y = -0.5f;
+    view.vertices = grid;
+    const std::vector<Vector3> dented = desktop::VertexNormals(view);
+    ExpectNear(dented[static_cast<std::size_t>(at(0, 0))], Vector3::up());  // the dent's floor
+    const Vector3 rim = dented[static_cast<std::size_t>(at(1, 0))];
+    EXPECT_LT(rim.x, -0.1f);  // leaning in towards the dent
+    EXPECT_NEAR(rim.magnitude(), 1, 1e-4f);
+}
+
+TEST_F(SceneViewTest, LiveParticlesAreDrawnAsSparksWhereTheyFly) {
+    engine::ParticleSystem* sparks = nullptr;
+    Build([&sparks](engine::Engine& e) {
+        engine::Object& emitter = e.CreateObject("Sparks");
+        emitter.transform().SetPosition({0, 5, 0});
+        sparks = &emitter.AddComponent<engine::ParticleSystem>();
+        sparks->startColor = {1, 0.9f, 0.2f, 1};
+    });
+    EXPECT_TRUE(desktop::CollectShapes(engine).shapes.empty());
+    sparks->Play();
+    Frames(6);
+    ASSERT_GT(sparks->particleCount(), 0);
+    const desktop::DrawList list = desktop::CollectShapes(engine);
+    ASSERT_EQ(static_cast<int>(list.shapes.size()), sparks->particleCount());
+    for (int i = 0; i < sparks->particleCount(); ++i) {
+        const desktop::Shape& spark = list.shapes[static_cast<std::size_t>(i)];
+        const engine::ParticleSystem::Particle& p =
+            sparks->particles()[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spark.kind, desktop::ShapeKind::Spark);
+        EXPECT_EQ(spark.color, sparks->startColor);
+        ExpectNear(spark.model.TransformPoint({}), p.position);
+        const float size = (spark.model.TransformPoint({1, 0, 0}) - p.position).magnitude();
+        EXPECT_LE(size, desktop::kSparkSize);
+        EXPECT_GE(size, desktop::kSparkSize / 3);
+    }
+    sparks->SetEnabled(false);
+    EXPECT_EQ(CountOf(desktop::CollectShapes(engine), desktop::ShapeKind::Spark), 0);
 }
 
 TEST_F(SceneViewTest, TheFirstEnabledCameraGivesTheView) {

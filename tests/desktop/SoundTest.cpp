@@ -5,10 +5,13 @@
 #include <numeric>
 
 #include "../engine/EngineFixture.h"
+#include "Wav.h"
 #include "desktop/Mixer.h"
+#include "desktop/Recorder.h"
 #include "desktop/Sound.h"
 #include "desktop/Synth.h"
 #include "engine/audio/Audio.h"
+#include "kit/VehicleSettings.h"
 
 namespace {
 
@@ -132,6 +135,45 @@ TEST(Mixer, GainChangesRampInsteadOfJumping) {
     EXPECT_FLOAT_EQ(out.back(), 1);
 }
 
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "desktop_" + name;
+}
+
+TEST(SoundRecorder, FramesAreRecordedForTheirGameTimeAsClipped16BitSamples) {
+    const std::string path = TempPath("record.wav");
+    {
+        desktop::SoundRecorder recorder(kRate);
+        std::string error;
+        ASSERT_TRUE(recorder.Open(path, error)) << error;
+        desktop::MixFrame frame;
+        frame.voices.push_back({1, Constant(0.5f, kRate), 1, 1, true, 0});
+        // Three frames of a sixtieth: 133 1/3 samples each, none lost to rounding.
+        for (int i = 0; i < 3; ++i) recorder.Record(frame, 1.0 / 60);
+        frame.voices[0].gain = 4;  // far over full scale
+        recorder.Record(frame, 0.1);
+        EXPECT_EQ(recorder.sampleCount(), 400u + 800u);
+        ASSERT_TRUE(recorder.Close(error)) << error;
+    }
+    const desktoptest::Wav wav = desktoptest::ReadWav(path);
+    ASSERT_TRUE(wav.valid);
+    EXPECT_EQ(wav.sampleRate, kRate);
+    ASSERT_EQ(wav.samples.size(), 1200u);
+    EXPECT_NEAR(wav.samples[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(wav.samples[399], 0.5f, 1e-4f);
+    EXPECT_NEAR(wav.samples.back(), 32767.0f / 32768, 1e-6f);  // clipped, not wrapped
+    EXPECT_EQ(desktop::ToPcm16(-7), -32767);
+}
+
+TEST(SoundRecorder, AFileThatCannotBeCreatedIsReported) {
+    desktop::SoundRecorder recorder(kRate);
+    std::string error;
+    EXPECT_FALSE(recorder.Open(TempPath("no/such/dir/x.wav"), error));
+    EXPECT_NE(error.find("cannot write the sound recording"), std::string::npos) << error;
+    recorder.Record({}, 1);  // a recorder that did not open records nothing, and says so
+    EXPECT_EQ(recorder.sampleCount(), 0u);
+    EXPECT_TRUE(recorder.Close(error));
+}
+
 // The game's audio sources as the window hears them.
 struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
     desktop::ClipBank bank{kRate};
@@ -160,7 +202,10 @@ struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
         engine.LoadScene(0);
         Frames(1);
     }
-    void TearDown() override { engine::AudioListener::volume = 1; }
+    void TearDown() override {
+        engine::AudioListener::volume = 1;
+        kit::VehicleSettings::Reset();
+    }
 };
 
 TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
@@ -195,6 +240,29 @@ TEST_F(SoundSceneTest, OneShotsAreHandedOverOnceWithDistanceAttenuation) {
     EXPECT_TRUE(scene.Capture(engine, {}).oneShots.empty());
     horn->PlayOneShot(clunk);
     EXPECT_FLOAT_EQ(scene.Capture(engine, {0, 0, 35}).oneShots.at(0).gain, 1);
+}
+
+TEST_F(SoundSceneTest, EveryClipTheSceneCanPlayIsMadeBeforeItPlays) {
+    auto& settings = kit::VehicleSettings::Instance();
+    settings.crashClips = {
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{"Crash9", 0.2f}), nullptr};
+    settings.turboClip = nullptr;  // a vehicle without a turbo
+    const int made = bank.Prepare(desktop::ClipsOfScene(engine));
+    EXPECT_TRUE(bank.Has("BusEngineIdle", 1));  // a source's clip
+    EXPECT_TRUE(bank.Has("Crash9", 0.2f));      // the shared settings' lists
+    EXPECT_TRUE(bank.Has("GearShift2", 0.3f));
+    EXPECT_TRUE(bank.Has("Wind", 4.0f));
+    EXPECT_FALSE(bank.Has("TurboWhistle", 2.0f));
+    EXPECT_EQ(made, bank.size());
+    EXPECT_EQ(bank.Prepare(desktop::ClipsOfScene(engine)), 0);  // kept, not made again
+
+    // Playing them later makes nothing new: the crash is the clip made ahead.
+    const int before = bank.size();
+    horn->PlayOneShot(settings.crashClips[0]);
+    const desktop::MixFrame frame = scene.Capture(engine, {});
+    ASSERT_EQ(frame.oneShots.size(), 1u);
+    EXPECT_EQ(frame.oneShots[0].samples, bank.Get("Crash9", 0.2f));
+    EXPECT_EQ(bank.size(), before);
 }
 
 }  // namespace

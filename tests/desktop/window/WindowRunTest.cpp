@@ -2,12 +2,15 @@
 
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "../Wav.h"
 #include "desktop/Pages.h"
 #include "desktop/Screenshot.h"
 
@@ -65,6 +68,13 @@ struct WindowRunTest : ::testing::Test {
     }
 };
 
+void WriteFile(const std::string& path, const char* text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
 bool Greyish(const unsigned char* p) {
     const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
     return hi - lo < 12 && lo > 90;
@@ -95,11 +105,9 @@ TEST_F(WindowRunTest, TheMenuShowsItsLevelButtons) {
     const std::string png = dir + "/menu.png";
     const std::string script = dir + "/menu.script";
     std::filesystem::remove(png);
-    std::FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(
-        "pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n", f);
-    std::fclose(f);
+    WriteFile(
+        script,
+        "pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n");
     const Outcome run = Play("--script " + script + " --seconds 4.5 --screenshot " + png);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const Image image = Load(png);
@@ -112,6 +120,82 @@ TEST_F(WindowRunTest, TheMenuShowsItsLevelButtons) {
                             p[2] == desktop::kButtonRgb[2];
         }
     EXPECT_GT(buttonPixels, 400);
+}
+
+// Where a stretch of the recording has its sound: its loudness, the share of it in the band an
+// engine's harmonics fill, and the centre of that band's spectrum.
+struct Stretch {
+    float rms = 0;
+    float engineShare = 0;
+    float centroidHz = 0;
+};
+
+constexpr float kEngineBandLow = 20, kEngineBandHigh = 600;  // Hz
+
+// Power of one frequency over the samples (Goertzel), scaled so that summing it over every
+// frequency step of 1 / duration gives the mean square.
+double PowerAt(const std::vector<float>& s, double hz, int rate) {
+    const double c = 2 * std::cos(2 * M_PI * hz / rate);
+    double s1 = 0, s2 = 0;
+    for (float x : s) {
+        const double v = x + c * s1 - s2;
+        s2 = s1;
+        s1 = v;
+    }
+    const double n = static_cast<double>(s.size());
+    return 2 * (s1 * s1 + s2 * s2 - c * s1 * s2) / (n * n);
+}
+
+Stretch Analyse(const desktoptest::Wav& wav, double from, double seconds) {
+    const auto begin = static_cast<std::size_t>(from * wav.sampleRate);
+    const auto count = static_cast<std::size_t>(seconds * wav.sampleRate);
+    const std::vector<float> s(wav.samples.begin() + static_cast<long>(begin),
+                               wav.samples.begin() + static_cast<long>(begin + count));
+    double square = 0;
+    for (float x : s) square += static_cast<double>(x) * x;
+    square /= static_cast<double>(count);
+    double band = 0, weighted = 0;
+    for (double hz = kEngineBandLow; hz < kEngineBandHigh; hz += 1 / seconds) {
+        const double p = PowerAt(s, hz, wav.sampleRate);
+        band += p;
+        weighted += p * hz;
+    }
+    Stretch stretch;
+    stretch.rms = static_cast<float>(std::sqrt(square));
+    stretch.engineShare = square > 0 ? static_cast<float>(band / square) : 0;
+    stretch.centroidHz = band > 0 ? static_cast<float>(weighted / band) : 0;
+    return stretch;
+}
+
+// Level 0 heard on idle, then on full throttle: the engine's harmonics carry the sound, and they
+// climb as the engine speeds up. The recording is in game time, so a run that draws faster than
+// real time records exactly its game seconds.
+TEST_F(WindowRunTest, TheRecordedSoundHasTheEngineRisingWithTheThrottle) {
+    const std::string wavPath = dir + "/level.wav";
+    const std::string script = dir + "/throttle.script";
+    std::filesystem::remove(wavPath);
+    WriteFile(script, "wait 1.5\nhold throttle 1\nwait 3\n");
+    const Outcome run = Play("--scene InGame --script " + script + " --seconds 4.5 --screenshot " +
+                             dir + "/throttle.png --record-audio " + wavPath);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const desktoptest::Wav wav = desktoptest::ReadWav(wavPath);
+    ASSERT_TRUE(wav.valid) << wavPath;
+    EXPECT_NEAR(static_cast<double>(wav.samples.size()) / wav.sampleRate, 4.5, 0.01);
+
+    const Stretch idle = Analyse(wav, 0.5, 0.5), throttle = Analyse(wav, 3.5, 0.5);
+    for (const Stretch& s : {idle, throttle}) {
+        EXPECT_GT(s.rms, 0.02f);
+        EXPECT_GT(s.engineShare, 0.8f);
+    }
+    EXPECT_GT(throttle.centroidHz, 1.5f * idle.centroidHz)
+        << "idle " << idle.centroidHz << " Hz, throttle " << throttle.centroidHz << " Hz";
+}
+
+TEST_F(WindowRunTest, ASoundRecordingThatCannotBeWrittenFailsTheRun) {
+    const Outcome run = Play("--seconds 0.1 --screenshot " + dir + "/x.png --record-audio " + dir +
+                             "/no/dir/x.wav");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot write the sound recording"), std::string::npos) << run.output;
 }
 
 TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
