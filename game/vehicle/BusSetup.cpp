@@ -86,30 +86,33 @@ int BoxVertexCount(engine::Vector3 size, float cell) {
     return 2 * (y * z + x * z + x * y);
 }
 
-// One shared body-mesh asset per body size: every bus of that size shows it until its first
+// One shared body-mesh asset per body box: every bus with that box shows it until its first
 // dent gives the bus its own copy.
-std::shared_ptr<engine::Mesh> BodyMeshAsset(engine::Vector3 size) {
-    static std::vector<std::pair<engine::Vector3, std::shared_ptr<engine::Mesh>>> assets;
-    for (const auto& [assetSize, mesh] : assets)
-        if (assetSize == size) return mesh;
+std::shared_ptr<engine::Mesh> BodyMeshAsset(const engine::BoxCollider& box) {
+    struct Asset {
+        engine::Vector3 size, center;
+        std::shared_ptr<engine::Mesh> mesh;
+    };
+    static std::vector<Asset> assets;
+    const engine::Vector3 size = box.size;
+    for (const Asset& asset : assets)
+        if (asset.size == size && asset.center == box.center) return asset.mesh;
     float cell = 0.3f;
     while (BoxVertexCount(size, cell) < kMinBodyMeshVertices) cell *= 0.9f;
     auto mesh = std::make_shared<engine::Mesh>(engine::Mesh::Box(
-        size, Segments(size.x, cell), Segments(size.y, cell), Segments(size.z, cell)));
+        size, Segments(size.x, cell), Segments(size.y, cell), Segments(size.z, cell), box.center));
     mesh->name = "BusBody";
-    assets.emplace_back(size, mesh);
+    assets.push_back({size, box.center, mesh});
     return mesh;
 }
 
-// The body's visible, deformable shell: a fine box mesh over the body's box collider, on a
-// child of the collider's object so that it moves with it. The wheels are not below it.
+// The body's visible, deformable shell: a fine box mesh over the body's box collider, on the
+// collider's own object, so that a front-end shows the mesh in the box's place. The wheels
+// are not below it.
 void AddBodyMesh(engine::Object& root) {
     for (engine::BoxCollider* box : root.GetComponentsInChildren<engine::BoxCollider>(true)) {
         if (box->isTrigger) continue;
-        engine::Object& shell = root.engine().CreateObject("BodyMesh", &box->gameObject());
-        shell.transform().SetLocalPosition(box->center);
-        shell.transform().SetLocalRotation(engine::Quaternion::identity());
-        shell.AddComponent<engine::MeshFilter>().sharedMesh = BodyMeshAsset(box->size);
+        box->gameObject().AddComponent<engine::MeshFilter>().sharedMesh = BodyMeshAsset(*box);
         return;
     }
 }

@@ -56,8 +56,8 @@ inline constexpr int kMinBodyMeshVertices = 2000;
 
 // Turns a bus root (a Rigidbody on it, the body's box collider on a child) into a vehicle:
 // four wheel objects with a WheelCollider and a kit::WheelComponent each, their visual models,
-// a "COM" marker, the engine sounds, a deformable body mesh of the body box's size ("BodyMesh",
-// under the collider's object) and an AiCar with the design's values. Call it from a scene
+// a "COM" marker, the engine sounds, a deformable body mesh of the body box's shape (a mesh
+// filter on the collider's object) and an AiCar with the design's values. Call it from a scene
 // builder (or on an inactive root): the parts must all be there before the bus wakes.
 AiCar& SetUpBus(engine::Object& root, const BusSpec& design = {});
 

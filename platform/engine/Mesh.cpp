@@ -110,7 +110,7 @@ void AddFace(const Face& face, std::vector<Vector3>& vertices, std::vector<int>&
 
 }  // namespace
 
-Mesh Mesh::Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ) {
+Mesh Mesh::Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ, Vector3 center) {
     assert(segmentsX >= 1 && segmentsY >= 1 && segmentsZ >= 1 && "a box face needs a cell");
     const Vector3 half = size * 0.5f;
     // u x v points along the normal, so the grid's triangles face outwards.
@@ -133,6 +133,7 @@ Mesh Mesh::Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ) {
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
     for (const Face& face : faces) AddFace(face, vertices, triangles);
+    for (Vector3& vertex : vertices) vertex += center;
     box.vertices_ = std::move(vertices);
     box.SetTriangles(std::move(triangles));
     box.RecalculateNormals();

@@ -45,9 +45,9 @@ public:
     void RecalculateNormals();
     void RecalculateBounds();
 
-    // A closed box of `size` centred on the origin whose faces are grids of `segments` cells
+    // A closed box of `size` centred on `center` whose faces are grids of `segments` cells
     // along x, y and z (at least 1 each); faces keep their own vertices so edges stay sharp.
-    static Mesh Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ);
+    static Mesh Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ, Vector3 center = {});
 
 private:
     std::vector<Vector3> vertices_;

@@ -10,6 +10,7 @@
 #include "engine/Mesh.h"
 #include "engine/ParticleSystem.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/vehicle/VehicleReadout.h"
 #include "kit/DetachableBodyPart.h"
@@ -39,14 +40,15 @@ protected:
             wall->transform().SetPosition({0, 100, 0});
             if (extra) extra(e, root);
         });
-        bodyMesh = car->gameObject().FindChild("Body/BodyMesh");
+        bodyMesh = car->gameObject().FindChild("Body");
         Seconds(1);  // settles on its wheels; the landing's sparkle has died out
     }
 
     engine::MeshFilter& filter() const { return *bodyMesh->GetComponent<engine::MeshFilter>(); }
     // World point of the body mesh's front face, at its middle unless told otherwise.
     Vector3 Front(Vector3 offset = {}) const {
-        return bodyMesh->transform().TransformPoint(Vector3{0, 0, 6} + offset);
+        const Vector3 center = bodyMesh->GetComponent<engine::BoxCollider>()->center;
+        return bodyMesh->transform().TransformPoint(center + Vector3{0, 0, 6} + offset);
     }
 
     // The wall seen from the bus: `velocity` is the wall's minus the bus's.
@@ -130,7 +132,7 @@ TEST_F(DamageTest, AListSetInTheSceneIsKeptAndPartsAreCollected) {
     LoadDamageBus([&](engine::Engine& e, engine::Object& root) {
         AiCar& bus = *root.GetComponent<AiCar>();
         bus.deformableMeshFilters.emplace_back(
-            root.FindChild("Body/BodyMesh")->GetComponent<engine::MeshFilter>());
+            root.FindChild("Body")->GetComponent<engine::MeshFilter>());
         engine::Object& extra = e.CreateObject("Extra", &root);
         extra.AddComponent<engine::MeshFilter>().sharedMesh =
             std::make_shared<engine::Mesh>(engine::Mesh::Box({1, 1, 1}, 1, 1, 1));
