@@ -19,7 +19,10 @@ std::string Range(double min, double max) {
 }
 
 std::string TypeName(const nlohmann::json& value) {
-    return value.is_number() ? "a number" : std::string("a ") + value.type_name();
+    if (value.is_number()) return "a number";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return std::string("a ") + value.type_name();
 }
 
 // A JSON pointer escapes '~' and '/' in a key.
@@ -120,11 +123,13 @@ const nlohmann::json& Fields::Array(std::string_view key, std::size_t minSize,
                                     std::size_t maxSize) {
     const nlohmann::json& value = Get(key);
     if (!value.is_array()) throw DataError(PathOf(key), "must be an array, got " + TypeName(value));
-    if (value.size() < minSize || value.size() > maxSize)
+    if (value.size() < minSize || value.size() > maxSize) {
+        const std::string count =
+            minSize == maxSize ? "exactly " + std::to_string(minSize)
+                               : Range(static_cast<double>(minSize), static_cast<double>(maxSize));
         throw DataError(PathOf(key),
-                        "must hold " +
-                            Range(static_cast<double>(minSize), static_cast<double>(maxSize)) +
-                            " entries, got " + std::to_string(value.size()));
+                        "must hold " + count + " entries, got " + std::to_string(value.size()));
+    }
     return value;
 }
 
