@@ -141,8 +141,8 @@ void Fields::Finish() const {
 nlohmann::json ParseDocument(std::string_view text) {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text carries the line and column of the fault.
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error, or a number too large for a double; the text says where.
         throw DataError("/", std::string("not valid JSON: ") + e.what());
     }
 }

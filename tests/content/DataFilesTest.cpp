@@ -182,7 +182,8 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
 }
 
 TEST(CourseFile, TextThatIsNotJsonIsRefusedWithWhereItBreaks) {
-    for (const char* text : {"", "{", "{\"name\": \"x\",}", "[1, 2", "nul"}) {
+    for (const char* text :
+         {"", "{", "{\"name\": \"x\",}", "[1, 2", "nul", "{\"name\": 32.71e30859}"}) {
         const auto result = ParseCourse(text, "broken.json");
         ASSERT_FALSE(result.ok()) << text;
         EXPECT_EQ(result.error.rfind("broken.json: /: not valid JSON: ", 0), 0u) << result.error;
