@@ -232,10 +232,11 @@ TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
 }
 
 struct DataFolder : ::testing::Test {
+    // One folder per test: ctest runs the tests of this program side by side.
     std::filesystem::path dir =
         std::filesystem::path(std::getenv("BUSGAME_TEST_TMP") ? std::getenv("BUSGAME_TEST_TMP")
                                                               : "/tmp") /
-        "content-data-folder";
+        (std::string("content-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
