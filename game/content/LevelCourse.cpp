@@ -159,10 +159,9 @@ const char* ObstacleName(ObstacleKind kind) {
 // pivot, with the box hanging under it.
 void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle& obstacle,
                    int number) {
-    engine::Object& hazard =
-        Place(engine,
-              std::string(ObstacleName(obstacle.kind)) + (number > 1 ? std::to_string(number) : ""),
-              level, obstacle.position, obstacle.yaw);
+    const std::string name =
+        ObstacleName(obstacle.kind) + (number > 1 ? std::to_string(number) : std::string());
+    engine::Object& hazard = Place(engine, name, level, obstacle.position, obstacle.yaw);
     hazard.AddComponent<engine::Rigidbody>().isKinematic = true;
     const bool hangs = obstacle.kind == ObstacleKind::Pendulum;
     AddBox(hazard, {0, hangs ? -obstacle.armLength : 0, 0}, obstacle.size, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "LineDriver.h"
 #include "game/content/DrivingLine.h"
 #include "level/LevelFixture.h"
