@@ -9,58 +9,59 @@ using data::DataError;
 using data::Fields;
 using Json = nlohmann::json;
 
-void ReadWheels(Fields& bus, const BusDesign& design, BusSpec& spec) {
+void ReadWheels(Fields& bus, const BusDesign& design, BusSpec& build) {
     Fields wheels(bus.Object("wheels"), bus.PathOf("wheels"));
-    spec.wheelRadius = wheels.Number("radius", 0.2, 1.5);
-    spec.wheelMass = wheels.Number("mass", 10, 500);
-    spec.frontAxleZ = wheels.Number("frontAxle", 0, design.size.z / 2);
-    spec.rearAxleZ = wheels.Number("rearAxle", -design.size.z / 2, 0);
-    spec.halfTrack = wheels.Number("halfTrack", 0.3, design.size.x / 2);
+    build.wheelRadius = wheels.Number("radius", 0.2, 1.5);
+    build.wheelMass = wheels.Number("mass", 10, 500);
+    build.frontAxleZ = wheels.Number("frontAxle", 0, design.size.z / 2);
+    build.rearAxleZ = wheels.Number("rearAxle", -design.size.z / 2, 0);
+    build.halfTrack = wheels.Number("halfTrack", 0.3, design.size.x / 2);
     wheels.Finish();
-    if (spec.frontAxleZ - spec.rearAxleZ < 2)
+    if (build.frontAxleZ - build.rearAxleZ < 2)
         throw DataError(wheels.path(), "the axles must stand at least 2 m apart");
 }
 
-void ReadSuspension(Fields& bus, BusSpec& spec) {
+void ReadSuspension(Fields& bus, BusSpec& build) {
     Fields suspension(bus.Object("suspension"), bus.PathOf("suspension"));
-    spec.suspensionDistance = suspension.Number("travel", 0.05, 1);
-    spec.spring = suspension.Number("spring", 1000, 2e6);
-    spec.damper = suspension.Number("damper", 100, 5e5);
-    spec.rideHeight = suspension.Number("rideHeight", 0, 1.5);
+    build.suspensionDistance = suspension.Number("travel", 0.05, 1);
+    build.spring = suspension.Number("spring", 1000, 2e6);
+    build.damper = suspension.Number("damper", 100, 5e5);
+    build.rideHeight = suspension.Number("rideHeight", 0, 1.5);
     suspension.Finish();
 }
 
-void ReadEngine(Fields& bus, BusSpec& spec) {
+void ReadEngine(Fields& bus, BusSpec& build) {
     Fields engine(bus.Object("engine"), bus.PathOf("engine"));
-    spec.maxEngineTorque = engine.Number("torque", 100, 20000);
-    spec.maxEngineTorqueAtRPM = engine.Number("torqueAtRpm", 300, 8000);
-    spec.minEngineRPM = engine.Number("minRpm", 300, 3000);
-    spec.maxEngineRPM = engine.Number("maxRpm", 1000, 10000);
-    spec.gearShiftUpRPM = engine.Number("shiftUpRpm", 300, 10000);
-    spec.gearShiftDownRPM = engine.Number("shiftDownRpm", 300, 10000);
-    spec.engineInertia = engine.Number("inertia", 0.01, 2);
+    build.maxEngineTorque = engine.Number("torque", 100, 20000);
+    build.maxEngineTorqueAtRPM = engine.Number("torqueAtRpm", 300, 8000);
+    build.minEngineRPM = engine.Number("minRpm", 300, 3000);
+    build.maxEngineRPM = engine.Number("maxRpm", 1000, 10000);
+    build.gearShiftUpRPM = engine.Number("shiftUpRpm", 300, 10000);
+    build.gearShiftDownRPM = engine.Number("shiftDownRpm", 300, 10000);
+    build.engineInertia = engine.Number("inertia", 0.01, 2);
     engine.Finish();
-    if (!(spec.minEngineRPM < spec.gearShiftDownRPM &&
-          spec.gearShiftDownRPM < spec.gearShiftUpRPM && spec.gearShiftUpRPM < spec.maxEngineRPM))
+    if (!(build.minEngineRPM < build.gearShiftDownRPM &&
+          build.gearShiftDownRPM < build.gearShiftUpRPM &&
+          build.gearShiftUpRPM < build.maxEngineRPM))
         throw DataError(engine.path(),
                         "the speeds must rise: minRpm < shiftDownRpm < shiftUpRpm < maxRpm");
 }
 
-void ReadGearbox(Fields& bus, BusSpec& spec) {
+void ReadGearbox(Fields& bus, BusSpec& build) {
     Fields gearbox(bus.Object("gearbox"), bus.PathOf("gearbox"));
-    spec.totalGears = gearbox.Integer("gears", 1, 12);
-    spec.finalRatio = gearbox.Number("finalRatio", 1, 20);
+    build.totalGears = gearbox.Integer("gears", 1, 12);
+    build.finalRatio = gearbox.Number("finalRatio", 1, 20);
     gearbox.Finish();
 }
 
-void ReadHandling(Fields& bus, BusSpec& spec) {
+void ReadHandling(Fields& bus, BusSpec& build) {
     Fields handling(bus.Object("handling"), bus.PathOf("handling"));
-    spec.brakeTorque = handling.Number("brakeTorque", 500, 1e5);
-    spec.antiRoll = handling.Number("antiRoll", 0, 5e5);
-    spec.steerAngle = handling.Number("steerAngle", 10, 60);
-    spec.highspeedsteerAngle = handling.Number("highSpeedSteerAngle", 1, spec.steerAngle);
-    spec.highspeedsteerAngleAtspeed = handling.Number("highSpeedSteerAtSpeed", 20, 250);
-    spec.grip = handling.Number("grip", 0.3, 2);
+    build.brakeTorque = handling.Number("brakeTorque", 500, 1e5);
+    build.antiRoll = handling.Number("antiRoll", 0, 5e5);
+    build.steerAngle = handling.Number("steerAngle", 10, 60);
+    build.highspeedsteerAngle = handling.Number("highSpeedSteerAngle", 1, build.steerAngle);
+    build.highspeedsteerAngleAtspeed = handling.Number("highSpeedSteerAtSpeed", 20, 250);
+    build.grip = handling.Number("grip", 0.3, 2);
     handling.Finish();
 }
 
@@ -76,15 +77,15 @@ BusDesign ReadBus(const Json& value, const std::string& path) {
     design.price = bus.Integer("price", 0, 1000000);
     design.colour = ReadColour(bus);
     design.size = bus.Vector("size", 1, 25);
-    BusSpec& spec = design.spec;
-    spec.mass = bus.Number("mass", 1000, 60000);
-    spec.maxspeed = bus.Number("topSpeed", 20, 250);
-    spec.centerOfMass = bus.Vector("centerOfMass", -12.5, 12.5);
-    ReadWheels(bus, design, spec);
-    ReadSuspension(bus, spec);
-    ReadEngine(bus, spec);
-    ReadGearbox(bus, spec);
-    ReadHandling(bus, spec);
+    BusSpec& build = design.build;
+    build.mass = bus.Number("mass", 1000, 60000);
+    build.maxspeed = bus.Number("topSpeed", 20, 250);
+    build.centerOfMass = bus.Vector("centerOfMass", -12.5, 12.5);
+    ReadWheels(bus, design, build);
+    ReadSuspension(bus, build);
+    ReadEngine(bus, build);
+    ReadGearbox(bus, build);
+    ReadHandling(bus, build);
     bus.Finish();
     return design;
 }

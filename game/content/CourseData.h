@@ -85,7 +85,7 @@ struct BusDesign {
     int price = 0;  // coins
     engine::Color colour;
     engine::Vector3 size;  // the body's box: width, height, length
-    BusSpec spec;
+    BusSpec build;         // how it drives
 };
 
 // Every course, in level order, and every bus, in garage order.

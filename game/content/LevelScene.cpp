@@ -23,14 +23,14 @@ namespace {
 engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
     engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
     bus.SetTag("MyPlayer");
-    bus.AddComponent<engine::Rigidbody>().mass = design.spec.mass;
+    bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
     engine::Object& shell = engine.CreateObject("Body", &bus);
     shell.SetTag("Player");
     auto& box = shell.AddComponent<engine::BoxCollider>();
     box.center = {0, design.size.y / 2, 0};
     box.size = design.size;
     shell.AddComponent<engine::Renderer>().color = design.colour;
-    SetUpBus(bus, design.spec);
+    SetUpBus(bus, design.build);
     return bus;
 }
 

@@ -61,7 +61,7 @@ TEST_F(SceneFromData, TheChosenBusStandsOnTheCoursesSpawnPointWithItsOwnBuild) {
     data.courses[2].spawn.position = data.courses[2].drivingLine[4].position + Vector3{0, 0.05f, 0};
     data.courses[2].spawn.yaw = 90;
     data.buses[4].colour = {0.1f, 0.2f, 0.3f, 1};
-    data.buses[4].spec.mass = 20000;
+    data.buses[4].build.mass = 20000;
     data.buses[4].size = {2.5f, 3.0f, 10.0f};
     Open(2, 4);
     engine::Object& bus = *game::GameManager::Instance->myCar;

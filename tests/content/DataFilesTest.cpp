@@ -54,8 +54,8 @@ TEST(ShippedData, DearerBusesAreHeavierStrongerFasterAndGrippier) {
     };
     for (std::size_t t = 0; t < std::size(traits); ++t) {
         for (std::size_t i = 1; i < buses.size(); ++i)
-            EXPECT_GE(traits[t](buses[i].spec), traits[t](buses[i - 1].spec)) << t << " " << i;
-        EXPECT_GT(traits[t](buses.back().spec), 1.2f * traits[t](buses.front().spec)) << t;
+            EXPECT_GE(traits[t](buses[i].build), traits[t](buses[i - 1].build)) << t << " " << i;
+        EXPECT_GT(traits[t](buses.back().build), 1.2f * traits[t](buses.front().build)) << t;
     }
 }
 
