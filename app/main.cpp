@@ -7,6 +7,7 @@
 #include "play/Command.h"
 #include "runner/Inspect.h"
 #include "runner/Run.h"
+#include "runner/Session.h"
 
 // busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     runner::RunOptions run;
     // `busgame --prefs PATH` plays the built-in session on that store, like `busgame run`.
     app.add_option("--prefs", run.prefsPath, "Preference store file (for the default run)");
+    runner::DataPaths& data = runner::SessionDataPaths();
+    app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
+    app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
     runCommand->add_option("--script", run.scriptPath, "Scenario script to play")
         ->check(CLI::ExistingFile);
@@ -37,6 +41,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     runCommand->add_option("--screen", run.screen,
                            "Screen size in pixels, WIDTHxHEIGHT (default 1280x800)");
+    runCommand->add_option("--courses", data.coursesFolder,
+                           "Folder of course files level01.json to level10.json");
+    runCommand->add_option("--buses", data.busesFile, "Bus data file (JSON)");
     runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
     runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "runner/Session.h"
+
 namespace play {
 
 struct PlayArgs {
@@ -57,6 +59,10 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::Range(64, 8192));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
+    runner::DataPaths& data = runner::SessionDataPaths();
+    command->add_option("--courses", data.coursesFolder,
+                        "Folder of course files level01.json to level10.json");
+    command->add_option("--buses", data.busesFile, "Bus data file (JSON)");
     command->add_flag("--quiet", args.quiet, "Print no progress lines");
     command->add_flag("--verbose", args.verbose, "Mirror the game log on standard error");
     return command;

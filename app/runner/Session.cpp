@@ -1,6 +1,7 @@
 #include "runner/Session.h"
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdSettings.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 
 namespace runner {
@@ -37,16 +39,40 @@ std::unique_ptr<engine::Prefs> OpenStore(bool inMemory, const std::string& path,
     return std::make_unique<engine::SqlitePrefs>(where, log);
 }
 
-bool LoadContentSettings(const std::string& adsSettingsPath,
-                         game::content::ContentSettings& content) {
-    if (adsSettingsPath.empty()) return true;
-    game::AdSettingsResult ads = game::LoadAdSettings(adsSettingsPath);
+DataPaths& SessionDataPaths() {
+    static DataPaths paths;
+    return paths;
+}
+
+namespace {
+
+bool LoadAds(const std::string& path, game::content::ContentSettings& content) {
+    if (path.empty()) return true;
+    game::AdSettingsResult ads = game::LoadAdSettings(path);
     if (!ads.ok()) {
         std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
         return false;
     }
     content.ads = ads.settings;
     return true;
+}
+
+bool LoadData(const DataPaths& paths, game::content::ContentSettings& content) {
+    game::content::GameDataResult loaded =
+        game::content::LoadGameData(paths.coursesFolder, paths.busesFile);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "busgame: %s\n", loaded.error.c_str());
+        return false;
+    }
+    content.data = std::make_shared<const game::content::GameData>(std::move(loaded.data));
+    return true;
+}
+
+}  // namespace
+
+bool LoadContentSettings(const std::string& adsSettingsPath,
+                         game::content::ContentSettings& content) {
+    return LoadAds(adsSettingsPath, content) && LoadData(SessionDataPaths(), content);
 }
 
 void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {

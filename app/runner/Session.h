@@ -27,8 +27,16 @@ ParseOptions ScriptChecks();
 std::unique_ptr<engine::Prefs> OpenStore(bool inMemory, const std::string& path, engine::Log& log,
                                          std::string& where);
 
-// Reads the ad settings file into the content settings (nothing to do for an empty path);
-// false after printing why it cannot be read.
+// Where the course and bus data of a session come from; empty for the shipped data. The command
+// line fills this in for every way of playing.
+struct DataPaths {
+    std::string coursesFolder;
+    std::string busesFile;
+};
+DataPaths& SessionDataPaths();
+
+// Reads the ad settings file (nothing to do for an empty path) and the course and bus data of
+// SessionDataPaths() into the content settings; false after printing why one cannot be read.
 bool LoadContentSettings(const std::string& adsSettingsPath,
                          game::content::ContentSettings& content);
 

@@ -4,80 +4,99 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/content/CourseData.h"
+#include "game/content/DrivingLine.h"
 #include "game/level/GameManager.h"
 #include "game/level/Obstacles.h"
 #include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
+#include "kit/WheelComponent.h"
 
 namespace game::content {
 
 namespace {
 
-// The placeholder courses are one straight deck along +z whose top is at this height; the bus
-// drives down its middle, so every hazard stands beside the lane, where a bus that strays hits
-// it.
-constexpr float kDeckTop = 10.0f;
-constexpr float kDeckWidth = 12.0f;
-constexpr float kCheckpointZ[] = {120.0f, 250.0f};
-constexpr float kStopZ = 60.0f;
-constexpr float kDoorZ = 200.0f;
-constexpr float kDropOffZ = 300.0f;
+using engine::Vector3;
 
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent,
-                      engine::Vector3 position) {
+                      Vector3 position, float yaw = 0) {
     engine::Object& object = engine.CreateObject(name, &parent);
-    object.transform().SetPosition(position);
+    object.transform().SetPositionAndRotation(position, engine::Quaternion::Euler(0, yaw, 0));
     return object;
 }
 
-void AddTrigger(engine::Object& object, engine::Vector3 center, engine::Vector3 size) {
+engine::BoxCollider& AddBox(engine::Object& object, Vector3 center, Vector3 size, bool trigger) {
     auto& box = object.AddComponent<engine::BoxCollider>();
     box.center = center;
     box.size = size;
-    box.isTrigger = true;
+    box.isTrigger = trigger;
+    return box;
+}
+
+// A trigger box standing on a road mark.
+engine::Object& MarkTrigger(engine::Engine& engine, const std::string& name, engine::Object& level,
+                            const RoadMark& mark) {
+    engine::Object& object = Place(engine, name, level, mark.position, mark.yaw);
+    AddBox(object, {0, mark.size.y / 2, 0}, mark.size, true);
+    return object;
+}
+
+engine::Color SurfaceColour(const std::string& surface) {
+    if (surface == "Concrete") return {0.82f, 0.81f, 0.78f, 1};
+    if (surface == "Grass") return {0.35f, 0.6f, 0.3f, 1};
+    if (surface == "Sand") return {0.85f, 0.75f, 0.5f, 1};
+    if (surface == "Ice") return {0.75f, 0.88f, 0.95f, 1};
+    return {0.7f, 0.7f, 0.7f, 1};  // asphalt, and the colour of any unnamed surface
+}
+
+void BuildDecks(engine::Engine& engine, engine::Object& level, const Course& course) {
+    for (std::size_t i = 0; i < course.decks.size(); ++i) {
+        const DeckPiece& piece = course.decks[i];
+        engine::Object& deck = engine.CreateObject("Deck" + std::to_string(i + 1), &level);
+        deck.transform().SetPositionAndRotation(piece.position,
+                                                engine::Quaternion::Euler(piece.rotation));
+        AddBox(deck, {}, piece.size, false);
+        deck.AddComponent<kit::GroundMaterial>().surfaceName = piece.surface;
+        deck.AddComponent<engine::Renderer>().color = SurfaceColour(piece.surface);
+    }
+}
+
+void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& course) {
+    MarkTrigger(engine, "Finish", level, course.finish).AddComponent<complete>();
+    engine::Object& fallZone = Place(engine, "FallZone", level, course.fallZone.center);
+    AddBox(fallZone, {}, course.fallZone.size, true);
+    fallZone.AddComponent<Fail>();
+}
+
+void BuildCheckpoints(engine::Engine& engine, engine::Object& level, const Course& course) {
+    for (std::size_t i = 0; i < course.checkpoints.size(); ++i)
+        MarkTrigger(engine, "SavePoint" + std::to_string(i + 1), level, course.checkpoints[i])
+            .AddComponent<SavePointSetter>();
 }
 
 // A character with its animator; presentation only, so it has no collider.
 engine::Object& Character(engine::Engine& engine, const std::string& name, engine::Object& parent,
-                          engine::Vector3 position) {
+                          Vector3 position) {
     engine::Object& character = Place(engine, name, parent, position);
     character.AddComponent<engine::Animator>().controller = "passenger";
     return character;
 }
 
-// A moving hazard: a kinematic body whose box the bus can hit.
-engine::Object& Hazard(engine::Engine& engine, const std::string& name, engine::Object& parent,
-                       engine::Vector3 position, engine::Vector3 boxCenter, engine::Vector3 size) {
-    engine::Object& hazard = Place(engine, name, parent, position);
-    hazard.AddComponent<engine::Rigidbody>().isKinematic = true;
-    auto& box = hazard.AddComponent<engine::BoxCollider>();
-    box.center = boxCenter;
-    box.size = size;
-    return hazard;
-}
-
-void PlaceCheckpoints(engine::Engine& engine, engine::Object& level) {
-    for (std::size_t i = 0; i < std::size(kCheckpointZ); ++i) {
-        engine::Object& point = Place(engine, "SavePoint" + std::to_string(i + 1), level,
-                                      {0, kDeckTop + 0.05f, kCheckpointZ[i]});
-        AddTrigger(point, {0, 3, 0}, {kDeckWidth, 6, 2});
-        point.AddComponent<SavePointSetter>();
-    }
-}
-
 // Two of four waiting passengers walk to the boarding point; a standing and a seated character
 // are drawn from two alternatives each.
-void PlaceBusStop(engine::Engine& engine, engine::Object& level) {
-    engine::Object& stop = Place(engine, "BusStop", level, {4.5f, kDeckTop, kStopZ});
-    Place(engine, "InPos", stop, {2.5f, kDeckTop, kStopZ});
-    auto& pickup = stop.AddComponent<randompickup>();
+void BuildBusStop(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
+    engine::Object& shelter = Place(engine, "BusStop", level, stop.position);
+    Place(engine, "InPos", shelter, stop.target);
+    const Vector3 at = stop.position;
+    auto& pickup = shelter.AddComponent<randompickup>();
     engine::Object* waiting[4];
     const char* names[4] = {"pickupChar11", "pickupChar12", "pickupChar21", "pickupChar22"};
     for (int i = 0; i < 4; ++i) {
-        waiting[i] = &Character(engine, names[i], stop,
-                                {5.5f, kDeckTop, kStopZ - 4.0f + 1.5f * static_cast<float>(i)});
+        waiting[i] = &Character(engine, names[i], shelter,
+                                at + Vector3{1, 0, -2.0f + 1.5f * static_cast<float>(i)});
         waiting[i]->AddComponent<personController>();
     }
     pickup.pickupChar11 = waiting[0];
@@ -85,77 +104,106 @@ void PlaceBusStop(engine::Engine& engine, engine::Object& level) {
     pickup.pickupChar21 = waiting[2];
     pickup.pickupChar22 = waiting[3];
 
-    auto& selection = stop.AddComponent<randomselection>();
-    selection.G1 = Character(engine, "G1", stop, {5.5f, kDeckTop, kStopZ + 3});
-    selection.B1 = Character(engine, "B1", stop, {5.5f, kDeckTop, kStopZ + 3});
-    selection.sitchar1 = Character(engine, "sitchar1", stop, {5.8f, kDeckTop, kStopZ + 5});
-    selection.sitchar2 = Character(engine, "sitchar2", stop, {5.8f, kDeckTop, kStopZ + 5});
+    auto& selection = shelter.AddComponent<randomselection>();
+    selection.G1 = Character(engine, "G1", shelter, at + Vector3{1, 0, 3});
+    selection.B1 = Character(engine, "B1", shelter, at + Vector3{1, 0, 3});
+    selection.sitchar1 = Character(engine, "sitchar1", shelter, at + Vector3{1.3f, 0, 5});
+    selection.sitchar2 = Character(engine, "sitchar2", shelter, at + Vector3{1.3f, 0, 5});
 }
 
-void PlaceDropOff(engine::Engine& engine, engine::Object& level) {
-    engine::Object& dropOff = Place(engine, "DropOff", level, {-4.5f, kDeckTop, kDropOffZ});
-    Place(engine, "outPos", dropOff, {-5.5f, kDeckTop, kDropOffZ + 6});
+void BuildDropOff(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
+    engine::Object& dropOff = Place(engine, "DropOff", level, stop.position);
+    Place(engine, "outPos", dropOff, stop.target);
     for (int i = 0; i < 2; ++i)
         Character(engine, "dropChar" + std::to_string(i + 1), dropOff,
-                  {-3.0f, kDeckTop, kDropOffZ + 1.5f * static_cast<float>(i)})
+                  stop.position + Vector3{0, 0, 1.5f * static_cast<float>(i)})
             .AddComponent<DropCharMove>();
 }
 
-// A gate over the deck whose two doors swing open as the bus arrives.
-void PlaceDoor(engine::Engine& engine, engine::Object& level) {
-    engine::Object& gate = Place(engine, "DoorGate", level, {0, kDeckTop, kDoorZ});
-    AddTrigger(gate, {0, 3, -15}, {kDeckWidth, 6, 4});
+// A gate over the road whose two doors swing open as the bus arrives.
+void BuildDoor(engine::Engine& engine, engine::Object& level, const DoorGate& door) {
+    engine::Object& gate = Place(engine, "DoorGate", level, door.position, door.yaw);
+    AddBox(gate, door.triggerCenter, door.triggerSize, true);
     auto& doors = gate.AddComponent<DoorOpen>();
-    engine::Object* door[2];
+    engine::Object* leaf[2];
     for (int i = 0; i < 2; ++i) {
-        door[i] = &Place(engine, "Door" + std::to_string(i + 1), gate,
-                         {i == 0 ? -3.0f : 3.0f, kDeckTop + 3, kDoorZ});
-        auto& animator = door[i]->AddComponent<engine::Animator>();
+        leaf[i] = &engine.CreateObject("Door" + std::to_string(i + 1), &gate);
+        leaf[i]->transform().SetLocalPosition({i == 0 ? -3.0f : 3.0f, 3, 0});
+        auto& animator = leaf[i]->AddComponent<engine::Animator>();
         animator.controller = "door";
         animator.SetEnabled(false);
     }
-    doors.door1 = door[0];
-    doors.door2 = door[1];
+    doors.door1 = leaf[0];
+    doors.door2 = leaf[1];
 }
 
-void PlaceObstacles(engine::Engine& engine, engine::Object& level, int index) {
-    // A blade swinging across the right verge, 4 m under its pivot.
-    engine::Object& pendulum =
-        Hazard(engine, "Pendulum", level, {4.5f, kDeckTop + 6, 150}, {0, -4, 0}, {1, 1, 0.6f});
-    auto& swing = pendulum.AddComponent<RotateObject>();
-    swing.r_type = RotateObject::Typee::Pendulum;
-    swing.axis = RotateObject::RotationAxis::Z;
-    swing.pendulum_dist = 30;
-    swing.pendumum_time = 2.0f - 0.1f * static_cast<float>(index);
+RotateObject::RotationAxis Axis(int axis) {
+    return axis == 0   ? RotateObject::RotationAxis::X
+           : axis == 1 ? RotateObject::RotationAxis::Y
+                       : RotateObject::RotationAxis::Z;
+}
 
-    // A bar spinning flat over the left verge.
-    engine::Object& spinner =
-        Hazard(engine, "Spinner", level, {-4.0f, kDeckTop + 0.5f, 220}, {}, {3, 1, 0.5f});
-    auto& spin = spinner.AddComponent<RotateObject>();
-    spin.r_type = RotateObject::Typee::Rotation;
-    spin.axis = RotateObject::RotationAxis::Y;
-    spin.speed = 2;
+const char* ObstacleName(ObstacleKind kind) {
+    switch (kind) {
+        case ObstacleKind::Spinner:
+            return "Spinner";
+        case ObstacleKind::Pendulum:
+            return "Pendulum";
+        case ObstacleKind::Tumbler:
+            break;
+    }
+    return "Tumbler";
+}
 
-    // A tumbling block on the right verge.
-    engine::Object& block =
-        Hazard(engine, "Tumbler", level, {4.5f, kDeckTop + 1.5f, 330}, {}, {1.5f, 1.5f, 1.5f});
-    auto& tumble = block.AddComponent<ObjectRotateTo>();
-    tumble.xSpeed = 45;
-    tumble.ySpeed = 90;
+// A moving hazard: a kinematic body whose box the bus can hit. A pendulum's object is its
+// pivot, with the box hanging under it.
+void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle& obstacle,
+                   int number) {
+    const std::string name =
+        ObstacleName(obstacle.kind) + (number > 1 ? std::to_string(number) : std::string());
+    engine::Object& hazard = Place(engine, name, level, obstacle.position, obstacle.yaw);
+    hazard.AddComponent<engine::Rigidbody>().isKinematic = true;
+    const bool hangs = obstacle.kind == ObstacleKind::Pendulum;
+    AddBox(hazard, {0, hangs ? -obstacle.armLength : 0, 0}, obstacle.size, false);
+    hazard.AddComponent<engine::Renderer>().color = {0.9f, 0.45f, 0.1f, 1};
+    if (obstacle.kind == ObstacleKind::Tumbler) {
+        auto& tumble = hazard.AddComponent<ObjectRotateTo>();
+        tumble.xSpeed = obstacle.rates.x;
+        tumble.ySpeed = obstacle.rates.y;
+        tumble.zSpeed = obstacle.rates.z;
+        return;
+    }
+    auto& motion = hazard.AddComponent<RotateObject>();
+    motion.axis = Axis(obstacle.axis);
+    if (hangs) {
+        motion.r_type = RotateObject::Typee::Pendulum;
+        motion.pendulum_dist = obstacle.amplitude;
+        motion.pendumum_time = obstacle.swingTime;
+    } else {
+        motion.r_type = RotateObject::Typee::Rotation;
+        motion.speed = obstacle.speed;
+    }
+}
+
+void BuildObstacles(engine::Engine& engine, engine::Object& level, const Course& course) {
+    int counts[3] = {0, 0, 0};
+    for (const Obstacle& obstacle : course.obstacles)
+        BuildObstacle(engine, level, obstacle, ++counts[static_cast<int>(obstacle.kind)]);
 }
 
 }  // namespace
 
-void PlaceCourseContent(engine::Engine& engine, GameManager& manager) {
-    engine.CreateObject("SavePointHandler").AddComponent<SavePointHandler>();
-    for (std::size_t i = 0; i < manager.Levels.size(); ++i) {
-        engine::Object& level = *manager.Levels[i];
-        PlaceCheckpoints(engine, level);
-        PlaceBusStop(engine, level);
-        PlaceDropOff(engine, level);
-        PlaceDoor(engine, level);
-        PlaceObstacles(engine, level, static_cast<int>(i));
-    }
+engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int number) {
+    engine::Object& level = engine.CreateObject("Level" + std::to_string(number));
+    BuildDecks(engine, level, course);
+    BuildEnds(engine, level, course);
+    BuildCheckpoints(engine, level, course);
+    BuildBusStop(engine, level, course.pickup);
+    BuildDropOff(engine, level, course.dropOff);
+    BuildDoor(engine, level, course.door);
+    BuildObstacles(engine, level, course);
+    level.AddComponent<DrivingLine>().points = course.drivingLine;
+    return level;
 }
 
 }  // namespace game::content

@@ -2,17 +2,16 @@
 
 namespace engine {
 class Engine;
-}
-
-namespace game {
-class GameManager;
-}
+class Object;
+}  // namespace engine
 
 namespace game::content {
 
-// Places what every course carries besides its deck: the checkpoint registry and, on each of
-// the manager's level objects, checkpoints, a bus stop with passengers and "InPos", a drop-off
-// with "outPos", a door and the moving obstacles. Call once the levels are built.
-void PlaceCourseContent(engine::Engine& engine, GameManager& manager);
+struct Course;
+
+// Builds one course as the level object "Level<number>": its decks, the finish, the fall zone,
+// the checkpoints, a bus stop with passengers and "InPos", a drop-off with "outPos", a door
+// gate, the moving obstacles and the DrivingLine the course is driven along.
+engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int number);
 
 }  // namespace game::content

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "game/content/CourseData.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/content/Widgets.h"
@@ -133,7 +134,12 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
 
 // The main menu: main page, level selection, garage, consent page, coin balance and exit page.
 void BuildMenuScene(engine::Engine& engine) {
-    const MenuSettings settings;
+    BuildMenuSceneFrom(engine, ShippedData());
+}
+
+void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data) {
+    MenuSettings settings;
+    for (const BusDesign& bus : data.buses) settings.carsPrice.push_back(bus.price);
     auto& manager = engine.CreateObject("menumanager").AddComponent<menumanager>();
 
     engine::Object& coins = MakePage(engine, "CoinBar", nullptr, true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/content/CourseData.h"
 #include "game/flow/Scenes.h"
 #include "game/menus/Loading.h"
 
@@ -18,8 +19,12 @@ void RegisterScenes(engine::Engine& engine, const ContentSettings& settings) {
     const int startup = engine.RegisterScene(
         std::string(scenes::Startup),
         [ads = settings.ads](engine::Engine& e) { BuildStartupScene(e, ads); });
-    const int menu = engine.RegisterScene(std::string(scenes::Menu), BuildMenuScene);
-    engine.RegisterScene(std::string(scenes::InGame), BuildLevelScene);
+    std::shared_ptr<const GameData> data = settings.data;
+    if (!data) data = std::shared_ptr<const GameData>(&ShippedData(), [](const GameData*) {});
+    const int menu = engine.RegisterScene(
+        std::string(scenes::Menu), [data](engine::Engine& e) { BuildMenuSceneFrom(e, *data); });
+    engine.RegisterScene(std::string(scenes::InGame),
+                         [data](engine::Engine& e) { BuildLevelSceneFrom(e, *data); });
     engine.RegisterScene(std::string(scenes::MenuSample), BuildMenuSampleScene);
     engine.RegisterScene(std::string(scenes::InGameSample), BuildInGameSampleScene);
     engine.RegisterScene(std::string(Loading::SceneName), BuildLoadingScene);

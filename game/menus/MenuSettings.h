@@ -15,10 +15,9 @@ struct MenuSettings {
     // The consent page's two documents.
     std::string TermsOfUseUrl = "https://www.example.com/busstuntdriver/terms-of-use";
     std::string PrivacyPolicyUrl = "https://www.example.com/busstuntdriver/privacy-policy";
-    // Coins per garage index. Bus 0 is free; a level after the first pays 720, so the next bus
-    // takes one or two replays and the last one about seventeen.
-    std::vector<int> carsPrice{0,    500,  1000, 1500, 2200,  3000,
-                               4000, 5000, 6500, 8000, 10000, 12500};
+    // Coins per garage index, one per bus: the prices of the bus data file, which the menu
+    // scene fills in.
+    std::vector<int> carsPrice;
 };
 
 }  // namespace game

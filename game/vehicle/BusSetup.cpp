@@ -41,6 +41,11 @@ kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& design,
     collider.spring = design.spring;
     collider.damper = design.damper;
     collider.targetPosition = 0.5f;
+    for (engine::WheelFrictionCurve* curve :
+         {&collider.forwardFriction, &collider.sidewaysFriction}) {
+        curve->extremumValue *= design.grip;
+        curve->asymptoteValue *= design.grip;
+    }
     const float restDrop = (1 - collider.targetPosition) * design.suspensionDistance;
     const float centre = design.wheelRadius + restDrop - design.rideHeight;
     wheelObject.transform().SetLocalPosition({place.x, centre, place.z});

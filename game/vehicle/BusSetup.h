@@ -45,6 +45,8 @@ struct BusSpec {
     // The steering aid's yaw push outruns what a long bus turns at full lock and low speed, and
     // the tyres turn the surplus into speed: a coasting bus would speed up in a tight circle.
     bool steeringHelper = false;
+    // Tyres: scales the peak and the sliding grip of every tyre, forward and sideways.
+    float grip = 1;
 };
 
 // The default bus made `mass` kg heavy: engine torque, brakes, anti-roll bars, springs and

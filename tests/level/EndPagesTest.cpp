@@ -15,7 +15,7 @@ struct EndPagesTest : leveltest::LevelFixture, ::testing::Test {
         ASSERT_TRUE(Named(button).GetComponent<engine::Button>()->Click()) << button;
     }
     void Finish() {
-        Place(OnDeck(369));
+        PlaceOn("Finish");
         ASSERT_TRUE(RunUntilShown("LevelCompletePage", 1.0));
         Frames(1);
     }
@@ -61,7 +61,7 @@ TEST_F(EndPagesTest, FinishLineBooksOnceHoweverOftenTheBusCrossesIt) {
     Finish();
     EXPECT_EQ(prefs.GetInt(TotalCoins), 720);
     EXPECT_EQ(prefs.GetInt(UnlockLevels), 5);
-    Place(OnDeck(300));
+    PlaceOn("Finish", 40);
     Frames(5);
     Finish();
     gm().LevelCompletePage->SetActive(false);

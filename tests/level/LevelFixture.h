@@ -34,8 +34,10 @@ struct LevelFixture : enginetest::EngineFixture {
     engine::Object& bus() { return *gm().myCar; }
     engine::Rigidbody& body() { return *bus().GetComponent<engine::Rigidbody>(); }
     bool Shown(const std::string& name) const { return engine.Find(name) != nullptr; }
+    // Shown objects first, so that a course's parts are the chosen course's.
     engine::Object& Named(const std::string& name) {
-        engine::Object* object = engine.FindIncludingInactive(name);
+        engine::Object* object = engine.Find(name);
+        if (!object) object = engine.FindIncludingInactive(name);
         EXPECT_NE(object, nullptr) << name;
         return *object;
     }
@@ -45,10 +47,25 @@ struct LevelFixture : enginetest::EngineFixture {
         body().SetVelocity({});
         body().SetAngularVelocity({});
     }
-    // The deck's middle at a distance along the course, where the bus stands.
-    static engine::Vector3 OnDeck(float z) { return {0, 10.05f, z}; }
-    // Inside the fall zone under the deck.
-    static engine::Vector3 InFallZone() { return {30, -0.5f, 50}; }
+    // The same, turned to face a way.
+    void Place(engine::Vector3 position, engine::Quaternion rotation) {
+        bus().transform().SetRotation(rotation);
+        Place(position);
+    }
+    // Onto the road at a shown object of the chosen course (a checkpoint, the finish), facing
+    // along it, `back` metres before it.
+    void PlaceOn(const std::string& name, float back = 0) {
+        const engine::Transform& mark = Named(name).transform();
+        Place(OnRoad(mark, {0, 0, -back}), mark.rotation());
+    }
+    // A point in a mark's frame, on the road surface a little above the mark.
+    static engine::Vector3 OnRoad(const engine::Transform& mark, engine::Vector3 local) {
+        return mark.position() + mark.rotation() * local + engine::Vector3{0, 0.05f, 0};
+    }
+    // Inside the chosen course's fall zone, far under its decks.
+    engine::Vector3 InFallZone() {
+        return engine.Find("FallZone")->transform().position() + engine::Vector3{0, 0.5f, 0};
+    }
     // Runs frames until the named object is shown; false after `limit` seconds.
     bool RunUntilShown(const std::string& name, double limit) {
         const double end = engine.time().time + limit;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../engine/EngineFixture.h"
 #include "LevelFixture.h"
 #include "engine/Tween.h"
+#include "game/content/DrivingLine.h"
 #include "game/level/Obstacles.h"
 
 namespace {
@@ -180,29 +183,62 @@ TEST(TweenTest, EaseAndShorterWay) {
     EXPECT_FALSE(tween.enabled());
 }
 
-TEST(CourseObstacles, BusThatStraysIntoAHazardIsPushedByIt) {
-    leveltest::LevelFixture f;
-    f.Open();
-    engine::Object& spinner = f.Named("Spinner");
-    ASSERT_TRUE(spinner.GetComponent<engine::Rigidbody>()->isKinematic);
-    // The bus parked on the left verge, across the spinning bar's sweep.
-    f.Place({-4.0f, 10.05f, 220});
-    f.RunFor(2.0);
-    const Vector3 moved = f.bus().transform().position();
-    EXPECT_GT(Distance(moved, {-4.0f, 10.05f, 220}), 0.5f);
+// The first course with moving hazards.
+constexpr int kFirstHazardLevel = 3;
+
+TEST(CourseObstacles, TheFirstCoursesHaveNoneAndEveryLaterOneHas) {
+    for (int level = 0; level < 10; ++level) {
+        leveltest::LevelFixture f;
+        f.Open(level);
+        const bool any =
+            f.engine.Find("Spinner") || f.engine.Find("Pendulum") || f.engine.Find("Tumbler");
+        EXPECT_EQ(any, level >= kFirstHazardLevel) << level;
+    }
 }
 
-TEST(CourseObstacles, MiddleOfTheDeckIsClearOfEveryHazard) {
-    for (float z : {150.0f, 220.0f, 330.0f}) {
-        leveltest::LevelFixture f;
-        f.Open();
-        f.Place(leveltest::LevelFixture::OnDeck(z));
-        f.RunFor(4.0);
-        // The bus rises onto its wheels' ride height; along the deck it has not been pushed.
-        engine::Vector3 offset =
-            f.bus().transform().position() - leveltest::LevelFixture::OnDeck(z);
-        offset.y = 0;
-        EXPECT_LT(offset.magnitude(), 0.1f) << z;
+TEST(CourseObstacles, BusThatStraysIntoAHazardIsPushedByIt) {
+    leveltest::LevelFixture f;
+    f.Open(kFirstHazardLevel);
+    engine::Object& spinner = f.Named("Spinner");
+    ASSERT_TRUE(spinner.GetComponent<engine::Rigidbody>()->isKinematic);
+    // The bus parked on the verge, across the spinning bar's sweep.
+    const Vector3 parked = spinner.transform().position() + Vector3{0, -0.45f, 0};
+    f.Place(parked, spinner.transform().rotation());
+    f.RunFor(2.0);
+    EXPECT_GT(Distance(f.bus().transform().position(), parked), 0.5f);
+}
+
+// A bus standing on the driving line beside any hazard of any course is never touched by it.
+TEST(CourseObstacles, TheDrivingLineIsClearOfEveryHazard) {
+    for (int level = kFirstHazardLevel; level < 10; ++level) {
+        leveltest::LevelFixture probe;
+        probe.Open(level);
+        std::vector<Vector3> hazards;
+        for (const auto* body : probe.Named("Level" + std::to_string(level + 1))
+                                    .GetComponentsInChildren<engine::Rigidbody>())
+            hazards.push_back(body->transform().position());
+        ASSERT_FALSE(hazards.empty()) << level;
+        const auto& line = probe.Named("Level" + std::to_string(level + 1))
+                               .GetComponent<game::content::DrivingLine>()
+                               ->points;
+        for (const Vector3& hazard : hazards) {
+            // The line's point nearest the hazard, facing the point after it.
+            std::size_t near = 0;
+            for (std::size_t i = 0; i + 1 < line.size(); ++i)
+                if (Distance(line[i].position, hazard) < Distance(line[near].position, hazard))
+                    near = i;
+            const Vector3 at = line[near].position + Vector3{0, 0.05f, 0};
+            const Vector3 ahead = line[near + 1].position - line[near].position;
+            leveltest::LevelFixture f;
+            f.Open(level);
+            f.Place(at, engine::Quaternion::LookRotation({ahead.x, 0, ahead.z}));
+            f.RunFor(4.0);
+            // The bus rises onto its wheels' ride height; along the deck it has not been pushed.
+            Vector3 offset = f.bus().transform().position() - at;
+            offset.y = 0;
+            EXPECT_LT(offset.magnitude(), 0.1f)
+                << "level " << level + 1 << " at " << at.x << ", " << at.z;
+        }
     }
 }
 

@@ -160,19 +160,20 @@ TEST(DoorOpenTest, OnlyThePlayersBusOpensTheDoorsAndTheyStayOpen) {
     EXPECT_FALSE(door1.enabled());
     EXPECT_FALSE(door2.enabled());
 
-    // Another body through the trigger leaves them shut.
+    // Another body through the trigger, 15 m before the gate, leaves them shut.
+    const engine::Transform& gate = f.Named("DoorGate").transform();
     Object& crate = f.engine.CreateObject("Crate");
-    crate.transform().SetPosition({4, 11, 185});
+    crate.transform().SetPosition(leveltest::LevelFixture::OnRoad(gate, {4, 1, -15}));
     crate.AddComponent<engine::Rigidbody>();
     crate.AddComponent<engine::BoxCollider>();
     f.RunFor(0.5);
     EXPECT_FALSE(door1.enabled());
 
-    f.Place(leveltest::LevelFixture::OnDeck(185));
+    f.Place(leveltest::LevelFixture::OnRoad(gate, {0, 0, -15}), gate.rotation());
     f.Frames(3);
     EXPECT_TRUE(door1.enabled());
     EXPECT_TRUE(door2.enabled());
-    f.Place(leveltest::LevelFixture::OnDeck(100));
+    f.PlaceOn("SpawnPoint1");
     f.RunFor(1.0);
     EXPECT_TRUE(door1.enabled());
     EXPECT_GT(door1.playingSeconds(), 0.9);

@@ -13,9 +13,9 @@ struct SecondChanceTest : leveltest::LevelFixture, ::testing::Test {
     PreLf& page() { return *Named("PreLfPage").GetComponent<PreLf>(); }
     float fill() { return Named("FillBar").GetComponent<engine::Image>()->fillAmount; }
     engine::Object* checkpoint() { return SavePointHandler::_instance->mg_CurrentSavepoint.get(); }
-    // Drives into the checkpoint at a distance along the course.
-    void EnterCheckpoint(float z) {
-        Place(OnDeck(z));
+    // Drives into the course's checkpoint `number`.
+    void EnterCheckpoint(int number) {
+        PlaceOn("SavePoint" + std::to_string(number));
         Frames(3);
     }
     void Fall() {
@@ -53,7 +53,7 @@ TEST_F(SecondChanceTest, FallDrainsAFullBarInAboutSixPointSevenSecondsThenTheFai
 
 TEST_F(SecondChanceTest, ContinueAtACheckpointPutsTheBusThereFrozenForExactlyOneSecond) {
     Open();
-    EnterCheckpoint(120);
+    EnterCheckpoint(1);
     EXPECT_TRUE(logged.Contains("---- SavePoint Setting"));
     ASSERT_EQ(checkpoint(), &Named("SavePoint1"));
     gm().time = 80;
@@ -103,7 +103,7 @@ TEST_F(SecondChanceTest, ContinueBeforeAnyCheckpointReplaysTheSameLevelAndBus) {
 
 TEST_F(SecondChanceTest, TimeOutWithPointEightLeftIsGrantedFiftySeconds) {
     Open();
-    EnterCheckpoint(250);
+    EnterCheckpoint(2);
     gm().time = 0.8f + kDt;
     Frames(1);
     ASSERT_TRUE(Shown("PreLfPage"));
@@ -119,7 +119,7 @@ TEST_F(SecondChanceTest, TimeOutWithPointEightLeftIsGrantedFiftySeconds) {
 
 TEST_F(SecondChanceTest, SecondFallReopensTheBarAtTheFillItHad) {
     Open();
-    EnterCheckpoint(120);
+    EnterCheckpoint(1);
     Fall();
     RunFor(2.0);
     const float kept = page().countTimer;
@@ -132,10 +132,10 @@ TEST_F(SecondChanceTest, SecondFallReopensTheBarAtTheFillItHad) {
 
 TEST_F(SecondChanceTest, TheCheckpointEnteredLastIsWhereTheBusGoesBack) {
     Open();
-    EnterCheckpoint(120);
-    EnterCheckpoint(250);
+    EnterCheckpoint(1);
+    EnterCheckpoint(2);
     EXPECT_EQ(checkpoint(), &Named("SavePoint2"));
-    EnterCheckpoint(120);
+    EnterCheckpoint(1);
     EXPECT_EQ(checkpoint(), &Named("SavePoint1"));
     EXPECT_EQ(logged.Count("---- SavePoint Setting"), 3);
     Fall();
@@ -145,7 +145,7 @@ TEST_F(SecondChanceTest, TheCheckpointEnteredLastIsWhereTheBusGoesBack) {
 
 TEST_F(SecondChanceTest, GivingUpOpensTheFailPageAndALateRewardChangesNothing) {
     Open();
-    EnterCheckpoint(120);
+    EnterCheckpoint(1);
     Fall();
     Named("PreLfGiveUpBtn").GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(Shown("PreLfPage"));

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "MenuFixture.h"
 #include "engine/audio/Audio.h"
+#include "game/content/CourseData.h"
 #include "game/flow/Keys.h"
 #include "game/menus/MenuSettings.h"
 
 namespace {
 
 namespace keys = game::keys;
+
+std::vector<int> ShippedPrices() {
+    std::vector<int> prices;
+    for (const auto& bus : game::content::ShippedData().buses) prices.push_back(bus.price);
+    return prices;
+}
 
 struct MenuTest : menutest::MenuFixture, ::testing::Test {};
 
@@ -79,11 +87,11 @@ TEST_F(MenuTest, BackButtonsWalkThePagesBack) {
 TEST_F(MenuTest, GarageWrapsAroundInBothDirections) {
     Open();
     OpenGarage();
-    const game::MenuSettings settings;
+    const std::vector<int> prices = ShippedPrices();
     ASSERT_TRUE(Click("PrevBtn"));
     EXPECT_EQ(menu().busSelector, 11);
     EXPECT_EQ(ShownBus(), 12);
-    EXPECT_EQ(TextOf("priceText"), std::to_string(settings.carsPrice[11]));
+    EXPECT_EQ(TextOf("priceText"), std::to_string(prices[11]));
     EXPECT_TRUE(Shown("CostBtn"));
     EXPECT_TRUE(logged.Contains("lock"));
     ASSERT_TRUE(Click("NextBtn"));
@@ -94,12 +102,12 @@ TEST_F(MenuTest, GarageWrapsAroundInBothDirections) {
     for (int step = 1; step <= 12; ++step) {
         ASSERT_TRUE(Click("NextBtn"));
         EXPECT_EQ(ShownBus(), step % 12 + 1) << step;
-        EXPECT_EQ(TextOf("priceText"), std::to_string(settings.carsPrice[step % 12]));
+        EXPECT_EQ(TextOf("priceText"), std::to_string(prices[step % 12]));
     }
 }
 
 TEST_F(MenuTest, BuyingNeedsTheWholePriceAndSwitchesToTheSelectButton) {
-    const int price = game::MenuSettings{}.carsPrice[1];
+    const int price = ShippedPrices()[1];
     const struct {
         int coins;
         bool bought;
@@ -211,12 +219,12 @@ TEST_F(MenuTest, StoreLinksAndPolicyPagesOpenTheirSettings) {
     EXPECT_FALSE(Shown("AcceptPage"));
 }
 
-TEST(MenuPrices, FirstBusIsFreeAndEveryNextCostsMore) {
-    const game::MenuSettings settings;
-    ASSERT_EQ(settings.carsPrice.size(), 12u);
-    EXPECT_EQ(settings.carsPrice[0], 0);
-    for (std::size_t i = 1; i < settings.carsPrice.size(); ++i)
-        EXPECT_GT(settings.carsPrice[i], settings.carsPrice[i - 1]) << i;
+TEST(MenuPrices, TheGarageSellsAtTheBusFilesPrices) {
+    menutest::MenuFixture f;
+    f.Open();
+    EXPECT_EQ(f.menu().carsPrice, ShippedPrices());
+    EXPECT_EQ(f.menu().carsPrice, (std::vector<int>{0, 500, 1000, 1500, 2200, 3000, 4000, 5000,
+                                                    6500, 8000, 10000, 12500}));
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../engine/EngineFixture.h"
+#include "engine/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/content/CourseData.h"
+#include "game/content/DrivingLine.h"
+#include "game/content/Scenes.h"
+#include "game/flow/Keys.h"
+#include "game/level/GameManager.h"
+#include "game/menus/MenuManager.h"
+#include "kit/WheelComponent.h"
+
+namespace {
+
+using engine::Vector3;
+using game::content::GameData;
+
+// The level scene built from given data, on a chosen level and bus.
+struct SceneFromData : enginetest::EngineFixture, ::testing::Test {
+    GameData data = game::content::ShippedData();
+
+    void Open(int level, int bus) {
+        engine.RegisterScene(
+            "InGame", [this](engine::Engine& e) { game::content::BuildLevelSceneFrom(e, data); });
+        prefs.SetInt(game::keys::SelectLevel, level);
+        prefs.SetInt(game::keys::SelectBus, bus);
+        engine.LoadScene("InGame");
+        engine.Tick(1.0f / 60);
+    }
+    engine::Object& Level(int index) {
+        return *engine.FindIncludingInactive("Level" + std::to_string(index + 1));
+    }
+};
+
+TEST_F(SceneFromData, EveryCourseBecomesItsLevelObjectWithEveryNamedPart) {
+    Open(0, 0);
+    for (int i = 0; i < game::content::kCourseCount; ++i) {
+        SCOPED_TRACE(i);
+        engine::Object& level = Level(i);
+        const auto& course = data.courses[static_cast<std::size_t>(i)];
+        const auto* line = level.GetComponent<game::content::DrivingLine>();
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->points.size(), course.drivingLine.size());
+        EXPECT_EQ(line->points.back().position, course.drivingLine.back().position);
+        EXPECT_EQ(line->points.back().speed, course.drivingLine.back().speed);
+        for (const char* part : {"Finish", "FallZone", "SavePoint1", "SavePoint2", "BusStop",
+                                 "BusStop/InPos", "DropOff/outPos", "DoorGate", "Deck1"})
+            EXPECT_NE(level.FindChild(part), nullptr) << part;
+        EXPECT_EQ(level.FindChild("Finish")->transform().position(), course.finish.position);
+        EXPECT_EQ(level.FindChild("BusStop/InPos")->transform().position(), course.pickup.target);
+        EXPECT_EQ(level.GetComponentsInChildren<kit::GroundMaterial>(true).size(),
+                  course.decks.size());
+    }
+}
+
+TEST_F(SceneFromData, TheChosenBusStandsOnTheCoursesSpawnPointWithItsOwnBuild) {
+    data.courses[2].spawn.position = data.courses[2].drivingLine[4].position + Vector3{0, 0.05f, 0};
+    data.courses[2].spawn.yaw = 90;
+    data.buses[4].colour = {0.1f, 0.2f, 0.3f, 1};
+    data.buses[4].build.mass = 20000;
+    data.buses[4].size = {2.5f, 3.0f, 10.0f};
+    Open(2, 4);
+    engine::Object& bus = *game::GameManager::Instance->myCar;
+    EXPECT_EQ(bus.name(), "Bus5");
+    EXPECT_EQ(bus.transform().position(), data.courses[2].spawn.position);
+    EXPECT_NEAR(bus.transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(bus.GetComponent<engine::Rigidbody>()->mass, 20000);
+    engine::Object& body = *bus.FindChild("Body");
+    EXPECT_EQ(body.GetComponent<engine::Renderer>()->color, data.buses[4].colour);
+    EXPECT_EQ(body.GetComponent<engine::BoxCollider>()->size, (Vector3{2.5f, 3.0f, 10.0f}));
+}
+
+TEST_F(SceneFromData, TheGaragePricesAreTheBusFilesPrices) {
+    data.buses[1].price = 777;
+    engine.RegisterScene("Menu",
+                         [this](engine::Engine& e) { game::content::BuildMenuSceneFrom(e, data); });
+    engine.LoadScene("Menu");
+    engine.Tick(1.0f / 60);
+    const auto* menu = engine.FindObjectOfType<game::menumanager>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->carsPrice[1], 777);
+    EXPECT_EQ(menu->carsPrice[11], data.buses[11].price);
+}
+
+}  // namespace

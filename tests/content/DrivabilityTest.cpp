@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LineDriver.h"
+#include "game/content/DrivingLine.h"
+#include "level/LevelFixture.h"
+
+namespace {
+
+constexpr float kTimeLimits[] = {100, 100, 130, 170, 150, 150, 210, 155, 225, 220};
+
+struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
+    // Drives `bus` along the level's line until the level ends one way or another; returns the
+    // seconds it took.
+    float DriveLine(int level, int bus) {
+        Open(level, bus);
+        const auto* line =
+            Named("Level" + std::to_string(level + 1)).GetComponent<game::content::DrivingLine>();
+        EXPECT_NE(line, nullptr);
+        if (!line) return 0;
+        const float limit = gm().time;
+        contenttest::LineDriver driver(line->points, this->bus());
+        while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
+            driver.Drive();
+            engine.Tick(kDt);
+        }
+        driver.Release();
+        return limit - gm().time;
+    }
+    std::string Where() {
+        const engine::Vector3 at = bus().transform().position();
+        return "stopped at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+               std::to_string(at.z);
+    }
+};
+
+// Every course can be driven from its spawn point into its finish with the first bus along
+// its driving line, without a fall, using 55 to 80 % of its time limit.
+TEST_P(Drive, TheFirstBusFinishesAlongTheLineWithAFairShareOfTheTimeLeft) {
+    const int level = GetParam();
+    const float limit = kTimeLimits[level];
+    const float used = DriveLine(level, 0);
+    EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << used << " s";
+    EXPECT_FALSE(Shown("PreLfPage")) << Where();
+    EXPECT_GE(used / limit, 0.55f) << used << " s";
+    EXPECT_LE(used / limit, 0.80f) << used << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, Drive, ::testing::Range(0, 10));
+
+// Every bus of the garage gets round the hardest course, jumps and narrow bridges included.
+struct DriveBus : Drive {};
+
+TEST_P(DriveBus, EveryBusFinishesTheLastCourse) {
+    const float used = DriveLine(9, GetParam());
+    EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << used << " s";
+    EXPECT_FALSE(Shown("PreLfPage")) << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, DriveBus, ::testing::Range(0, 12));
+
+}  // namespace
