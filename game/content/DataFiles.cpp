@@ -9,12 +9,8 @@ namespace game::content {
 
 namespace {
 
-// The data folder of the source tree this file was compiled from; the build passes absolute
-// source paths, so the shipped data is found from any working directory.
-std::filesystem::path SourceDataFolder() {
-    const std::filesystem::path here(__FILE__);
-    return here.parent_path().parent_path().parent_path() / "data";
-}
+// The data folder of the source tree the program was built from.
+std::filesystem::path SourceDataFolder() { return BUSGAME_DATA_DIR; }
 
 }  // namespace
 
