@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/content/CourseData.h"
+#include "game/content/DoorSwing.h"
 #include "game/content/DrivingLine.h"
 #include "game/level/GameManager.h"
 #include "game/level/Obstacles.h"
@@ -77,18 +78,54 @@ void BuildCheckpoints(engine::Engine& engine, engine::Object& level, const Cours
             .AddComponent<SavePointSetter>();
 }
 
-// A character with its animator; presentation only, so it has no collider.
+// A shape a front-end draws for an object without a collider.
+engine::Renderer& Show(engine::Object& object, engine::RenderShape shape, Vector3 size,
+                       Vector3 center, engine::Color colour) {
+    auto& renderer = object.AddComponent<engine::Renderer>();
+    renderer.shape = shape;
+    renderer.size = size;
+    renderer.center = center;
+    renderer.color = colour;
+    return renderer;
+}
+
+// Passengers wear one of a few coats, picked by their name so that every run looks the same.
+engine::Color CoatColour(const std::string& name) {
+    static constexpr engine::Color kCoats[] = {{0.8f, 0.2f, 0.2f, 1},
+                                               {0.2f, 0.4f, 0.8f, 1},
+                                               {0.2f, 0.6f, 0.3f, 1},
+                                               {0.7f, 0.5f, 0.8f, 1},
+                                               {0.9f, 0.7f, 0.2f, 1}};
+    std::size_t sum = 0;
+    for (char c : name) sum += static_cast<unsigned char>(c);
+    return kCoats[sum % std::size(kCoats)];
+}
+
+// A character with its animator; presentation only, so it has no collider. A seated one is
+// shorter.
 engine::Object& Character(engine::Engine& engine, const std::string& name, engine::Object& parent,
-                          Vector3 position) {
+                          Vector3 position, float height = 1.75f) {
     engine::Object& character = Place(engine, name, parent, position);
     character.AddComponent<engine::Animator>().controller = "passenger";
+    Show(character, engine::RenderShape::Capsule, {0.5f, height, 0.5f}, {0, height / 2, 0},
+         CoatColour(name));
     return character;
+}
+
+// The stop's pole and roof, each on an object of its own since an object has one colour.
+void BuildShelter(engine::Engine& engine, engine::Object& shelter) {
+    constexpr engine::Color kSteel{0.55f, 0.6f, 0.65f, 1};
+    Show(engine.CreateObject("StopPole", &shelter), engine::RenderShape::Box, {0.15f, 2.6f, 0.15f},
+         {0, 1.3f, 0}, kSteel);
+    Show(engine.CreateObject("StopRoof", &shelter), engine::RenderShape::Box, {3, 0.15f, 2},
+         {1, 2.6f, 0}, {0.2f, 0.45f, 0.7f, 1});
 }
 
 // Two of four waiting passengers walk to the boarding point; a standing and a seated character
 // are drawn from two alternatives each.
 void BuildBusStop(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
     engine::Object& shelter = Place(engine, "BusStop", level, stop.position);
+    BuildShelter(engine, shelter);
     Place(engine, "InPos", shelter, stop.target);
     const Vector3 at = stop.position;
     auto& pickup = shelter.AddComponent<randompickup>();
@@ -107,8 +144,8 @@ void BuildBusStop(engine::Engine& engine, engine::Object& level, const Passenger
     auto& selection = shelter.AddComponent<randomselection>();
     selection.G1 = Character(engine, "G1", shelter, at + Vector3{1, 0, 3});
     selection.B1 = Character(engine, "B1", shelter, at + Vector3{1, 0, 3});
-    selection.sitchar1 = Character(engine, "sitchar1", shelter, at + Vector3{1.3f, 0, 5});
-    selection.sitchar2 = Character(engine, "sitchar2", shelter, at + Vector3{1.3f, 0, 5});
+    selection.sitchar1 = Character(engine, "sitchar1", shelter, at + Vector3{1.3f, 0, 5}, 1.25f);
+    selection.sitchar2 = Character(engine, "sitchar2", shelter, at + Vector3{1.3f, 0, 5}, 1.25f);
 }
 
 void BuildDropOff(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
@@ -120,18 +157,24 @@ void BuildDropOff(engine::Engine& engine, engine::Object& level, const Passenger
             .AddComponent<DropCharMove>();
 }
 
-// A gate over the road whose two doors swing open as the bus arrives.
+// A gate over the road whose two doors swing open, away from the bus, as it arrives. Each leaf
+// hangs on a hinge at the road's edge and spans half the road.
 void BuildDoor(engine::Engine& engine, engine::Object& level, const DoorGate& door) {
     engine::Object& gate = Place(engine, "DoorGate", level, door.position, door.yaw);
     AddBox(gate, door.triggerCenter, door.triggerSize, true);
     auto& doors = gate.AddComponent<DoorOpen>();
+    const float half = door.triggerSize.x / 2;
     engine::Object* leaf[2];
     for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
         leaf[i] = &engine.CreateObject("Door" + std::to_string(i + 1), &gate);
-        leaf[i]->transform().SetLocalPosition({i == 0 ? -3.0f : 3.0f, 3, 0});
+        leaf[i]->transform().SetLocalPosition({side * half, 0, 0});
         auto& animator = leaf[i]->AddComponent<engine::Animator>();
         animator.controller = "door";
         animator.SetEnabled(false);
+        Show(*leaf[i], engine::RenderShape::Box, {half, 4, 0.3f}, {-side * half / 2, 2, 0},
+             {0.55f, 0.35f, 0.2f, 1});
+        leaf[i]->AddComponent<DoorSwing>().openAngle = side * 90;
     }
     doors.door1 = leaf[0];
     doors.door2 = leaf[1];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../engine/EngineFixture.h"
+#include "engine/Animator.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -87,3 +88,27 @@ TEST_F(SceneFromData, TheGaragePricesAreTheBusFilesPrices) {
 }
 
 }  // namespace
+
+// The doors of a gate stay shut until the bus reaches the trigger before them, then swing open
+// away from it (towards +z in the gate's frame), each leaf clearing its half of the road.
+TEST_F(SceneFromData, AGatesDoorsSwingOpenAwayFromTheBusOnceTheyPlay) {
+    Open(0, 0);
+    engine::Object& gate = *Level(0).FindChild("DoorGate");
+    auto freeEnd = [&gate](int i) {
+        const engine::Object& leaf = *gate.FindChild(i == 0 ? "Door1" : "Door2");
+        const auto& shape = *leaf.GetComponent<engine::Renderer>();
+        const Vector3 end = shape.center * 2;  // the leaf's far edge, at the road's middle
+        return gate.transform().InverseTransformPoint(leaf.transform().TransformPoint(end));
+    };
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(freeEnd(i).x, 0, 1e-4f) << "shut: the leaves meet";
+
+    for (const char* name : {"Door1", "Door2"})
+        gate.FindChild(name)->GetComponent<engine::Animator>()->SetEnabled(true);
+    for (int frame = 0; frame < 120; ++frame) engine.Tick(1.0f / 60);
+    const float half = gate.GetComponent<engine::BoxCollider>()->size.x / 2;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(freeEnd(i).z, half, 1e-3f) << "open, pointing away from the trigger";
+        EXPECT_NEAR(freeEnd(i).x, (i == 0 ? -1 : 1) * half, 1e-3f) << "at its hinge's side";
+    }
+}
