@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/content/DrivingLine.h"
 #include "game/content/LevelCourse.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
@@ -61,6 +62,13 @@ engine::Object& BuildBus(engine::Engine& engine, int index) {
     return bus;
 }
 
+// The placeholder course's driving line: down the middle of the deck, through the finish line.
+void AddDrivingLine(engine::Object& level) {
+    constexpr float kCruise = 60;  // km/h
+    auto& line = level.AddComponent<DrivingLine>();
+    line.points = {{{0, kDeckTop, 0}, kCruise}, {{0, kDeckTop, kFinishZ + 15}, kCruise}};
+}
+
 }  // namespace
 
 // The level scene: the attempt manager with the ten courses, the twelve buses and the pages.
@@ -70,7 +78,9 @@ void BuildLevelScene(engine::Engine& engine) {
 
     engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
     for (int i = 0; i < kLevelCount; ++i) {
-        manager.Levels.emplace_back(BuildLevel(engine, i));
+        engine::Object& level = BuildLevel(engine, i);
+        AddDrivingLine(level);
+        manager.Levels.emplace_back(level);
         engine::Object& spawn =
             engine.CreateObject("SpawnPoint" + std::to_string(i + 1), &spawnPoints);
         spawn.transform().SetPosition({0, kDeckTop + 0.05f, 0});
