@@ -14,6 +14,7 @@
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 #include "game/level/GameManager.h"
+#include "game/level/PreLf.h"
 #include "game/level/SavePoints.h"
 #include "game/menus/MenuManager.h"
 #include "game/vehicle/AiCar.h"
@@ -112,8 +113,12 @@ private:
         sceneChanged_ = false;
         sceneFrames_ = 0;
         const std::string& name = engine_.activeScene().name;
+        const bool wasLevel = inLevel_;
         inMenu_ = name == game::scenes::Menu;
         inLevel_ = name == game::scenes::InGame;
+        // A reward granted before any checkpoint replays the level in place of a put-back.
+        if (wasLevel && inLevel_ && secondChanceShown_ && stageOpen_) ++current().secondChances;
+        secondChanceShown_ = false;
         menu_ = inMenu_ ? engine_.FindObjectOfType<game::menumanager>() : nullptr;
         manager_ = nullptr;
         if (inMenu_ && stage_ < plan_.size() && !stageOpen_) OpenStage();
@@ -246,8 +251,15 @@ private:
             if (gm.time > 1.0f) plot_.MarkFall(position);
             watchClicked_ = false;
         }
-        if (!shown && secondChanceShown_ && !Shown(gm.LevelFailPage)) ++current().secondChances;
+        if (!shown && secondChanceShown_ && StillOffered(gm)) ++current().secondChances;
         secondChanceShown_ = shown;
+    }
+
+    // The page closed for a put-back rather than for giving up.
+    static bool StillOffered(const game::GameManager& gm) {
+        const game::PreLf* page =
+            gm.PreLfPage ? gm.PreLfPage->GetComponent<game::PreLf>() : nullptr;
+        return page && page->isShowing && !Shown(gm.LevelFailPage);
     }
 
     void ActInLevel() {
@@ -398,6 +410,9 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
         std::filesystem::create_directories(options.plotsDir, error);
         if (!std::filesystem::is_directory(options.plotsDir, error)) result.ok = false;
     }
+    // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
+    // out while its video plays.
+    adnet::Networks::Of(engine).behaviour().pauseGame = true;
     game::content::RegisterScenes(engine);
     engine.LoadScene(0);
 
@@ -412,6 +427,7 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
         }
         engine.Tick(dt);
         if (telemetry) telemetry->Row(engine);
+        if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
     }
     engine.prefs().Flush();

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
+class Engine;
 class Prefs;
-}
+}  // namespace engine
 
 namespace runner {
 
@@ -29,6 +31,8 @@ struct CampaignOptions {
     std::string logPath;        // empty: no log file
     bool quiet = false;         // no progress lines
     bool verbose = false;       // the game log on standard error
+    // Called after every frame, before the campaign acts (tests disturb the run through it).
+    std::function<void(engine::Engine&)> afterFrame;
 };
 
 // What one stage of the campaign came to.
