@@ -304,6 +304,8 @@ private:
         const Clock::time_point now = Clock::now();
         r.wallSeconds = Seconds(now - stageStartWall_);
         stageStartWall_ = now;
+        r.gameSeconds = engine_.time().time - stageStartGame_;
+        stageStartGame_ = engine_.time().time;
         if (!options_.plotsDir.empty()) WritePlot(r);
         if (out_ && !options_.quiet) PrintStage(r);
         stageOpen_ = false;
@@ -365,6 +367,7 @@ private:
     bool plotCaptured_ = false;
     int adsAtLastStageEnd_ = 0;
     Clock::time_point stageStartWall_;
+    double stageStartGame_ = 0;
 };
 
 double GameTimeCap(const std::vector<Stage>& plan) {

@@ -47,6 +47,7 @@ struct LevelResult {
     int adsShown = 0;       // interstitials and rewarded videos, from the previous stage's end
     int attempts = 0;
     bool completed = false;
+    double gameSeconds = 0;  // game time the stage took, menus and ads included
     double wallSeconds = 0;  // real time the stage took to run
 };
 
