@@ -416,7 +416,9 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
     // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
     // out while its video plays.
     adnet::Networks::Of(engine).behaviour().pauseGame = true;
-    game::content::RegisterScenes(engine);
+    game::content::ContentSettings content;
+    if (!LoadContentSettings("", content)) result.ok = false;
+    game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
 
     const Clock::time_point start = Clock::now();

@@ -1,3 +1,4 @@
+#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,6 +6,7 @@
 
 #include "game/content/Autopilot.h"
 #include "game/content/DrivingLine.h"
+#include "support/CountingNew.h"
 #include "vehicle/VehicleFixture.h"
 
 namespace {
@@ -130,6 +132,26 @@ TEST_F(AutopilotTest, ItsPathIsTheSameOnEveryRun) {
     const std::vector<Vector3> first = path();
     EXPECT_EQ(first, path());
     EXPECT_GT(first.back().x, 40) << "the bus should be round the curve by then";
+}
+
+// Its steps read what Start measured: driving on, finding the line again and braking take no
+// heap memory.
+TEST_F(AutopilotTest, AStepAllocatesNothing) {
+    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+    Drive(CurveLine(50, 20));
+    long stepAllocations = 0;
+    for (int i = 0; i < 1200; ++i) {
+        engine.Tick(vehicletest::kStep);
+        if (i == 600) car->transform().SetPosition(position() + Vector3{6, 0, 0});
+        allocations = 0;
+        counting = true;
+        pilot->FixedUpdate();
+        counting = false;
+        stepAllocations += allocations;
+    }
+    btAlignedAllocSetCustom(nullptr, nullptr);
+    EXPECT_GE(pilot->recoveries(), 1);
+    EXPECT_EQ(stepAllocations, 0);
 }
 
 }  // namespace
