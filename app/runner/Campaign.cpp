@@ -36,6 +36,7 @@ constexpr double kRetryWatchAfter = 1;  // s after a watch click that brought no
 constexpr int kSampleEvery = 5;         // frames between two path samples of the plot
 constexpr float kPutBackJump = 4;       // m in one frame: the bus was put somewhere else
 constexpr double kSlackPerLevel = 400;  // s of game time beyond the limits before giving up
+constexpr float kAdFrame = 0.25f;       // s per frame while an ad stops the game
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -176,8 +177,8 @@ private:
 
     // The menu refused what the stage needs; a player could not go on either.
     void Refused(const char* why) {
-        if (!out_ || options_.quiet) return EndStage(false), void(finished_ = true);
-        std::fprintf(out_, "level %d: the menu refused it (%s)\n", stage().level + 1, why);
+        if (out_ && !options_.quiet)
+            std::fprintf(out_, "level %d: the menu refused it (%s)\n", stage().level + 1, why);
         EndStage(false);
         finished_ = true;
     }
@@ -415,7 +416,8 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
     }
     // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
     // out while its video plays.
-    adnet::Networks::Of(engine).behaviour().pauseGame = true;
+    adnet::Networks& networks = adnet::Networks::Of(engine);
+    networks.behaviour().pauseGame = true;
     game::content::ContentSettings content;
     if (!LoadContentSettings("", content)) result.ok = false;
     game::content::RegisterScenes(engine, content);
@@ -430,7 +432,8 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
             player.GiveUp();
             break;
         }
-        engine.Tick(dt);
+        // While an ad covers the screen the game stands still; only the ad's clock runs.
+        engine.Tick(networks.adsOnScreen() > 0 ? kAdFrame : dt);
         if (telemetry) telemetry->Row(engine);
         if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
