@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,22 @@ using runner::LevelResult;
 using runner::Stage;
 
 constexpr int kLevels = 10;
+
+std::filesystem::path TempDir(const std::string& name) {
+    const char* fromCmake = std::getenv("BUSGAME_TEST_TMP");
+    std::filesystem::path dir = fromCmake != nullptr ? std::filesystem::path(fromCmake)
+                                                     : std::filesystem::temp_directory_path();
+    dir /= "CampaignTest-" + name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 constexpr int kBuses = 12;
 
 // Every campaign starts with the kit's global state as a fresh launch has it.
@@ -140,6 +160,8 @@ TEST_F(CampaignTest, AFallIsAnsweredWithTheRewardedVideoAndTheRunGoesOn) {
         body->SetVelocity(body->velocity() + engine::Vector3{25, 4, 0});
         pushed = true;
     };
+    const std::filesystem::path plots = TempDir("fall");
+    options.plotsDir = plots.string();
     const CampaignResult result = Play({{0, 0}});
     ASSERT_EQ(result.levels.size(), 1u);
     const LevelResult& r = result.levels.front();
@@ -150,6 +172,11 @@ TEST_F(CampaignTest, AFallIsAnsweredWithTheRewardedVideoAndTheRunGoesOn) {
     EXPECT_GE(r.checkpoints, 1);
     EXPECT_GE(r.adsShown, 1) << "the rewarded video";
     EXPECT_GE(recoveries, 1) << "the autopilot did not notice the put-back";
+    // The top view marks where the bus fell and where it was put back.
+    const std::string svg = ReadFile(plots / "level01.svg");
+    EXPECT_NE(svg.find("class=\"fall\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"put-back\""), std::string::npos);
+    EXPECT_NE(svg.find("<title>Level 1, bus 1, complete</title>"), std::string::npos);
 }
 
 // Held still past the first checkpoint until the time runs out: the second chance puts the bus
