@@ -174,6 +174,12 @@ void Autopilot::Pedals(float speed, float target) {
     const float error = target - speed * kKmh;  // km/h below the target
     car_->handbrakeInput = 0;
     car_->boostInput = 0;
+    if (car_->rigid && car_->rigid->isKinematic) {
+        // Held in place (put back on a checkpoint): wheels spun up now would jolt it on release.
+        car_->throttleInput = 0;
+        car_->brakeInput = tuning.restBrake;
+        return;
+    }
     if (car_->direction == -1) {
         // Letting go of both pedals takes an automatic box back out of reverse.
         car_->throttleInput = 0;

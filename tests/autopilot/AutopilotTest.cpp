@@ -104,7 +104,11 @@ TEST_F(AutopilotTest, FindsTheLineAgainAfterBeingMovedAside) {
     car->transform().SetRotation(engine::Quaternion::identity());
     body().SetVelocity({});
     body().SetAngularVelocity({});
-    Steps(1);
+    body().isKinematic = true;  // held there for a moment, as a put-back is
+    Steps(10);
+    EXPECT_EQ(car->throttleInput, 0) << "the wheels spin up while the bus is held";
+    EXPECT_GT(car->brakeInput, 0);
+    body().isKinematic = false;
     EXPECT_EQ(pilot->recoveries(), 1);
     EXPECT_LE(pilot->segment(), 1u) << "the autopilot did not take up the nearest point";
     Seconds(8);
