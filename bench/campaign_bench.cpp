@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/prefs/MemoryPrefs.h"
 #include "kit/InputSource.h"
@@ -34,6 +35,7 @@ void Campaign(benchmark::State& state) {
         wall += result.wallSeconds;
         for (const runner::LevelResult& level : result.levels) {
             const double factor = level.gameSeconds / std::max(level.wallSeconds, 1e-9);
+            state.counters["level" + std::to_string(level.level + 1) + "_x"] = factor;
             if (factor < slowest) {
                 slowest = factor;
                 slowestLevel = level.level + 1;
