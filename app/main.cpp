@@ -5,6 +5,7 @@
 #include <string>
 
 #include "play/Command.h"
+#include "runner/Campaign.h"
 #include "runner/Inspect.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
@@ -14,9 +15,17 @@ int main(int argc, char** argv) {
     CLI::App app{"busgame: a bus stunt driving game, headless by default"};
     app.require_subcommand(0, 1);
 
+    // Without a subcommand: the campaign, every level driven by the autopilot.
     runner::RunOptions run;
-    // `busgame --prefs PATH` plays the built-in session on that store, like `busgame run`.
-    app.add_option("--prefs", run.prefsPath, "Preference store file (for the default run)");
+    runner::CampaignOptions campaign;
+    app.add_option("--prefs", run.prefsPath,
+                   "Preference store file of the campaign (default: a fresh one)");
+    app.add_option("--seed", campaign.seed, "Random seed of the campaign");
+    app.add_option("--plots", campaign.plotsDir, "Write a top view (SVG) of each level here");
+    app.add_option("--telemetry", campaign.telemetryPath,
+                   "Write one CSV row per frame of the campaign to this file");
+    app.add_option("--log", campaign.logPath, "Write the campaign's game log to this file");
+    app.add_flag("--quiet", campaign.quiet, "Print no progress lines or summary");
     runner::DataPaths& data = runner::SessionDataPaths();
     app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
     app.add_option("--buses", data.busesFile, "Bus data file");
@@ -72,8 +81,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busgame: unknown scene '%s'\n", objectsScene.c_str());
         return runner::kBadInput;
     }
-    // A session without a subcommand starts from a fresh store unless one is named.
-    if (!*runCommand && run.prefsPath.empty()) {
+    if (*runCommand) return runner::Run(run);
+    // The campaign starts from a fresh store unless one is named.
+    if (run.prefsPath.empty()) {
         char folder[] = "/tmp/busgame-XXXXXX";
         if (!mkdtemp(folder)) {
             std::perror("busgame: cannot make a folder for a fresh store");
@@ -81,5 +91,5 @@ int main(int argc, char** argv) {
         }
         run.prefsPath = std::string(folder) + "/prefs.db";
     }
-    return runner::Run(run);
+    return runner::RunCampaign(run.prefsPath, campaign);
 }

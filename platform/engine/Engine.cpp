@@ -149,6 +149,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
     for (auto& object : leaving) FinishDestroy(*object);
     leaving.clear();
     std::erase(components_, nullptr);
+    runningChanged_ = true;
     prefs_.Flush();
 
     // Build the new scene without lifecycle, then wake it in hierarchy order.
@@ -188,11 +189,14 @@ void Engine::Register(Component& component) {
 
 void Engine::EnableComponent(Component& component) {
     component.enableCalled_ = true;
+    startsPending_ = true;
+    runningChanged_ = true;
     component.OnEnable();
 }
 
 void Engine::DisableComponent(Component& component) {
     component.enableCalled_ = false;
+    runningChanged_ = true;
     component.OnDisable();
 }
 
@@ -251,6 +255,7 @@ void Engine::FinishDestroy(Object& object) {
         for (auto& c : o.components_) {
             auto it = std::find(components_.begin(), components_.end(), c.get());
             if (it != components_.end()) *it = nullptr;
+            runningChanged_ = true;
             c->EndLife();
         }
         o.EndLife();
@@ -280,6 +285,7 @@ void Engine::DestroyQueuedComponents() {
         CancelInvokes(*c);
         StopRoutines(*c);
         std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+        runningChanged_ = true;
         c->EndLife();
         auto& owned = c->gameObject().components_;
         std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -305,11 +311,15 @@ void Engine::DestroyQueuedObjects() {
 
 void Engine::RunDeferredDestroys() {
     // OnDestroy may destroy more; those go in the same frame.
+    bool destroyed = false;
     while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+        destroyed = true;
         DestroyQueuedComponents();
         DestroyQueuedObjects();
     }
+    if (!destroyed) return;
     std::erase(components_, nullptr);
+    runningChanged_ = true;
 }
 
 Object* Engine::Find(std::string_view name) const {
@@ -355,11 +365,31 @@ void Engine::ForEachObject(const std::function<void(Object&)>& visit) const {
 
 template <class Hook>
 void Engine::ForEachRunning(Hook hook) {
-    // Components added during the pass have not started, so the growing list is safe by index.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Most components of a scene sit on inactive objects (the levels and buses not in play), so
+    // the pass walks a list of the started and enabled ones, kept until one starts, is enabled or
+    // disabled, or goes. Should that happen during the pass, the rest of it checks every later
+    // component as it comes, as if there were no list. Components added during the pass have not
+    // started, so the growing list is safe by index.
+    if (runningChanged_) ListRunning();
+    for (std::size_t k = 0; k < running_.size(); ++k) {
+        const std::size_t index = running_[k];
+        Component* c = components_[index];
         if (c && c->started_ && c->enableCalled_ && c->enabled_) hook(*c);
+        if (!runningChanged_) continue;
+        for (std::size_t i = index + 1; i < components_.size(); ++i) {
+            c = components_[i];
+            if (c && c->started_ && c->enableCalled_ && c->enabled_) hook(*c);
+        }
+        return;
     }
+}
+
+void Engine::ListRunning() {
+    runningChanged_ = false;
+    running_.clear();
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->started_ && c->enableCalled_)
+            running_.push_back(i);
 }
 
 void Engine::Tick(float dt) {
@@ -385,11 +415,16 @@ void Engine::Tick(float dt) {
     if (frameEnd_) frameEnd_();
 }
 
+// Only enabling makes a component ready to start, so without an enabling since the last pass
+// there is nothing to look for.
 void Engine::RunStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (!c || c->started_ || !c->enableCalled_ || !c->enabled_) continue;
         c->started_ = true;
+        runningChanged_ = true;
         c->Start();
     }
 }

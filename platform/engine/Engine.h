@@ -149,6 +149,7 @@ private:
     static bool InAnySubtree(const Object* object, const std::vector<Object*>& roots);
     template <class Hook>
     void ForEachRunning(Hook hook);
+    void ListRunning();
 
     // Waiting
     void ScheduleInvoke(Component& owner, std::function<void()> call, float seconds);
@@ -183,6 +184,10 @@ private:
     std::vector<Component*> components_;  // every live component, in the order it was added
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // Indexes in components_ of the started, enabled ones, valid while runningChanged_ is false.
+    std::vector<std::size_t> running_;
+    bool runningChanged_ = true;
+    bool startsPending_ = false;  // a component was enabled since the last start pass
 
     std::vector<DelayedCall> delayed_;
     std::vector<RoutineEntry> routines_;

@@ -1,25 +1,25 @@
 #!/bin/sh
-# busgame with no arguments plays a whole session on a fresh store of its own: the first level
-# driven to the finish, 350 coins, the second level open. Arguments: the busgame program and a
-# scratch folder.
+# busgame with no arguments plays the campaign on a fresh store of its own: every level in
+# order through the menus, a progress line per level and the summary table; the store keeps what
+# was won. Arguments: the busgame program and a scratch folder.
 set -eu
 busgame="$1"
 out="$("$busgame")"
-echo "$out" | grep -qx "attempt 1: level 1, bus 1"
-echo "$out" | grep -q "^attempt 1: level complete after "
-echo "$out" | grep -qx "summary: 350 coins, levels 1 to 2 open, 1 of 12 buses owned"
-echo "$out" | grep -q "^summary: expectations [0-9]* met, 0 not met$"
-echo "$out" | grep -q "^summary: ads admob: .*shown 1 "
+echo "$out" | grep -q "^level 1: complete, bus 1, .* of 100 s, 350 coins, "
+echo "$out" | grep -q "^level 10: complete, bus [0-9]*, .* of 220 s, "
+test "$(echo "$out" | grep -c '^level [0-9]*: complete, ')" -eq 10
+echo "$out" | grep -q "^summary: level  bus  time used  limit  coins  checkpoints"
+echo "$out" | grep -q "^summary: 10 of 10 levels complete, "
 store="$(echo "$out" | sed -n 's/^summary: store //p')"
 case "$store" in /tmp/busgame-*/prefs.db) ;; *) echo "not a fresh store: $store"; exit 1 ;; esac
-cat > "$2/check.script" <<'SCRIPT'
-expect coins 350
-expect unlocked 1
-expect pref SelectLevel 0
-expect pref SelectBus 0
+# The last level's coins are the balance left in the store, all ten levels open.
+coins="$(echo "$out" | sed -n 's/^level 10: complete, bus [0-9]*, [0-9.]* s of [0-9]* s, \([0-9]*\) coins.*/\1/p')"
+cat > "$2/check.script" <<SCRIPT
+expect coins $coins
+expect unlocked 10
+expect pref SelectLevel 9
 SCRIPT
 "$busgame" run --prefs "$store" --script "$2/check.script" --quiet
-# A second session without arguments starts afresh; on a given store it adds another 350.
-"$busgame" | grep -qx "summary: 350 coins, levels 1 to 2 open, 1 of 12 buses owned"
-"$busgame" --prefs "$store" | grep -qx "summary: 700 coins, levels 1 to 2 open, 1 of 12 buses owned"
+# The garage bought better buses on the way.
+echo "$out" | grep -q "^level 10: complete, bus 1, " && { echo "never bought a bus"; exit 1; }
 rm -rf "$(dirname "$store")"

@@ -1,0 +1,197 @@
+#include "game/content/Autopilot.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "engine/Object.h"
+#include "engine/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/vehicle/AiCar.h"
+#include "kit/WheelComponent.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr float kKmh = 3.6f;  // km/h per m/s
+// Height differences beyond the vehicle's own height over the road count this much more than
+// horizontal ones when finding the line's nearest point, so that a deck above or below the
+// vehicle is never taken for its own.
+constexpr float kVerticalWeight = 3;
+constexpr float kVerticalSlack = 1.5f;  // m
+
+engine::Vector3 Flat(engine::Vector3 v) {
+    return {v.x, 0, v.z};
+}
+
+float AxleZ(const kit::WheelComponent* left, const kit::WheelComponent* right, float fallback) {
+    if (!left || !right) return fallback;
+    return 0.5f * (left->transform().localPosition().z + right->transform().localPosition().z);
+}
+
+}  // namespace
+
+void Autopilot::Start() {
+    car_ = GetComponent<AiCar>();
+    assert(car_ && "an Autopilot goes on a vehicle's root, next to its AiCar");
+    car_->externalController = true;
+    if (!car_->engineRunning) car_->StartEngine();
+    Prepare();
+}
+
+// The line's lengths and the vehicle's axles are measured once, so that the steps only read.
+void Autopilot::Prepare() {
+    along_.clear();
+    if (line) {
+        const std::vector<Waypoint>& points = line->points;
+        along_.reserve(points.size());
+        float total = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (i > 0) total += (points[i].position - points[i - 1].position).magnitude();
+            along_.push_back(total);
+        }
+    }
+    const float front = AxleZ(car_->FrontLeftWheelCollider, car_->FrontRightWheelCollider, 3);
+    rearAxleZ_ = AxleZ(car_->RearLeftWheelCollider, car_->RearRightWheelCollider, -3);
+    wheelbase_ = std::max(front - rearAxleZ_, 1.0f);
+    placed_ = false;
+}
+
+void Autopilot::FixedUpdate() {
+    if (!car_ || !line || line->points.size() < 2) return;
+    if (along_.size() != line->points.size()) Prepare();
+    car_->externalController = true;
+    const engine::Vector3 reference = Reference();
+    const bool moved = placed_ && (reference - lastReference_).magnitude() > tuning.jump;
+    if (!placed_ || moved) {
+        FindPlace(reference);
+    } else {
+        Advance(reference);
+        if (crossTrack_ > tuning.offLine) FindPlace(reference);
+    }
+    lastReference_ = reference;
+
+    const engine::Vector3 velocity = car_->rigid ? car_->rigid->velocity() : engine::Vector3{};
+    const float speed =
+        engine::Dot(velocity, car_->transform().forward());  // m/s, < 0 rolling back
+    const float lookAhead = std::clamp(tuning.lookAheadMin + tuning.lookAheadPerSpeed * speed,
+                                       tuning.lookAheadMin, tuning.lookAheadMax);
+    car_->steerInput = SteerTowards(PointAhead(lookAhead), reference);
+    target_ = PlanSpeed(speed);
+    Pedals(speed, target_);
+}
+
+// Pure pursuit turns about the rear axle, so that is where the vehicle is measured.
+engine::Vector3 Autopilot::Reference() const {
+    return car_->transform().TransformPoint({0, 0, rearAxleZ_});
+}
+
+Autopilot::Projection Autopilot::Project(engine::Vector3 point, std::size_t segment) const {
+    const std::vector<Waypoint>& points = line->points;
+    const engine::Vector3 a = points[segment].position;
+    const engine::Vector3 ab = points[segment + 1].position - a;
+    const float length2 = std::max(engine::Dot(ab, ab), 1e-6f);
+    const bool last = segment + 2 == points.size();
+    float t = engine::Dot(point - a, ab) / length2;
+    t = last ? std::max(t, 0.0f) : std::clamp(t, 0.0f, 1.0f);
+    const engine::Vector3 offset = point - (a + ab * t);
+    const float height = std::max(std::fabs(offset.y) - kVerticalSlack, 0.0f);
+    return {segment, t, Flat(offset).magnitude(), kVerticalWeight * height};
+}
+
+// Of equally near segments the later one wins: at a corner point that is the way on.
+void Autopilot::FindPlace(engine::Vector3 reference) {
+    Projection best;
+    best.height = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i + 1 < line->points.size(); ++i) {
+        const Projection p = Project(reference, i);
+        if (p.distance + p.height <= best.distance + best.height) best = p;
+    }
+    if (placed_) ++recoveries_;
+    placed_ = true;
+    segment_ = best.segment;
+    t_ = best.t;
+    crossTrack_ = best.distance;
+}
+
+// Progress only moves forwards, one segment at a time as each is passed.
+void Autopilot::Advance(engine::Vector3 reference) {
+    Projection p = Project(reference, segment_);
+    while (p.t >= 1 && p.segment + 2 < line->points.size()) {
+        const Projection next = Project(reference, p.segment + 1);
+        p = next;
+    }
+    segment_ = p.segment;
+    t_ = p.t;
+    crossTrack_ = p.distance;
+}
+
+// Walks `distance` metres along the line from the vehicle's place on it; past the last point the
+// last segment goes on straight.
+engine::Vector3 Autopilot::PointAhead(float distance) const {
+    const std::vector<Waypoint>& points = line->points;
+    std::size_t i = segment_;
+    float from = along_[i] + t_ * (along_[i + 1] - along_[i]);
+    float goal = from + distance;
+    while (i + 2 < points.size() && along_[i + 1] < goal) ++i;
+    const float length = std::max(along_[i + 1] - along_[i], 1e-3f);
+    const float t = (goal - along_[i]) / length;
+    return points[i].position + (points[i + 1].position - points[i].position) * t;
+}
+
+// The steering angle whose arc from the rear axle runs through the target, as a share of the
+// vehicle's current steering limit.
+float Autopilot::SteerTowards(engine::Vector3 target, engine::Vector3 reference) const {
+    const engine::Vector3 local = car_->transform().InverseTransformDirection(target - reference);
+    const float distance2 = std::max(local.x * local.x + local.z * local.z, 1e-3f);
+    float curvature = 2 * local.x / distance2;
+    if (local.z < 0) curvature = local.x >= 0 ? 1 / wheelbase_ : -1 / wheelbase_;  // turn round
+    const float angle = std::atan(curvature * wheelbase_) * engine::kRad2Deg;
+    const float limit = std::max(car_->steerAngle, 1.0f);
+    return std::clamp(angle / limit, -1.0f, 1.0f);
+}
+
+// The target speed of the next point, lowered wherever a slower point ahead could otherwise not
+// be reached at its own speed with the planned braking.
+float Autopilot::PlanSpeed(float speed) const {
+    const std::vector<Waypoint>& points = line->points;
+    const float here = along_[segment_] + t_ * (along_[segment_ + 1] - along_[segment_]);
+    const float margin = std::max(speed, 0.0f) * tuning.reactionTime;
+    float target = points[segment_ + 1].speed / kKmh;
+    for (std::size_t j = segment_ + 1; j < points.size(); ++j) {
+        const float ahead = along_[j] - here;
+        if (ahead > tuning.brakeHorizon) break;
+        const float room = std::max(ahead - margin, 0.0f);
+        const float v = points[j].speed / kKmh;
+        target = std::min(target, std::sqrt(v * v + 2 * tuning.plannedDeceleration * room));
+    }
+    return target * kKmh;
+}
+
+void Autopilot::Pedals(float speed, float target) {
+    const float error = target - speed * kKmh;  // km/h below the target
+    car_->handbrakeInput = 0;
+    car_->boostInput = 0;
+    if (car_->rigid && car_->rigid->isKinematic) {
+        // Held in place (put back on a checkpoint): wheels spun up now would jolt it on release.
+        car_->throttleInput = 0;
+        car_->brakeInput = tuning.restBrake;
+        return;
+    }
+    if (car_->direction == -1) {
+        // Letting go of both pedals takes an automatic box back out of reverse.
+        car_->throttleInput = 0;
+        car_->brakeInput = 0;
+        return;
+    }
+    car_->throttleInput = std::clamp((error + tuning.coastBand) / tuning.throttleBand, 0.0f, 1.0f);
+    const float over = -error - tuning.coastBand;
+    float brake = std::clamp(over / tuning.brakeBand, 0.0f, 1.0f);
+    if (speed < 2) brake = std::min(brake, tuning.restBrake);
+    car_->brakeInput = brake;
+    if (brake > 0) car_->throttleInput = 0;
+}
+
+}  // namespace game::content
