@@ -24,9 +24,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The frame hooks. One a component leaves as it is marks itself at its first call, and the
+    // engine leaves the component out of that hook's pass from then on; so an override never
+    // calls these base versions.
+    virtual void FixedUpdate() { emptyHooks_ |= kFixedUpdateHook; }
+    virtual void Update() { emptyHooks_ |= kUpdateHook; }
+    virtual void LateUpdate() { emptyHooks_ |= kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -67,6 +70,9 @@ private:
     friend class Object;
     friend class Engine;
     void ScheduleInvoke(std::function<void()> call, float seconds);
+
+    enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+    unsigned char emptyHooks_ = 0;  // the frame hooks found to be the empty base versions
 
     Object* object_ = nullptr;
     bool enabled_ = true;

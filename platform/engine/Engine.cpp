@@ -363,33 +363,53 @@ void Engine::ForEachObject(const std::function<void(Object&)>& visit) const {
 // ---------------------------------------------------------------------------------------------
 // Frames
 
+namespace {
+
+int HookList(unsigned char hookBit) {
+    return hookBit == 1 ? 0 : hookBit == 2 ? 1 : 2;
+}
+
+}  // namespace
+
 template <class Hook>
-void Engine::ForEachRunning(Hook hook) {
-    // Most components of a scene sit on inactive objects (the levels and buses not in play), so
-    // the pass walks a list of the started and enabled ones, kept until one starts, is enabled or
-    // disabled, or goes. Should that happen during the pass, the rest of it checks every later
-    // component as it comes, as if there were no list. Components added during the pass have not
-    // started, so the growing list is safe by index.
-    if (runningChanged_) ListRunning();
-    for (std::size_t k = 0; k < running_.size(); ++k) {
-        const std::size_t index = running_[k];
-        Component* c = components_[index];
-        if (c && c->started_ && c->enableCalled_ && c->enabled_) hook(*c);
+void Engine::ForEachRunning(unsigned char hookBit, Hook hook) {
+    // Most components of a scene sit on inactive objects (the levels and buses not in play), and
+    // most of the rest (colliders, renderers, markers) have no frame hooks, so the pass walks a
+    // list of the started and enabled ones with this hook, kept until one starts, is enabled or
+    // disabled, goes, or turns out to have an empty hook. Should one of the first four happen
+    // during the pass, the rest of it checks every later component as it comes, as if there
+    // were no list. Components added during the pass have not started, so the growing list is
+    // safe by index.
+    if (runningChanged_ || emptyHookFound_) ListRunning();
+    auto runs = [hookBit](const Component* c) {
+        return c && c->started_ && c->enableCalled_ && c->enabled_ && !(c->emptyHooks_ & hookBit);
+    };
+    auto call = [this, hookBit, &hook](Component& c) {
+        hook(c);
+        if (c.emptyHooks_ & hookBit) emptyHookFound_ = true;
+    };
+    const std::vector<std::size_t>& list = running_[HookList(hookBit)];
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const std::size_t index = list[k];
+        if (Component* c = components_[index]; runs(c)) call(*c);
         if (!runningChanged_) continue;
-        for (std::size_t i = index + 1; i < components_.size(); ++i) {
-            c = components_[i];
-            if (c && c->started_ && c->enableCalled_ && c->enabled_) hook(*c);
-        }
+        for (std::size_t i = index + 1; i < components_.size(); ++i)
+            if (Component* c = components_[i]; runs(c)) call(*c);
         return;
     }
 }
 
 void Engine::ListRunning() {
     runningChanged_ = false;
-    running_.clear();
-    for (std::size_t i = 0; i < components_.size(); ++i)
-        if (Component* c = components_[i]; c && c->started_ && c->enableCalled_)
-            running_.push_back(i);
+    emptyHookFound_ = false;
+    for (auto& list : running_) list.clear();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        const Component* c = components_[i];
+        if (!c || !c->started_ || !c->enableCalled_) continue;
+        for (unsigned char bit :
+             {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
+            if (!(c->emptyHooks_ & bit)) running_[HookList(bit)].push_back(i);
+    }
 }
 
 void Engine::Tick(float dt) {
@@ -403,10 +423,10 @@ void Engine::Tick(float dt) {
     RunPendingSceneLoad();
     RunStarts();
     RunFixedSteps();
-    ForEachRunning([](Component& c) { c.Update(); });
+    ForEachRunning(Component::kUpdateHook, [](Component& c) { c.Update(); });
     RunDelayedCalls();
     RunDueRoutines();
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    ForEachRunning(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 
     RunEndOfFrameRoutines();
     RunDeferredDestroys();
@@ -442,7 +462,7 @@ void Engine::RunFixedSteps() {
         time_.fixedTime += step;
         time_.time = time_.fixedTime;
         RunStarts();  // objects woken by the previous step's callbacks
-        ForEachRunning([](Component& c) { c.FixedUpdate(); });
+        ForEachRunning(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         physics_->Step(time_.fixedDeltaTime);
         physics_->DispatchCallbacks();
     }

@@ -148,7 +148,7 @@ private:
     void ForgetQueuedDestroysIn(const std::vector<Object*>& freed);
     static bool InAnySubtree(const Object* object, const std::vector<Object*>& roots);
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void ForEachRunning(unsigned char hookBit, Hook hook);
     void ListRunning();
 
     // Waiting
@@ -184,9 +184,13 @@ private:
     std::vector<Component*> components_;  // every live component, in the order it was added
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    // Indexes in components_ of the started, enabled ones, valid while runningChanged_ is false.
-    std::vector<std::size_t> running_;
+    // Per frame hook (fixed step, frame, late frame): indexes in components_ of the started,
+    // enabled components whose hook is not known to be empty, valid while runningChanged_ is
+    // false. A component found to have an empty hook sets emptyHookFound_, so that the next
+    // pass lists again without it.
+    std::vector<std::size_t> running_[3];
     bool runningChanged_ = true;
+    bool emptyHookFound_ = false;
     bool startsPending_ = false;  // a component was enabled since the last start pass
 
     std::vector<DelayedCall> delayed_;

@@ -58,7 +58,6 @@ struct TraceHolder {
 };
 
 struct LifecycleTest : TraceHolder, enginetest::EngineFixture, ::testing::Test {
-
     Recorder& AddRecorder(Object& object) { return object.AddComponent<Recorder>(&trace); }
     void RegisterScene(const std::string& name, const std::string& objectName) {
         engine.RegisterScene(name, [this, objectName](engine::Engine& e) {
@@ -171,6 +170,64 @@ TEST_F(LifecycleTest, ComponentAddedAtRuntimeWakesAtOnceAndDisabledOneDoesNotUpd
     engine.Tick(0.02f);
     EXPECT_EQ(TakeTrace(), (Trace{"host OnEnable", "host Start", "host FixedUpdate", "host Update",
                                   "host LateUpdate"}));
+}
+
+// Writes only the one frame hook it has; the others stay the empty base versions.
+template <int Hook>
+class OneHook : public Component {
+public:
+    explicit OneHook(Trace* trace) : trace(trace) {}
+    Trace* trace;
+    void Add(const char* what) { trace->push_back(gameObject().name() + " " + what); }
+};
+struct FixedOnly : OneHook<0> {
+    using OneHook::OneHook;
+    void FixedUpdate() override { Add("FixedUpdate"); }
+};
+struct UpdateOnly : OneHook<1> {
+    using OneHook::OneHook;
+    void Update() override { Add("Update"); }
+};
+struct LateOnly : OneHook<2> {
+    using OneHook::OneHook;
+    void LateUpdate() override { Add("LateUpdate"); }
+};
+
+// Components with some hooks left empty, interleaved with full ones, keep getting the hooks
+// they have, in component order, frame after frame, also after one of them is switched off and
+// on again and a new one joins.
+TEST_F(LifecycleTest, ComponentsGetTheHooksTheyHaveInOrderWhateverTheOthersLeaveEmpty) {
+    engine.RegisterScene("S", [this](engine::Engine& e) {
+        e.CreateObject("f").AddComponent<FixedOnly>(&trace);
+        e.CreateObject("plain").AddComponent<engine::BoxCollider>();
+        AddRecorder(e.CreateObject("r")).scheduleWaits = false;
+        e.CreateObject("u").AddComponent<UpdateOnly>(&trace);
+        e.CreateObject("l").AddComponent<LateOnly>(&trace);
+    });
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    TakeTrace();
+    const Trace frame{"f FixedUpdate", "r FixedUpdate", "r Update",
+                      "u Update",      "r LateUpdate",  "l LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        engine.Tick(0.02f);
+        EXPECT_EQ(TakeTrace(), frame) << "frame " << i;
+    }
+
+    Component& update = *engine.Find("u")->GetComponent<UpdateOnly>();
+    update.SetEnabled(false);
+    engine.Tick(0.02f);
+    EXPECT_EQ(TakeTrace(), (Trace{"f FixedUpdate", "r FixedUpdate", "r Update", "r LateUpdate",
+                                  "l LateUpdate"}));
+    update.SetEnabled(true);
+    engine.Find("f")->AddComponent<LateOnly>(&trace);
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    const Trace twice{"f FixedUpdate", "r FixedUpdate", "r Update",     "u Update",
+                      "r LateUpdate",  "l LateUpdate",  "f LateUpdate", "f FixedUpdate",
+                      "r FixedUpdate", "r Update",      "u Update",     "r LateUpdate",
+                      "l LateUpdate",  "f LateUpdate"};
+    EXPECT_EQ(TakeTrace(), twice);
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
