@@ -40,7 +40,10 @@ struct Vector3 {
 
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     float sqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 normalized() const;
+    Vector3 normalized() const {
+        const float m = magnitude();
+        return m > 1e-5f ? Vector3{x / m, y / m, z / m} : zero();
+    }
 
     Vector3& operator+=(Vector3 o) {
         x += o.x;
@@ -82,10 +85,19 @@ inline Vector3 operator/(Vector3 a, float s) {
     return {a.x / s, a.y / s, a.z / s};
 }
 
-float Dot(Vector3 a, Vector3 b);
-Vector3 Cross(Vector3 a, Vector3 b);
-float Distance(Vector3 a, Vector3 b);
-Vector3 Scale(Vector3 a, Vector3 b);
+// The small operations every physics step runs many times are defined here, to be inlined.
+inline float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Distance(Vector3 a, Vector3 b) {
+    return (a - b).magnitude();
+}
+inline Vector3 Scale(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vector3 Lerp(Vector3 a, Vector3 b, float t);
 // Moves current towards target by at most maxDistanceDelta, never overshooting.
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
@@ -108,13 +120,28 @@ struct Quaternion {
     // Euler angles in degrees, each in [0, 360), that Euler() turns back into this rotation.
     Vector3 eulerAngles() const;
     Quaternion inverse() const { return {-x, -y, -z, w}; }
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     bool operator==(const Quaternion&) const = default;
 };
 
-Quaternion operator*(Quaternion a, Quaternion b);
-Vector3 operator*(Quaternion q, Vector3 v);
-float Dot(Quaternion a, Quaternion b);
+inline Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+inline Vector3 operator*(Quaternion q, Vector3 v) {
+    const Vector3 u{q.x, q.y, q.z};
+    const Vector3 t = Cross(u, v) * 2.0f;
+    return v + t * q.w + Cross(u, t);
+}
+inline float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 float Angle(Quaternion a, Quaternion b);
 Quaternion Slerp(Quaternion a, Quaternion b, float t);
 Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
