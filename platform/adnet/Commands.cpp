@@ -22,8 +22,14 @@ struct Target {
     std::optional<AdKind> kind;
 };
 
+// Built by appending: GCC 12 at -O3 warns falsely about "'" + std::string.
 std::string Quote(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted += '\'';
+    quoted += word;
+    quoted += '\'';
+    return quoted;
 }
 
 std::optional<double> ParseNumber(std::string_view word) {
