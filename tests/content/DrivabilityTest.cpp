@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LineDriver.h"
+#include "game/content/Autopilot.h"
 #include "game/content/DrivingLine.h"
 #include "level/LevelFixture.h"
 
@@ -11,21 +11,18 @@ namespace {
 constexpr float kTimeLimits[] = {100, 100, 130, 170, 150, 150, 210, 155, 225, 220};
 
 struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
-    // Drives `bus` along the level's line until the level ends one way or another; returns the
-    // seconds it took.
+    // The autopilot drives `bus` along the level's line until the level ends one way or another;
+    // returns the seconds it took.
     float DriveLine(int level, int bus) {
         Open(level, bus);
-        const auto* line =
+        auto* line =
             Named("Level" + std::to_string(level + 1)).GetComponent<game::content::DrivingLine>();
         EXPECT_NE(line, nullptr);
         if (!line) return 0;
         const float limit = gm().time;
-        contenttest::LineDriver driver(line->points, this->bus());
-        while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
-            driver.Drive();
+        this->bus().AddComponent<game::content::Autopilot>().line = line;
+        while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1)
             engine.Tick(kDt);
-        }
-        driver.Release();
         return limit - gm().time;
     }
     std::string Where() {
@@ -36,7 +33,8 @@ struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
 };
 
 // Every course can be driven from its spawn point into its finish with the first bus along
-// its driving line, without a fall, using 55 to 80 % of its time limit.
+// its driving line, without a fall, using 55 to 80 % of its time limit: the time limits are
+// fair, with 20 to 45 % of them left.
 TEST_P(Drive, TheFirstBusFinishesAlongTheLineWithAFairShareOfTheTimeLeft) {
     const int level = GetParam();
     const float limit = kTimeLimits[level];
