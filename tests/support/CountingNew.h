@@ -46,4 +46,18 @@ void operator delete(void* memory, std::size_t) noexcept {
 void operator delete[](void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+// The library's temporary buffers use the nothrow forms; left alone, they would pair the
+// sanitizer's new with our free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedMalloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedMalloc(size);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
 #pragma GCC diagnostic pop
