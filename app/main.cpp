@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SessionOptions.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
 #include "runner/Inspect.h"
@@ -30,31 +31,11 @@ int main(int argc, char** argv) {
     app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
     app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
-    runCommand->add_option("--script", run.scriptPath, "Scenario script to play")
-        ->check(CLI::ExistingFile);
-    runCommand->add_option("--prefs", run.prefsPath, "Preference store file");
-    runCommand->add_flag("--memory-prefs", run.memoryPrefs,
-                         "Keep the preference store in memory only");
-    runCommand->add_option("--seconds", run.seconds, "Stop after this many seconds of game time")
-        ->check(CLI::NonNegativeNumber);
-    runCommand->add_option("--frame-dt", run.frameDt, "Seconds per frame")
-        ->check(CLI::Range(1e-4, 1.0));
-    runCommand->add_option("--seed", run.seed, "Random seed");
-    runCommand->add_option("--log", run.logPath, "Write the game log to this file");
+    AddSessionOptions(*runCommand, run, "Stop after this many seconds of game time");
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
-    runCommand->add_option("--scene", run.scene, "Load this scene right after the start-up object");
-    runCommand
-        ->add_option("--ads-settings", run.adsSettingsPath,
-                     "Ad network settings (JSON) of the start-up object")
-        ->check(CLI::ExistingFile);
     runCommand->add_option("--screen", run.screen,
                            "Screen size in pixels, WIDTHxHEIGHT (default 1280x800)");
-    runCommand->add_option("--courses", data.coursesFolder,
-                           "Folder of course files level01.json to level10.json");
-    runCommand->add_option("--buses", data.busesFile, "Bus data file (JSON)");
-    runCommand->add_flag("--quiet", run.quiet, "Print no progress lines or summary");
-    runCommand->add_flag("--verbose", run.verbose, "Mirror the game log on standard error");
 
     play::PlayArgs playArgs;
     CLI::App* playCommand = play::AddCommand(app, playArgs);

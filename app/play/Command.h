@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "runner/Session.h"
+#include "SessionOptions.h"
 
 namespace play {
 
@@ -34,21 +34,7 @@ int Run(const PlayArgs& args);
 
 inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");
-    command->add_option("--script", args.scriptPath, "Scenario script to play")
-        ->check(CLI::ExistingFile);
-    command->add_option("--prefs", args.prefsPath, "Preference store file");
-    command->add_flag("--memory-prefs", args.memoryPrefs, "Keep the preference store in memory");
-    command->add_option("--seconds", args.seconds, "Stop after this many seconds of run time")
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("--frame-dt", args.frameDt, "Seconds of game time per frame")
-        ->check(CLI::Range(1e-4, 1.0));
-    command->add_option("--seed", args.seed, "Random seed");
-    command->add_option("--log", args.logPath, "Write the game log to this file");
-    command->add_option("--scene", args.scene, "Load this scene right after the start-up object");
-    command
-        ->add_option("--ads-settings", args.adsSettingsPath,
-                     "Ad network settings (JSON) of the start-up object")
-        ->check(CLI::ExistingFile);
+    AddSessionOptions(*command, args, "Stop after this many seconds of run time");
     command->add_option("--screenshot", args.screenshotPath,
                         "Write a PNG of the last frame; frames then run as fast as they draw");
     command->add_option("--record-audio", args.recordAudioPath,
@@ -59,12 +45,6 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::Range(64, 8192));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
-    runner::DataPaths& data = runner::SessionDataPaths();
-    command->add_option("--courses", data.coursesFolder,
-                        "Folder of course files level01.json to level10.json");
-    command->add_option("--buses", data.busesFile, "Bus data file (JSON)");
-    command->add_flag("--quiet", args.quiet, "Print no progress lines");
-    command->add_flag("--verbose", args.verbose, "Mirror the game log on standard error");
     return command;
 }
 
