@@ -44,9 +44,7 @@ double Seconds(Clock::duration d) {
 
 int AdsShown(adnet::Networks& networks) {
     int shows = 0;
-    for (adnet::Network n : {adnet::Network::AdMob, adnet::Network::IronSource,
-                             adnet::Network::Facebook, adnet::Network::Luma})
-        shows += networks.counts(n).shows();
+    for (adnet::Network n : adnet::kAllNetworks) shows += networks.counts(n).shows();
     return shows;
 }
 
@@ -419,7 +417,8 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
     adnet::Networks& networks = adnet::Networks::Of(engine);
     networks.behaviour().pauseGame = true;
     game::content::ContentSettings content;
-    if (!LoadContentSettings("", content)) result.ok = false;
+    result.dataOk = LoadContentSettings("", content);
+    if (!result.dataOk) return result;  // the loader has said what it refused
     game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
 
@@ -462,10 +461,6 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
                  completed, stages, result.frames, result.gameSeconds);
 }
 
-}  // namespace runner
-
-namespace runner {
-
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     engine::Log storeLog;
     if (options.verbose) storeLog.AddSink<engine::StderrSink>();
@@ -473,6 +468,7 @@ int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     std::unique_ptr<engine::Prefs> prefs = OpenStore(false, prefsPath, storeLog, store);
     const std::vector<Stage> plan = FullCampaign();
     const CampaignResult result = PlayCampaign(*prefs, options, plan, stdout);
+    if (!result.dataOk) return kBadInput;
     if (!result.ok) {
         std::fprintf(stderr, "busgame: cannot write the files asked for (log, telemetry, plots)\n");
         return kBadInput;

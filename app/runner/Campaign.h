@@ -56,7 +56,8 @@ struct CampaignResult {
     long frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
-    bool ok = true;  // false when a file could not be written
+    bool ok = true;      // false when a file could not be written
+    bool dataOk = true;  // false when the ad settings or the course and bus data were refused
     bool allCompleted(std::size_t stages) const;
 };
 

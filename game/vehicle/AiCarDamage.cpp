@@ -18,6 +18,16 @@
 
 namespace game {
 
+namespace {
+
+// A deformable mesh filter that still exists and whose mesh can be read, or null.
+engine::MeshFilter* Readable(const engine::Ref<engine::MeshFilter>& entry) {
+    engine::MeshFilter* filter = entry.get();
+    return filter && filter->sharedMesh && filter->sharedMesh->isReadable ? filter : nullptr;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
@@ -59,11 +69,9 @@ bool AiCar::IsWheelModelPart(const engine::Object& object) const {
 
 void AiCar::LoadOriginalMeshData() {
     std::vector<originalMeshVerts> data(deformableMeshFilters.size());
-    for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i) {
-        const engine::MeshFilter* filter = deformableMeshFilters[i].get();
-        if (filter && filter->sharedMesh && filter->sharedMesh->isReadable)
+    for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i)
+        if (const engine::MeshFilter* filter = Readable(deformableMeshFilters[i]))
             filter->sharedMesh->GetVertices(data[i].meshVerts);
-    }
     originalMeshData = std::move(data);
 }
 
@@ -130,8 +138,8 @@ void AiCar::DentBody(const engine::Collision& collision, engine::Vector3 impact,
     localVector = transform().InverseTransformDirection(impact) * (damageMultiplier / 50);
     if (!originalMeshData) LoadOriginalMeshData();
     for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i) {
-        engine::MeshFilter* filter = deformableMeshFilters[i].get();
-        if (!filter || !filter->sharedMesh || !filter->sharedMesh->isReadable) continue;
+        engine::MeshFilter* filter = Readable(deformableMeshFilters[i]);
+        if (!filter) continue;
         assert(i < originalMeshData->size() && "one undamaged shape per deformable mesh");
         DeformMesh(*filter->mesh(), (*originalMeshData)[i].meshVerts, collision, cos,
                    filter->transform(), rot);
@@ -223,8 +231,8 @@ void AiCar::Repair() {
 bool AiCar::RepairMeshes(float share) {
     bool done = true;
     for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i) {
-        engine::MeshFilter* filter = deformableMeshFilters[i].get();
-        if (!filter || !filter->sharedMesh || !filter->sharedMesh->isReadable) continue;
+        engine::MeshFilter* filter = Readable(deformableMeshFilters[i]);
+        if (!filter) continue;
         engine::Mesh& mesh = *filter->mesh();
         mesh.GetVertices(workVerts_);
         if (!originalMeshData) LoadOriginalMeshData();
