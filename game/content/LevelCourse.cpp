@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/content/CourseData.h"
 #include "game/content/DoorSwing.h"
@@ -22,6 +23,11 @@ namespace {
 
 using engine::Vector3;
 
+// The course's trigger volumes answer to the bus alone, so the moving obstacles that sweep
+// through them are kept from pairing with them at all.
+constexpr int kCourseTriggerLayer = 2;
+constexpr int kObstacleLayer = 8;
+
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent,
                       Vector3 position, float yaw = 0) {
     engine::Object& object = engine.CreateObject(name, &parent);
@@ -34,6 +40,7 @@ engine::BoxCollider& AddBox(engine::Object& object, Vector3 center, Vector3 size
     box.center = center;
     box.size = size;
     box.isTrigger = trigger;
+    if (trigger) object.SetLayer(kCourseTriggerLayer);
     return box;
 }
 
@@ -205,6 +212,7 @@ void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle
     const std::string name =
         ObstacleName(obstacle.kind) + (number > 1 ? std::to_string(number) : std::string());
     engine::Object& hazard = Place(engine, name, level, obstacle.position, obstacle.yaw);
+    hazard.SetLayer(kObstacleLayer);
     hazard.AddComponent<engine::Rigidbody>().isKinematic = true;
     const bool hangs = obstacle.kind == ObstacleKind::Pendulum;
     AddBox(hazard, {0, hangs ? -obstacle.armLength : 0, 0}, obstacle.size, false);
@@ -238,6 +246,7 @@ void BuildObstacles(engine::Engine& engine, engine::Object& level, const Course&
 
 engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int number) {
     engine::Object& level = engine.CreateObject("Level" + std::to_string(number));
+    engine.physics().SetLayerCollision(kObstacleLayer, kCourseTriggerLayer, false);
     BuildDecks(engine, level, course);
     BuildEnds(engine, level, course);
     BuildCheckpoints(engine, level, course);

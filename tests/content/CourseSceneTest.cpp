@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../engine/EngineFixture.h"
 #include "engine/Animator.h"
@@ -12,6 +13,7 @@
 #include "game/content/Scenes.h"
 #include "game/flow/Keys.h"
 #include "game/level/GameManager.h"
+#include "game/level/SavePoints.h"
 #include "game/menus/MenuManager.h"
 #include "kit/WheelComponent.h"
 
@@ -73,6 +75,34 @@ TEST_F(SceneFromData, TheChosenBusStandsOnTheCoursesSpawnPointWithItsOwnBuild) {
     engine::Object& body = *bus.FindChild("Body");
     EXPECT_EQ(body.GetComponent<engine::Renderer>()->color, data.buses[4].colour);
     EXPECT_EQ(body.GetComponent<engine::BoxCollider>()->size, (Vector3{2.5f, 3.0f, 10.0f}));
+}
+
+// Who set off a trigger, by object name.
+struct TriggerLog : engine::Component {
+    std::vector<std::string> entered;
+    void OnTriggerEnter(engine::Collider& other) override {
+        entered.push_back(other.gameObject().name());
+    }
+};
+
+TEST_F(SceneFromData, AnObstacleSweepingThroughACheckpointNeverSetsItOffTheBusDoes) {
+    auto& course = data.courses[3];
+    game::content::Obstacle& spinner = course.obstacles[0];
+    spinner.kind = game::content::ObstacleKind::Spinner;
+    spinner.position = course.checkpoints[0].position + Vector3{0, 1, 0};
+    spinner.size = {6, 1, 1};
+    spinner.axis = 1;
+    spinner.speed = 5;
+    Open(3, 0);
+    engine::Object& checkpoint = *Level(3).FindChild("SavePoint1");
+    auto& log = checkpoint.AddComponent<TriggerLog>();
+    for (int i = 0; i < 50; ++i) engine.Tick(0.02f);
+    EXPECT_TRUE(log.entered.empty()) << log.entered.front();
+
+    engine::Object& bus = *game::GameManager::Instance->myCar;
+    bus.transform().SetPosition(course.checkpoints[0].position + Vector3{0, 1, 0});
+    for (int i = 0; i < 3; ++i) engine.Tick(0.02f);
+    EXPECT_EQ(game::SavePointHandler::_instance->mg_CurrentSavepoint.get(), &checkpoint);
 }
 
 TEST_F(SceneFromData, TheGaragePricesAreTheBusFilesPrices) {
