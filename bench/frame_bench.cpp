@@ -29,6 +29,31 @@ void StartupToMenu(benchmark::State& state) {
 }
 BENCHMARK(StartupToMenu)->Unit(benchmark::kMillisecond);
 
+// Leaving a scene of N objects with four components each for an empty one: the time grows with
+// N, not with its square.
+void LeaveScene(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    engine::MemoryPrefs prefs;
+    engine::Engine engine(prefs);
+    engine.RegisterScene("Crowd", [objects](engine::Engine& e) {
+        for (int i = 0; i < objects; ++i) {
+            engine::Object& o = e.CreateObject("o");
+            for (int k = 0; k < 4; ++k) o.AddComponent<engine::Component>();
+        }
+    });
+    engine.RegisterScene("Empty", [](engine::Engine&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.LoadScene("Crowd");
+        engine.Tick(1.0f / 60);
+        state.ResumeTiming();
+        engine.LoadScene("Empty");
+        engine.Tick(1.0f / 60);
+    }
+    state.SetComplexityN(objects);
+}
+BENCHMARK(LeaveScene)->Range(256, 8192)->Complexity()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <string>
 
@@ -75,6 +77,7 @@ private:
     unsigned char emptyHooks_ = 0;  // the frame hooks found to be the empty base versions
 
     Object* object_ = nullptr;
+    std::size_t slot_ = 0;  // its place in the engine's list of live components
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

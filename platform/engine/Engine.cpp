@@ -148,8 +148,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
     std::erase(roots_, nullptr);
     for (auto& object : leaving) FinishDestroy(*object);
     leaving.clear();
-    std::erase(components_, nullptr);
-    runningChanged_ = true;
+    CompactComponents();
     prefs_.Flush();
 
     // Build the new scene without lifecycle, then wake it in hierarchy order.
@@ -178,6 +177,7 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 }
 
 void Engine::Register(Component& component) {
+    component.slot_ = components_.size();
     components_.push_back(&component);
     if (building_ || !component.gameObject().activeInHierarchy()) return;
     component.awoken_ = true;
@@ -253,9 +253,7 @@ void Engine::TearDown(Object& object) {
 void Engine::FinishDestroy(Object& object) {
     auto visit = [this](Object& o) {
         for (auto& c : o.components_) {
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
-            runningChanged_ = true;
+            Unregister(*c);
             c->EndLife();
         }
         o.EndLife();
@@ -284,8 +282,7 @@ void Engine::DestroyQueuedComponents() {
         if (c->awoken_) c->OnDestroy();
         CancelInvokes(*c);
         StopRoutines(*c);
-        std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-        runningChanged_ = true;
+        Unregister(*c);
         c->EndLife();
         auto& owned = c->gameObject().components_;
         std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -317,8 +314,19 @@ void Engine::RunDeferredDestroys() {
         DestroyQueuedComponents();
         DestroyQueuedObjects();
     }
-    if (!destroyed) return;
+    if (destroyed) CompactComponents();
+}
+
+// Frees the component's place in the list; passes running by index skip the empty place.
+void Engine::Unregister(Component& component) {
+    if (component.slot_ < components_.size() && components_[component.slot_] == &component)
+        components_[component.slot_] = nullptr;
+    runningChanged_ = true;
+}
+
+void Engine::CompactComponents() {
     std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
     runningChanged_ = true;
 }
 

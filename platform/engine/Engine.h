@@ -133,6 +133,8 @@ private:
     void DisableComponent(Component& component);
     void TearDown(Object& object);
     void FinishDestroy(Object& object);
+    void Unregister(Component& component);
+    void CompactComponents();
 
     // Frame steps
     void RunPendingSceneLoad();
