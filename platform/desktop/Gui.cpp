@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "desktop/Glsl.h"
 #include "desktop/Window.h"
 
 namespace desktop {
@@ -21,7 +22,7 @@ Gui::Gui(Window& window) {
     style.FramePadding = ImVec2(14, 8);
     style.ItemSpacing = ImVec2(10, 8);
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.glContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlslVersion);
 }
 
 Gui::~Gui() {

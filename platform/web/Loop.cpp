@@ -1,0 +1,226 @@
+#include "web/Loop.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adnet/Networks.h"
+#include "desktop/AdPage.h"
+#include "desktop/GlScene.h"
+#include "desktop/Gui.h"
+#include "desktop/InputDriver.h"
+#include "desktop/Pages.h"
+#include "desktop/Shapes.h"
+#include "desktop/Sound.h"
+#include "desktop/View.h"
+#include "desktop/Window.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "engine/prefs/Prefs.h"
+
+namespace web {
+
+namespace {
+
+// A browser that was busy (or a tab brought back) gets no burst of frames to catch up.
+constexpr int kMostFramesPerAnimationFrame = 4;
+
+// Everything a frame is drawn and heard with, in the order it is set up, and where the play is.
+struct Front {
+    Front(engine::Engine& e, const desktop::PlayOptions& o, std::function<void(int)> f,
+          std::unique_ptr<desktop::Window> w)
+        : engine(e),
+          options(o),
+          finished(std::move(f)),
+          window(std::move(w)),
+          gui(*window),
+          bank(output.sampleRate()),
+          sound(bank),
+          input(e.input(), o.keyAliases, o.onGamepad),
+          networks(adnet::Networks::Of(e)) {}
+
+    engine::Engine& engine;
+    const desktop::PlayOptions& options;
+    std::function<void(int)> finished;
+    std::unique_ptr<desktop::Window> window;
+    desktop::Gui gui;
+    desktop::GlScene scene;
+    desktop::SoundOutput output;
+    desktop::ClipBank bank;
+    desktop::SoundScene sound;
+    desktop::InputDriver input;
+    desktop::PageView pages;
+    adnet::Networks& networks;
+    engine::Vector3 listener;
+    int subscription = 0;
+    bool sceneLoaded = false;
+    double runSeconds = 0;
+    double lastMs = 0;      // the previous animation frame's time stamp
+    double owedFrames = 0;  // real time not yet played, in frames
+    bool backHeld = false;
+    // What the animation frames cost, for the log at the end: a phone's budget is 16.7 ms.
+    long long animationFrames = 0;
+    double workMs = 0, worstMs = 0;
+};
+
+// The play in progress: the browser calls back into it, and there is one page.
+Front* current = nullptr;
+bool backPressed = false;
+
+void PrepareClips(Front& front) {
+    std::vector<engine::AudioClipRef> clips = desktop::ClipsOfScene(front.engine);
+    if (front.options.moreClips) front.options.moreClips(front.engine, clips);
+    const int made = front.bank.Prepare(clips);
+    if (made > 0) front.engine.log().Info("web: synthesised " + std::to_string(made) + " clips");
+}
+
+void PumpEvents(Front& front) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        front.input.Handle(event, front.gui.keyboardTaken());
+    }
+}
+
+// The back button pressed since the last frame is an Escape key pressed for one frame.
+void PressBack(Front& front) {
+    if (front.backHeld) {
+        front.engine.input().SetKey(engine::KeyCode::Escape, false);
+        front.backHeld = false;
+    }
+    if (std::exchange(backPressed, false)) {
+        front.engine.input().SetKey(engine::KeyCode::Escape, true);
+        front.backHeld = true;
+    }
+}
+
+// How many game frames this animation frame plays: one in a scripted run, else what real time
+// has asked for since the last.
+int FramesDue(Front& front) {
+    const double nowMs = emscripten_get_now();
+    if (!front.options.realTime) return 1;
+    if (front.lastMs > 0)
+        front.owedFrames += (nowMs - front.lastMs) / 1000.0 / front.options.frameDt;
+    front.lastMs = nowMs;
+    front.owedFrames = std::min(front.owedFrames, double(kMostFramesPerAnimationFrame));
+    const int due = static_cast<int>(front.owedFrames);
+    front.owedFrames -= due;
+    return due;
+}
+
+// Plays one game frame; returns false when the play is over.
+bool PlayFrame(Front& front) {
+    front.engine.Tick(front.options.frameDt);
+    if (std::exchange(front.sceneLoaded, false)) PrepareClips(front);
+    front.runSeconds += front.options.frameDt;
+    bool last = front.engine.quitRequested() ||
+                (front.options.seconds && front.runSeconds + 1e-9 >= *front.options.seconds);
+    if (front.options.afterFrame && !front.options.afterFrame(front.runSeconds)) last = true;
+    return !last;
+}
+
+engine::Button* Render(Front& front) {
+    int width = 0, height = 0;
+    front.window->DrawableSize(width, height);
+    const desktop::DrawList list = desktop::CollectShapes(front.engine);
+    const desktop::View view = desktop::ChooseView(front.engine, list.bounds);
+    front.listener = view.eye;
+    front.scene.Draw(list, view, width, height, false);
+    front.gui.BeginFrame();
+    engine::Button* clicked = nullptr;
+    if (!desktop::DrawAdPage(front.networks))
+        clicked = front.pages.Draw(desktop::CollectPages(front.engine), false);
+    front.gui.EndFrame();
+    return clicked;
+}
+
+void NoteWork(Front& front, double startMs) {
+    const double nowMs = emscripten_get_now();
+    // On the console, where the page's timings are read.
+    if (front.animationFrames++ == 0) std::printf("web: first frame after %.0f ms\n", nowMs);
+    front.workMs += nowMs - startMs;
+    front.worstMs = std::max(front.worstMs, nowMs - startMs);
+}
+
+void End(Front& front) {
+    std::printf("web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms\n",
+                front.animationFrames, front.workMs / std::max(1LL, front.animationFrames),
+                front.worstMs);
+    emscripten_cancel_main_loop();
+    front.engine.UnsubscribeSceneLoaded(front.subscription);
+    front.engine.prefs().Flush();
+    current = nullptr;
+    front.finished(desktop::kPlayed);
+}
+
+void AnimationFrame(void* arg) {
+    Front& front = *static_cast<Front*>(arg);
+    const double startMs = emscripten_get_now();
+    PumpEvents(front);
+    front.input.PollGamepad();
+    PressBack(front);
+    bool going = true;
+    const int frames = FramesDue(front);
+    for (int i = 0; i < frames && going; ++i) going = PlayFrame(front);
+    engine::Button* clicked = Render(front);
+    if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
+    NoteWork(front, startMs);
+    if (!going) {
+        End(front);
+        return;
+    }
+    if (clicked) clicked->Click();
+}
+
+// The page hidden (another tab, the phone's home screen) is the app sent to the background.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!current) return EM_FALSE;
+    current->engine.SetPaused(event->hidden);
+    current->lastMs = 0;
+    current->owedFrames = 0;
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void Play(engine::Engine& engine, const desktop::PlayOptions& options,
+          std::function<void(int exitCode)> finished) {
+    std::string error;
+    std::unique_ptr<desktop::Window> window =
+        desktop::Window::Open(options.title, options.width, options.height, true, error);
+    if (!window) {
+        std::fprintf(stderr, "busgame: %s\n", error.c_str());
+        finished(desktop::kNoDisplay);
+        return;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
+    // Lives as long as the page: the browser calls the frames after this returns.
+    static std::unique_ptr<Front> front;
+    front = std::make_unique<Front>(engine, options, std::move(finished), std::move(window));
+    if (!front->scene.ok()) engine.log().Warning("web: the scene shaders did not build");
+    if (!front->output.Open(error)) engine.log().Warning("web: playing without sound: " + error);
+    front->networks.SetViewerDriven(options.viewerDrivesAds);
+    front->subscription = engine.SubscribeSceneLoaded(
+        [&loaded = front->sceneLoaded](const engine::Scene&, engine::LoadSceneMode) {
+            loaded = true;
+        });
+    PrepareClips(*front);
+    current = front.get();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &VisibilityChanged);
+    emscripten_set_main_loop_arg(&AnimationFrame, front.get(), 0, EM_TRUE);
+}
+
+}  // namespace web
+
+// The page's back button (page.js turns the browser's back into this).
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
+    web::backPressed = true;
+}

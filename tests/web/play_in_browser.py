@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""Plays the page in Debian's headless Chromium (software WebGL 2) on a phone-sized screen.
+
+Each step opens the page with a scenario script (tests/web/*.script, the grammar of
+`busgame run`) named in the address; the game writes its progress, the script's outcome and its
+timings to the browser's console, read back here through the DevTools protocol. The steps share
+one browser profile, so the second sees what the first left in IndexedDB.
+
+Exit code 0 when every step passed; the lines starting 'web-test:' say what happened.
+"""
+import argparse
+import base64
+import json
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import websocket
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'platform', 'web'))
+import serve  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PHONE = {'width': 844, 'height': 390, 'deviceScaleFactor': 1, 'mobile': True}
+
+
+def say(text):
+    print('web-test: ' + text, flush=True)
+
+
+class Browser:
+    """Headless Chromium and one page in it, driven over the DevTools protocol."""
+
+    def __init__(self, profile, timeout):
+        self.timeout = timeout
+        self.process = subprocess.Popen(
+            ['chromium', '--headless', '--no-sandbox', '--use-angle=swiftshader',
+             '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+             '--no-default-browser-check', '--remote-debugging-port=0',
+             '--user-data-dir=' + profile, 'about:blank'],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            text=True)
+        self.socket = websocket.create_connection(self._devtools_address(), timeout=timeout)
+        self.socket.settimeout(None)  # the page may say nothing for a while
+        self.next_id = 0
+        self.events = queue.Queue()
+        self.replies = {}
+        self.lock = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+        target = self.call('Target.createTarget', url='about:blank')['targetId']
+        self.session = self.call('Target.attachToTarget', targetId=target,
+                                 flatten=True)['sessionId']
+
+    def _devtools_address(self):
+        deadline = time.monotonic() + self.timeout
+        while time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if not line and self.process.poll() is not None:
+                break
+            found = re.search(r'DevTools listening on (ws://\S+)', line)
+            if found:
+                # Keep draining, so Chromium never blocks on a full pipe.
+                threading.Thread(target=self.process.stderr.read, daemon=True).start()
+                return found.group(1)
+        raise RuntimeError('chromium did not start its DevTools server')
+
+    def _read(self):
+        while True:
+            try:
+                message = json.loads(self.socket.recv())
+            except Exception:  # the browser went away
+                self.events.put(None)
+                return
+            if 'id' in message:
+                with self.lock:
+                    self.replies[message['id']] = message
+                    self.lock.notify_all()
+            else:
+                self.events.put(message)
+
+    def call(self, method, session=None, **params):
+        with self.lock:
+            self.next_id += 1
+            number = self.next_id
+        message = {'id': number, 'method': method, 'params': params}
+        if session:
+            message['sessionId'] = session
+        self.socket.send(json.dumps(message))
+        with self.lock:
+            if not self.lock.wait_for(lambda: number in self.replies, self.timeout):
+                raise RuntimeError(method + ' got no answer')
+            reply = self.replies.pop(number)
+        if 'error' in reply:
+            raise RuntimeError(method + ': ' + reply['error'].get('message', ''))
+        return reply['result']
+
+    def page(self, method, **params):
+        return self.call(method, session=self.session, **params)
+
+    def close(self):
+        try:
+            self.call('Browser.close')
+        except Exception:
+            pass
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class Step:
+    """One page load with a script: its console lines, until the game says it finished."""
+
+    def __init__(self, browser, address, log):
+        self.browser = browser
+        self.address = address
+        self.log = log
+        self.lines = []
+
+    def run(self, until, timeout, screenshot_when=None, screenshot_path=None):
+        """Reads the console until `until(line)`; False after `timeout` s. A screenshot is
+        taken 3 s after the first line that holds `screenshot_when`."""
+        browser = self.browser
+        browser.page('Page.navigate', url=self.address)
+        deadline = time.monotonic() + timeout
+        screenshot_at = None
+        while time.monotonic() < deadline:
+            if screenshot_at and time.monotonic() >= screenshot_at:
+                self._screenshot(screenshot_path)
+                screenshot_at = None
+            try:
+                event = browser.events.get(timeout=1)
+            except queue.Empty:
+                continue
+            if event is None:
+                raise RuntimeError('the browser closed')
+            for line in self._console_lines(event):
+                self.lines.append(line)
+                self.log.write(line + '\n')
+                if screenshot_when and screenshot_when in line and screenshot_path:
+                    screenshot_at = time.monotonic() + 3
+                    screenshot_when = None
+                if until(line):
+                    return True
+        return False
+
+    @staticmethod
+    def _console_lines(event):
+        method = event.get('method')
+        if method == 'Runtime.consoleAPICalled':
+            text = ' '.join(str(a.get('value', a.get('description', '')))
+                            for a in event['params']['args'])
+            return text.splitlines()
+        if method == 'Runtime.exceptionThrown':
+            details = event['params']['exceptionDetails']
+            text = details.get('exception', {}).get('description') or details.get('text', '')
+            return ['page exception: ' + text]
+        return []
+
+    def _screenshot(self, path):
+        data = self.browser.page('Page.captureScreenshot', format='png')['data']
+        with open(path, 'wb') as out:
+            out.write(base64.b64decode(data))
+        say('screenshot of the level in ' + path)
+
+    def has(self, text):
+        return any(text in line for line in self.lines)
+
+    def find(self, pattern):
+        for line in self.lines:
+            found = re.search(pattern, line)
+            if found:
+                return found
+        return None
+
+
+def play(browser, base, script, log, timeout, **screenshot):
+    """Plays one script to its end; returns the step, or None after saying why it failed."""
+    step = Step(browser, base + 'index.html?script=' + script, log)
+    finished = re.compile(r'busgame: finished with code (\d+)')
+    if not step.run(lambda line: finished.search(line), timeout, **screenshot):
+        say(f'{script}: no end within {timeout} s')
+        return None
+    code = int(step.find(finished).group(1))
+    if code != 0:
+        for line in step.lines:
+            if line.startswith('busgame:') or 'page exception' in line:
+                say(f'{script}: {line}')
+        return None
+    return step
+
+
+def report_timings(step):
+    first = step.find(r'web: first frame after (\d+) ms')
+    frames = step.find(r'web: (\d+) animation frames, ([\d.]+) ms of work each, the slowest ([\d.]+) ms')
+    if first:
+        say(f'first frame {first.group(1)} ms after the page opened')
+    if frames:
+        say(f'{frames.group(1)} animation frames, {frames.group(2)} ms of work each, the slowest '
+            f'{frames.group(3)} ms (software WebGL)')
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument('--site', required=True, help='the built page folder')
+    parser.add_argument('--out', default=None,
+                        help='folder for the console log and the screenshot (default: temporary)')
+    parser.add_argument('--timeout', type=float, default=300, help='seconds per step')
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix='busgame-web-test-')
+    out = args.out or work
+    os.makedirs(out, exist_ok=True)
+    # The page's files and the scripts, served together from a folder of this run's own.
+    site = os.path.join(work, 'site')
+    os.makedirs(os.path.join(site, 'scenarios'))
+    for name in os.listdir(args.site):
+        os.symlink(os.path.join(os.path.abspath(args.site), name), os.path.join(site, name))
+    for name in os.listdir(HERE):
+        if name.endswith('.script'):
+            shutil.copy(os.path.join(HERE, name), os.path.join(site, 'scenarios', name))
+
+    server = serve.make_server(site)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = 'http://127.0.0.1:%d/' % server.server_address[1]
+    browser = Browser(os.path.join(work, 'profile'), 60)
+    ok = False
+    try:
+        browser.page('Emulation.setDeviceMetricsOverride', **PHONE)
+        browser.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        browser.page('Runtime.enable')
+        browser.page('Page.enable')
+        with open(os.path.join(out, 'console.log'), 'w') as log:
+            first = play(browser, base, 'scenarios/level1_second_chance.script', log,
+                         args.timeout, screenshot_when=': level 1',
+                         screenshot_path=os.path.join(out, 'level1.png'))
+            if first:
+                say('level 1: checkpoint, fall, rewarded video, continue and finish played')
+                report_timings(first)
+                again = play(browser, base, 'scenarios/reload_keeps_coins.script', log,
+                             args.timeout)
+                if again:
+                    say('reloaded: the coins and the unlocked level were kept')
+                    ok = True
+    finally:
+        browser.close()
+        server.shutdown()
+        if not args.out:
+            shutil.rmtree(work, ignore_errors=True)
+    say('passed' if ok else 'FAILED (console log: %s)' % os.path.join(out, 'console.log'))
+    return 0 if ok else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
