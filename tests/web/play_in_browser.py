@@ -124,9 +124,9 @@ class Step:
         self.log = log
         self.lines = []
 
-    def run(self, until, timeout, screenshot_when=None, screenshot_path=None):
+    def run(self, until, timeout, screenshot_when=None, screenshot_path=None, on_line=None):
         """Reads the console until `until(line)`; False after `timeout` s. A screenshot is
-        taken 3 s after the first line that holds `screenshot_when`."""
+        taken 3 s after the first line that holds `screenshot_when`; `on_line` sees every line."""
         browser = self.browser
         browser.page('Page.navigate', url=self.address)
         deadline = time.monotonic() + timeout
@@ -144,6 +144,8 @@ class Step:
             for line in self._console_lines(event):
                 self.lines.append(line)
                 self.log.write(line + '\n')
+                if on_line:
+                    on_line(line)
                 if screenshot_when and screenshot_when in line and screenshot_path:
                     screenshot_at = time.monotonic() + 3
                     screenshot_when = None
@@ -181,11 +183,11 @@ class Step:
         return None
 
 
-def play(browser, base, script, log, timeout, **screenshot):
+def play(browser, base, script, log, timeout, **watch):
     """Plays one script to its end; returns the step, or None after saying why it failed."""
     step = Step(browser, base + 'index.html?script=' + script, log)
     finished = re.compile(r'busgame: finished with code (\d+)')
-    if not step.run(lambda line: finished.search(line), timeout, **screenshot):
+    if not step.run(lambda line: finished.search(line), timeout, **watch):
         say(f'{script}: no end within {timeout} s')
         return None
     code = int(step.find(finished).group(1))
@@ -205,6 +207,32 @@ def report_timings(step):
     if frames:
         say(f'{frames.group(1)} animation frames, {frames.group(2)} ms of work each, the slowest '
             f'{frames.group(3)} ms (software WebGL)')
+
+
+def press_back_in_menu(browser):
+    """Presses the browser's back button once the menu's main page opens."""
+    def on_line(line):
+        if line == 'menu: main page':
+            browser.page('Runtime.evaluate', expression='history.back()')
+    return on_line
+
+
+def refused_store_plays_on(browser, base, log, timeout):
+    """With no room left for the page, the game says so on screen and plays on."""
+    origin = base.rstrip('/')
+    browser.page('Storage.overrideQuotaForOrigin', origin=origin, quotaSize=0)
+    step = play(browser, base, 'scenarios/store_refused.script', log, timeout)
+    browser.page('Storage.overrideQuotaForOrigin', origin=origin)
+    if not step:
+        return False
+    notice = browser.page('Runtime.evaluate',
+                          expression="document.getElementById('notice').textContent")
+    text = notice['result'].get('value', '')
+    if 'Progress is not saved' not in text:
+        say('no room to store: the page said nothing on screen')
+        return False
+    say('no room to store: the page said "%s" and the game played on' % text)
+    return True
 
 
 def main():
@@ -245,10 +273,11 @@ def main():
                 say('level 1: checkpoint, fall, rewarded video, continue and finish played')
                 report_timings(first)
                 again = play(browser, base, 'scenarios/reload_keeps_coins.script', log,
-                             args.timeout)
+                             args.timeout, on_line=press_back_in_menu(browser))
                 if again:
-                    say('reloaded: the coins and the unlocked level were kept')
-                    ok = True
+                    say('reloaded: the coins and the unlocked level were kept; '
+                        'the back button opened the exit page')
+                    ok = refused_store_plays_on(browser, base, log, args.timeout)
     finally:
         browser.close()
         server.shutdown()
