@@ -439,7 +439,7 @@ void Engine::Tick(float dt) {
     RunEndOfFrameRoutines();
     RunDeferredDestroys();
     DropFinishedRoutines();
-    prefs_.Tick(time_.unscaledTime);
+    prefs_.Tick();
     if (frameEnd_) frameEnd_();
 }
 
