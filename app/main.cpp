@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     runner::CampaignOptions campaign;
     app.add_option("--prefs", run.prefsPath,
                    "Preference store file of the campaign (default: a fresh one)");
-    app.add_option("--seed", campaign.seed, "Random seed of the campaign");
+    app.add_option("--seed", campaign.seed, "Random seed of the campaign")->check(SeedNumber());
     app.add_option("--plots", campaign.plotsDir, "Write a top view (SVG) of each level here");
     app.add_option("--telemetry", campaign.telemetryPath,
                    "Write one CSV row per frame of the campaign to this file");
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
     app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
-    AddSessionOptions(*runCommand, run, "Stop after this many seconds of game time");
+    AddSessionOptions(*runCommand, run, "Stop after this many seconds of run time");
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
     runCommand->add_option("--screen", run.screen,
