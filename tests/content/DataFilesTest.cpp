@@ -190,6 +190,32 @@ TEST(CourseFile, TextThatIsNotJsonIsRefusedWithWhereItBreaks) {
     }
 }
 
+// JSON readers differ on which of two equal keys counts, so a file giving one twice is refused
+// at that key, wherever it is.
+TEST(CourseFile, AKeyGivenTwiceIsRefusedAtThatKey) {
+    const Json course = ShippedCourse(1);
+    struct Case {
+        Json part;        // a part of the course, given one key twice
+        const char* key;  // given again, first in the part
+        const char* error;
+    };
+    const Case cases[] = {
+        {course, "name", "/name: key given twice in one object"},
+        {course["decks"][2], "surface", "/decks/2/surface: key given twice in one object"},
+        {course["drivingLine"][4], "speed", "/drivingLine/4/speed: key given twice in one object"},
+    };
+    for (const Case& c : cases) {
+        const std::string part = c.part.dump();
+        const std::string twice =
+            "{\"" + std::string(c.key) + "\":" + c.part[c.key].dump() + "," + part.substr(1);
+        std::string text = course.dump();
+        ASSERT_NE(text.find(part), std::string::npos);
+        text.replace(text.find(part), part.size(), twice);
+        const auto result = ParseCourse(text, "level01.json");
+        EXPECT_EQ(result.error, std::string("level01.json: ") + c.error);
+    }
+}
+
 TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
     const Broken cases[] = {
         {"unknown field", [](Json& j) { j["buses"][3]["turbo"] = true; },
@@ -259,6 +285,20 @@ TEST_F(DataFolder, ABrokenCourseIsReportedUnderItsPathAndStopsTheLoad) {
     EXPECT_EQ(result.error.rfind((dir / "level03.json").string() + ": /decks/2/surface: ", 0), 0u)
         << result.error;
     EXPECT_TRUE(result.data.courses.empty());
+}
+
+// Refused by its size before it is read: a wrong file the size of a film must not take the memory
+// of one. Whitespace pads a course to the limit, which still loads.
+TEST_F(DataFolder, AFileOver16MiBIsRefusedByItsSize) {
+    const std::string course = Read(game::content::ShippedCoursesFolder() + "/level05.json");
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::ofstream(dir / "level05.json") << course << std::string(limit - course.size(), ' ');
+    EXPECT_TRUE(game::content::LoadCourses(dir.string()).ok());
+    std::ofstream(dir / "level05.json", std::ios::app) << ' ';
+    const auto result = game::content::LoadCourses(dir.string());
+    EXPECT_EQ(result.error, (dir / "level05.json").string() +
+                                ": is 16777217 bytes, more than the 16777216 (16 MiB) a data "
+                                "file may hold");
 }
 
 TEST_F(DataFolder, AMissingBusFileIsNamed) {
