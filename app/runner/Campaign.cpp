@@ -55,7 +55,7 @@ bool Shown(const engine::Ref<engine::Object>& page) {
 
 // The garage's choice: of the buses owned or affordable, the dearest.
 int BestBus(const game::menumanager& garage, const engine::Prefs& prefs) {
-    const int coins = prefs.GetInt(game::keys::TotalCoins);
+    const int coins = game::keys::ReadInRange(prefs, game::keys::TotalCoinsRange);
     int best = 0;
     for (int bus = 0; bus < static_cast<int>(garage.carsPrice.size()); ++bus) {
         const int price = garage.carsPrice[static_cast<std::size_t>(bus)];
@@ -297,7 +297,7 @@ private:
     void EndStage(bool completed) {
         LevelResult& r = current();
         r.completed = completed;
-        r.coins = engine_.prefs().GetInt(game::keys::TotalCoins);
+        r.coins = game::keys::ReadInRange(engine_.prefs(), game::keys::TotalCoinsRange);
         const int shows = AdsShown(networks_);
         r.adsShown = shows - adsAtLastStageEnd_;
         adsAtLastStageEnd_ = shows;

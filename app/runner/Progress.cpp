@@ -19,12 +19,18 @@ std::string Seconds(double s) {
     return buffer;
 }
 
+// A stored level or bus index counted from 1, held to its range as the game holds it.
+std::string Ordinal(const engine::Prefs& prefs, const game::keys::StoredRange& range) {
+    return std::to_string(game::keys::ReadInRange(prefs, range) + 1);
+}
+
 // "350 coins, levels 1 to 2 open, 1 of 12 buses owned", counting levels and buses from 1.
 std::string Standing(const engine::Prefs& prefs) {
     int owned = 0;
     for (int bus = 0; bus < 12; ++bus) owned += prefs.GetInt(game::keys::BusStatus(bus)) == 1;
-    const int open = prefs.GetInt(game::keys::UnlockLevels) + 1;
-    return std::to_string(prefs.GetInt(game::keys::TotalCoins)) + " coins, " +
+    const int open = game::keys::ReadInRange(prefs, game::keys::UnlockLevelsRange) + 1;
+    const int coins = game::keys::ReadInRange(prefs, game::keys::TotalCoinsRange);
+    return std::to_string(coins) + " coins, " +
            (open <= 1 ? std::string("level 1 open")
                       : "levels 1 to " + std::to_string(std::min(open, 10)) + " open") +
            ", " + std::to_string(owned) + " of 12 buses owned";
@@ -55,8 +61,8 @@ void Progress::AfterFrame(engine::Engine& engine) {
             completeShown_ = secondChanceShown_ = failShown_ = false;
             engine::Prefs& prefs = engine.prefs();
             Say("attempt " + std::to_string(attempts_) + ": level " +
-                std::to_string(prefs.GetInt(game::keys::SelectLevel) + 1) + ", bus " +
-                std::to_string(prefs.GetInt(game::keys::SelectBus) + 1));
+                Ordinal(prefs, game::keys::SelectLevelRange) + ", bus " +
+                Ordinal(prefs, game::keys::SelectBusRange));
         }
     }
     if (scene == game::scenes::Menu) WatchMenu(engine);
@@ -89,8 +95,7 @@ void Progress::WatchMenu(engine::Engine& engine) {
         if (!shown || wasShown) continue;
         std::string line = std::string("menu: ") + kMenuPages[i][1];
         if (i == 2)
-            line += ", level " +
-                    std::to_string(engine.prefs().GetInt(game::keys::SelectLevel) + 1) + " chosen";
+            line += ", level " + Ordinal(engine.prefs(), game::keys::SelectLevelRange) + " chosen";
         Say(line);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,14 +147,48 @@ TEST_F(MenuTest, LastBusKeyAndPlayHandOverTheChosenBus) {
     EXPECT_TRUE(Shown("SelBtn"));
 }
 
-TEST_F(MenuTest, StoredBusOutsideTheGarageShowsTheFirstBus) {
-    for (int stored : {12, -1, 500}) {
+// An edited or older store cannot make the menu read past its lists or open fewer levels than
+// the first: each value is clamped, said once at the menu's opening, and left in the store.
+TEST_F(MenuTest, StoredBusOutsideTheGarageShowsTheNearestBus) {
+    const struct { int stored, shown; } cases[] = {{12, 12}, {-1, 1}, {500, 12}};
+    for (const auto& c : cases) {
         menutest::MenuFixture f;
-        f.prefs.SetInt(keys::SelectBus, stored);
+        f.prefs.SetInt(keys::SelectBus, c.stored);
         f.Open();
         f.OpenGarage();
-        EXPECT_EQ(f.menu().busSelector, 0) << stored;
-        EXPECT_EQ(f.ShownBus(), 1) << stored;
+        EXPECT_EQ(f.ShownBus(), c.shown) << c.stored;
+        EXPECT_EQ(f.logged.Count("Stored SelectBus " + std::to_string(c.stored) +
+                                 " is outside 0 to 11: using " + std::to_string(c.shown - 1)),
+                  1);
+        EXPECT_EQ(f.prefs.GetInt(keys::SelectBus), c.stored);
+    }
+}
+
+TEST_F(MenuTest, StoredProgressOutOfRangeIsClamped) {
+    const struct {
+        int unlocked, coins;
+        int openLevels;  // lock icons hidden
+        const char* balance;
+    } cases[] = {{-1, -50, 1, "0"}, {std::numeric_limits<int>::max(), 40, 10, "40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unlocked);
+        menutest::MenuFixture f;
+        f.prefs.SetInt(keys::UnlockLevels, c.unlocked);
+        f.prefs.SetInt(keys::TotalCoins, c.coins);
+        f.Open();
+        EXPECT_EQ(f.TextOf("TotalCash"), c.balance);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(f.engine.FindIncludingInactive("Lock" + std::to_string(i))->activeSelf(),
+                      i > c.openLevels)
+                << i;
+        ASSERT_TRUE(f.Click("PlayBtn"));
+        ASSERT_TRUE(f.Click("LevelBtn" + std::to_string(c.openLevels)));
+        EXPECT_TRUE(f.Shown("UpgradePage")) << "the highest open level is refused";
+        ASSERT_TRUE(f.Click("NextBtn"));
+        ASSERT_TRUE(f.Click("CostBtn"));
+        EXPECT_EQ(f.prefs.GetInt(keys::BusStatus(1)), 0) << "a bus bought without coins";
+        EXPECT_EQ(f.prefs.GetInt(keys::UnlockLevels), c.unlocked);
+        EXPECT_EQ(f.prefs.GetInt(keys::TotalCoins), c.coins);
     }
 }
 
