@@ -36,6 +36,10 @@ std::string Standing(const engine::Prefs& prefs) {
            ", " + std::to_string(owned) + " of 12 buses owned";
 }
 
+// The level's pages that end or interrupt an attempt, in the order of pages_.
+constexpr const char* kLevelPages[] = {"LevelCompletePage", "PreLfPage", "LevelFailPage"};
+constexpr std::size_t kLevelPageCount = std::size(kLevelPages);
+
 // The menu pages reported when they open; the consent and exit pages cover the others.
 constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
                                          {"LevelSelectionPage", "level selection"},
@@ -45,13 +49,41 @@ constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
 
 }  // namespace
 
+Progress::Progress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {
+    for (const char* name : kLevelPages) pages_.push_back({name, {}});
+    for (const auto& page : kMenuPages) pages_.push_back({page[0], {}});
+}
+
+bool Progress::Page::shown() const {
+    for (const engine::Ref<engine::Object>& object : objects)
+        if (object && object->activeInHierarchy()) return true;
+    return false;
+}
+
+void Progress::FindPages(engine::Engine& engine) {
+    for (Page& page : pages_) page.objects.clear();
+    engine.ForEachObject([this](engine::Object& object) {
+        for (Page& page : pages_)
+            if (object.name() == page.name) page.objects.emplace_back(object);
+    });
+}
+
+bool Progress::PagesGone() const {
+    for (const Page& page : pages_)
+        for (const engine::Ref<engine::Object>& object : page.objects)
+            if (!object) return true;
+    return false;
+}
+
 void Progress::Say(const std::string& line) const {
     if (!quiet_) std::fprintf(out_, "%s\n", line.c_str());
 }
 
 void Progress::AfterFrame(engine::Engine& engine) {
     const std::string& scene = engine.activeScene().name;
-    if (scene != scene_) {
+    const bool sceneChanged = scene != scene_;
+    if (sceneChanged || PagesGone()) FindPages(engine);
+    if (sceneChanged) {
         scene_ = scene;
         menuPagesShown_ = 0;
         if (scene == game::scenes::Menu) Say("menu: " + Standing(engine.prefs()));
@@ -67,14 +99,14 @@ void Progress::AfterFrame(engine::Engine& engine) {
     }
     if (scene == game::scenes::Menu) WatchMenu(engine);
     if (scene != game::scenes::InGame) return;
-    WatchPage(engine, "LevelCompletePage", completeShown_, "level complete", completed_);
-    WatchPage(engine, "PreLfPage", secondChanceShown_, "second chance offered", secondChances_);
-    WatchPage(engine, "LevelFailPage", failShown_, "level failed", failed_);
+    WatchPage(engine, pages_[0], completeShown_, "level complete", completed_);
+    WatchPage(engine, pages_[1], secondChanceShown_, "second chance offered", secondChances_);
+    WatchPage(engine, pages_[2], failShown_, "level failed", failed_);
 }
 
-void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShown,
+void Progress::WatchPage(engine::Engine& engine, const Page& page, bool& wasShown,
                          const char* outcome, int& count) {
-    const bool shown = engine.Find(page) != nullptr;
+    const bool shown = page.shown();
     if (shown && !wasShown) {
         ++count;
         std::string line = "attempt " + std::to_string(attempts_) + ": " + outcome + " after " +
@@ -89,7 +121,7 @@ void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShow
 void Progress::WatchMenu(engine::Engine& engine) {
     for (std::size_t i = 0; i < std::size(kMenuPages); ++i) {
         const unsigned bit = 1u << i;
-        const bool shown = engine.Find(kMenuPages[i][0]) != nullptr;
+        const bool shown = pages_[kLevelPageCount + i].shown();
         const bool wasShown = (menuPagesShown_ & bit) != 0;
         menuPagesShown_ = shown ? menuPagesShown_ | bit : menuPagesShown_ & ~bit;
         if (!shown || wasShown) continue;

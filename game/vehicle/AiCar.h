@@ -7,6 +7,7 @@
 
 #include "engine/LayerMask.h"
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/audio/Audio.h"
@@ -18,8 +19,6 @@
 #include "kit/WheelVehicle.h"
 
 namespace engine {
-class Mesh;
-class MeshFilter;
 class Object;
 class ParticleSystem;
 class Rigidbody;
@@ -67,7 +66,7 @@ public:
 
     // Undamaged vertex positions of one deformable mesh, in the mesh's own frame.
     struct originalMeshVerts {
-        std::vector<engine::Vector3> meshVerts;
+        engine::VertexArray meshVerts;
     };
 
     enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
@@ -377,7 +376,7 @@ public:
     void LoadOriginalMeshData();
     void CollisionParticles(engine::Vector3 contactPoint);
     void OnCollisionEnter(const engine::Collision& collision) override;
-    void DeformMesh(engine::Mesh& mesh, const std::vector<engine::Vector3>& originalMesh,
+    void DeformMesh(engine::Mesh& mesh, const engine::VertexArray& originalMesh,
                     const engine::Collision& collision, float cos,
                     const engine::Transform& meshTransform, engine::Quaternion rot);
     void Repair();

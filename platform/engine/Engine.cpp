@@ -330,34 +330,47 @@ void Engine::CompactComponents() {
     runningChanged_ = true;
 }
 
+namespace {
+
+// The first object of the subtree, in hierarchy order, that matches. An inactive object's
+// descendants are inactive too, so a search among active objects skips its subtree.
+template <class Match>
+Object* FindInTree(Object& object, bool activeOnly, const Match& match) {
+    if (activeOnly && !object.activeInHierarchy()) return nullptr;
+    if (match(object)) return &object;
+    for (int i = 0; i < object.childCount(); ++i)
+        if (Object* found = FindInTree(object.child(i), activeOnly, match)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+template <class Match>
+Object* Engine::FindFirst(bool activeOnly, const Match& match) const {
+    for (const std::unique_ptr<Object>& root : roots_)
+        if (root)
+            if (Object* found = FindInTree(*root, activeOnly, match)) return found;
+    return nullptr;
+}
+
 Object* Engine::Find(std::string_view name) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
-    });
-    return found;
+    return FindFirst(true, [name](const Object& o) { return o.name() == name; });
 }
 
 Object* Engine::FindIncludingInactive(std::string_view name) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.name() == name) found = &o;
-    });
-    return found;
+    return FindFirst(false, [name](const Object& o) { return o.name() == name; });
 }
 
 Object* Engine::FindWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    return FindFirst(true, [tag](const Object& o) { return o.tag() == tag; });
 }
 
 std::vector<Object*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<Object*> found;
-    ForEachObject([&](Object& o) {
-        if (o.activeInHierarchy() && o.tag() == tag) found.push_back(&o);
+    // A match that never ends the search visits every active object.
+    FindFirst(true, [&](Object& o) {
+        if (o.tag() == tag) found.push_back(&o);
+        return false;
     });
     return found;
 }

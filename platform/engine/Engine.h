@@ -149,6 +149,8 @@ private:
     void DestroyQueuedObjects();
     void ForgetQueuedDestroysIn(const std::vector<Object*>& freed);
     static bool InAnySubtree(const Object* object, const std::vector<Object*>& roots);
+    template <class Match>
+    Object* FindFirst(bool activeOnly, const Match& match) const;
     template <class Hook>
     void ForEachRunning(unsigned char hookBit, Hook hook);
     void ListRunning();
