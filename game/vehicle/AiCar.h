@@ -120,6 +120,7 @@ public:
     // ---- Speed and steering geometry ----
     float speed = 0;                         // km/h
     float maxspeed = 240;                    // km/h, top speed; sizes the gear table
+    float reverseSpeed = 20;                 // km/h, top speed in reverse
     float steerAngle = 40;                   // degrees, the current steering limit
     float orgSteerAngle = 0;                 // degrees, the designed limit (set-up copy)
     float highspeedsteerAngle = 5;           // degrees, limit at highspeedsteerAngleAtspeed
@@ -154,11 +155,12 @@ public:
     float engineCoolRate = 1;
 
     // ---- Gearbox and clutch ----
-    std::vector<Gear> gears;  // forward gears, first gear at 0
-    int totalGears = 6;       // 1 to 8
-    int currentGear = 0;      // reverse is stored as 0 too
-    int direction = 1;        // 1 forward, -1 reverse, 0 neutral
-    bool NGear = false;       // neutral held by the driver
+    std::vector<Gear> gears;             // forward gears, first gear at 0
+    static constexpr int kMaxGears = 8;  // the gear table knows 1 to 8 gears
+    int totalGears = 6;                  // 1 to kMaxGears
+    int currentGear = 0;                 // reverse is stored as 0 too
+    int direction = 1;                   // 1 forward, -1 reverse, 0 neutral
+    bool NGear = false;                  // neutral held by the driver
     float finalRatio = 3.23f;
     float gearShiftingDelay = 0.35f;      // s
     float gearShiftingThreshold = 0.75f;  // share of maxspeed for up-shift speeds, [0.25, 1]

@@ -10,11 +10,12 @@ namespace game {
 
 class AiCar;
 
-// What makes one bus differ from another. Positions are in the bus root's frame: X right, Z
-// forward, the origin at the bottom of the body, rideHeight above the road at rest.
+// What makes one bus differ from another. The bus root's origin is the point of the road under
+// the body's bottom centre at rest, so a bus put on a road mark stands on its wheels there; X
+// right, Z forward. The centre of mass is given from the body's bottom, rideHeight higher.
 struct BusSpec {
     float mass = 12000;        // kg
-    float rideHeight = 0.35f;  // m from the road up to the root's origin, standing at rest
+    float rideHeight = 0.35f;  // m from the road up to the body's bottom, standing at rest
     // Wheels.
     float wheelRadius = 0.5f;                       // m
     float wheelMass = 80;                           // kg, for the spin inertia
@@ -35,9 +36,10 @@ struct BusSpec {
     float engineInertia = 0.1f;         // s, so that the engine speed follows the wheels closely
     int totalGears = 6;
     float finalRatio = 4.67f;
-    float maxspeed = 90;  // km/h, top speed
+    float maxspeed = 90;      // km/h, top speed
+    float reverseSpeed = 18;  // km/h, top speed in reverse
     // Brakes and handling.
-    float brakeTorque = 10000;              // N m per wheel at full pedal
+    float brakeTorque = 10000;  // N m per wheel at full pedal
     float antiRoll = 50000;                 // N per unit of travel difference, both axles
     float steerAngle = 40;                  // degrees at standstill
     float highspeedsteerAngle = 8;          // degrees at highspeedsteerAngleAtspeed
