@@ -25,22 +25,26 @@ struct BusSpec {
     float suspensionDistance = 0.25f;               // m
     float spring = 150000;                          // N/m
     float damper = 28000;                           // N s/m
-    engine::Vector3 centerOfMass{0, 0.85f, -0.5f};  // m: 1.2 m above the road, behind the middle
+    engine::Vector3 centerOfMass{0, 1.15f, -0.5f};  // m: 1.5 m above the road, behind the middle
     // Engine and gearbox.
     float maxEngineTorque = 1800;       // N m
     float maxEngineTorqueAtRPM = 1400;  // RPM
     float minEngineRPM = 600;           // RPM
-    float maxEngineRPM = 2600;          // RPM
-    float gearShiftUpRPM = 1900;        // RPM
-    float gearShiftDownRPM = 1200;      // RPM
+    float maxEngineRPM = 2500;          // RPM
+    float gearShiftUpRPM = 2040;        // RPM
+    float gearShiftDownRPM = 1180;      // RPM
     float engineInertia = 0.1f;         // s, so that the engine speed follows the wheels closely
     int totalGears = 6;
-    float finalRatio = 4.67f;
+    // Top gear reaches the top speed well short of the rev limiter, and every gear its up-shift
+    // speed, which the engine speed rather than the gear table decides.
+    float finalRatio = 4.19f;
     float maxspeed = 90;      // km/h, top speed
-    float reverseSpeed = 18;  // km/h, top speed in reverse
+    float reverseSpeed = 16;  // km/h, top speed in reverse
     // Brakes and handling.
     float brakeTorque = 10000;  // N m per wheel at full pedal
-    float antiRoll = 50000;                 // N per unit of travel difference, both axles
+    // N per unit of travel difference, both axles. The bars push the body itself, so stiff ones
+    // would hold up a bus that ought to lean and, far too fast, tip over.
+    float antiRoll = 10900;
     float steerAngle = 40;                  // degrees at standstill
     float highspeedsteerAngle = 8;          // degrees at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 90;  // km/h

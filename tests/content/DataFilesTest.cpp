@@ -220,7 +220,7 @@ TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
         {"cheaper than the one before", [](Json& j) { j["buses"][5]["price"] = 100; },
          "/buses/5/price: must be above the price of the bus before"},
         {"shift points out of order",
-         [](Json& j) { j["buses"][0]["engine"]["shiftDownRpm"] = 2000; },
+         [](Json& j) { j["buses"][0]["engine"]["shiftDownRpm"] = 2300; },
          "/buses/0/engine: the speeds must rise: minRpm < shiftDownRpm < shiftUpRpm < maxRpm"},
         {"wheel outside the body", [](Json& j) { j["buses"][0]["wheels"]["frontAxle"] = 9; },
          "/buses/0/wheels/frontAxle: must be between 0 and 6, got 9"},
