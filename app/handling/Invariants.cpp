@@ -22,6 +22,9 @@ constexpr float kReverseReached = 0.85f;  // share of reverseSpeed it must reach
 constexpr float kPullAway = 15;           // km/h at least, after the light-throttle run
 constexpr float kSpawnBounce = 0.25f;     // m/s at most
 constexpr float kHeldSlopeLimit = 15;     // degrees: every slope up to this one holds
+constexpr float kLeanAtThirdG = 2;        // degrees of roll at 0.3 g, at least
+// g: no inner wheel lifts below this, well above the courses' bends (0.27 g at most)
+constexpr float kLowestLift = 0.45f;
 
 std::string TopSpeed(const BusReport& bus, const BusReport*) {
     const float top = bus.straight.back().topSpeed;
@@ -78,6 +81,14 @@ std::string SpawnAtRest(const BusReport& bus, const BusReport*) {
     return "moves at " + Fixed(bus.spawnBounce, 2) + " m/s vertically after the spawn";
 }
 
+std::string Roll(const BusReport& bus, const BusReport*) {
+    if (bus.leanAtThirdG < kLeanAtThirdG)
+        return "leans only " + Fixed(bus.leanAtThirdG) + " degrees at 0.3 g";
+    if (bus.innerWheelsLifted && bus.liftAcceleration < kLowestLift)
+        return "lifts its inner wheels at " + Fixed(bus.liftAcceleration, 2) + " g";
+    return {};
+}
+
 std::string TipOver(const BusReport& bus, const BusReport*) {
     if (!bus.hairpinLifted) return "full lock at full speed lifts no inner wheel";
     if (!bus.hairpinTipped) return "full lock at full speed lifts the inner wheels but never tips";
@@ -102,9 +113,11 @@ std::string Ladder(const BusReport& bus, const BusReport* cheaper) {
 
 const std::vector<Invariant>& Invariants() {
     static const std::vector<Invariant> all{
-        {"top speed", TopSpeed}, {"throttle", ThrottleMonotone}, {"shifts", CleanShifts},
-        {"reverse", ReverseCap}, {"pull-away", PullAway},        {"slopes", SlopeHold},
-        {"spawn", SpawnAtRest},  {"tip-over", TipOver},          {"ladder", Ladder},
+        {"top speed", TopSpeed}, {"throttle", ThrottleMonotone},
+        {"shifts", CleanShifts}, {"reverse", ReverseCap},
+        {"pull-away", PullAway}, {"slopes", SlopeHold},
+        {"spawn", SpawnAtRest},  {"roll", Roll},
+        {"tip-over", TipOver},   {"ladder", Ladder},
     };
     return all;
 }

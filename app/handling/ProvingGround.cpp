@@ -75,9 +75,10 @@ std::vector<Piece> Hill(float degrees, float length) {
 // as a player drives: one physics step a frame.
 class Rig {
 public:
-    Rig(const game::content::BusDesign& design, std::vector<Piece> track, Vector3 spawn,
-        float yaw = 0)
-        : engine_(prefs_) {
+    // `clock` collects the seconds driven.
+    Rig(double& clock, const game::content::BusDesign& design, std::vector<Piece> track,
+        Vector3 spawn, float yaw = 0)
+        : clock_(clock), engine_(prefs_) {
         kit::VehicleSettings::Reset();
         kit::InputSource::Instance().Reset();
         kit::VehicleRegistry::Instance().Reset();
@@ -94,6 +95,7 @@ public:
         engine_.Tick(kStep);
     }
     ~Rig() {
+        clock_ += seconds_;
         kit::InputSource::Instance().Reset();
         kit::VehicleRegistry::Instance().Reset();
     }
@@ -133,6 +135,7 @@ public:
     }
 
 private:
+    double& clock_;
     engine::MemoryPrefs prefs_;
     engine::Engine engine_;
     game::AiCar* car_ = nullptr;
@@ -151,10 +154,10 @@ constexpr float kStraightEnd = 7000;  // m
 
 // A held throttle from a standstill until the speed stops rising; with the brake pedal instead
 // (reverse) when `reverse`.
-SpeedRun StraightRun(const game::content::BusDesign& design, float throttle, bool reverse,
-                     float* zeroToFifty) {
+SpeedRun StraightRun(double& clock, const game::content::BusDesign& design, float throttle,
+                     bool reverse, float* zeroToFifty) {
     const float start = reverse ? kStraightEnd - 100 : 0;
-    Rig rig(design, {Flat(40, -50, kStraightEnd)}, {0, kRoadTop, start});
+    Rig rig(clock, design, {Flat(40, -50, kStraightEnd)}, {0, kRoadTop, start});
     SpeedRun run;
     run.throttle = throttle;
     rig.Hold(reverse ? ScriptedAxis::Brake : ScriptedAxis::Throttle, throttle);
@@ -184,8 +187,8 @@ SpeedRun StraightRun(const game::content::BusDesign& design, float throttle, boo
     return run;
 }
 
-float LightThrottleSpeed(const game::content::BusDesign& design) {
-    Rig rig(design, {Flat(40, -50, 1000)}, {0, kRoadTop, 0});
+float LightThrottleSpeed(double& clock, const game::content::BusDesign& design) {
+    Rig rig(clock, design, {Flat(40, -50, 1000)}, {0, kRoadTop, 0});
     rig.Hold(ScriptedAxis::Throttle, kLightThrottle);
     rig.StepWhile([] { return true; }, kLightThrottleSeconds);
     return rig.forwardSpeed();
@@ -194,9 +197,9 @@ float LightThrottleSpeed(const game::content::BusDesign& design) {
 // ---------------------------------------------------------------------------------------------
 // Braking strips: 50 km/h reached and held on asphalt, then the full brake on the strip.
 
-float FiftyToZero(const game::content::BusDesign& design, const char* surface) {
+float FiftyToZero(double& clock, const game::content::BusDesign& design, const char* surface) {
     constexpr float kStripStart = 300;
-    Rig rig(design, {Flat(40, -50, kStripStart), Flat(40, kStripStart, 1500, surface)},
+    Rig rig(clock, design, {Flat(40, -50, kStripStart), Flat(40, kStripStart, 1500, surface)},
             {0, kRoadTop, 0});
     rig.StepWhile(
         [&] {
@@ -243,8 +246,8 @@ float CircleDiameter(const std::vector<Vector3>& points) {
 }
 
 // Full lock to the right at a walking pace: the circle of the outer (left) front wheel.
-float TurningCircle(const game::content::BusDesign& design) {
-    Rig rig(design, {Flat(200, -100, 100)}, {0, kRoadTop, 0});
+float TurningCircle(double& clock, const game::content::BusDesign& design) {
+    Rig rig(clock, design, {Flat(200, -100, 100)}, {0, kRoadTop, 0});
     rig.Hold(ScriptedAxis::Steer, 1);
     std::vector<Vector3> path;
     rig.StepWhile(
@@ -270,12 +273,12 @@ Sides WheelsDown(const game::AiCar& car) {
 
 // The autopilot laps a 40 m circle, a little faster each lap, until the bus lifts its inner
 // wheels or slides off the circle.
-void SkidPad(const game::content::BusDesign& design, BusReport& report) {
+void SkidPad(double& clock, const game::content::BusDesign& design, BusReport& report) {
     constexpr float kRadius = 40;
     constexpr int kLaps = 12, kPointsPerLap = 72;
     constexpr float kFrom = 15, kTo = 110;  // km/h
     // Anticlockwise seen from above, from (kRadius, 0) facing +z: the circle's centre on the left.
-    Rig rig(design, {Flat(400, -200, 200)}, {kRadius, kRoadTop, 0}, 0);
+    Rig rig(clock, design, {Flat(400, -200, 200)}, {kRadius, kRoadTop, 0}, 0);
     auto& line =
         rig.engine().CreateObject("SkidPadLine").AddComponent<game::content::DrivingLine>();
     for (int i = 0; i <= kLaps * kPointsPerLap; ++i) {
@@ -297,6 +300,8 @@ void SkidPad(const game::content::BusDesign& design, BusReport& report) {
             const Sides sides = WheelsDown(rig.car());
             if (rig.car().isGrounded)
                 report.liftAcceleration = std::max(report.liftAcceleration, smoothed / kGravity);
+            if (report.leanAtThirdG == 0 && smoothed >= 0.3f * kGravity)
+                report.leanAtThirdG = std::fabs(rig.roll());
             liftedSteps = sides.leftDown ? 0 : liftedSteps + 1;  // the inner wheels are the left
             if (liftedSteps >= 5) {
                 report.innerWheelsLifted = true;
@@ -312,8 +317,8 @@ void SkidPad(const game::content::BusDesign& design, BusReport& report) {
 // ---------------------------------------------------------------------------------------------
 // The hairpin: full lock at full speed, throttle kept down.
 
-void Hairpin(const game::content::BusDesign& design, BusReport& report) {
-    Rig rig(design, {Flat(1600, -100, 3500)}, {0, kRoadTop, 0});
+void Hairpin(double& clock, const game::content::BusDesign& design, BusReport& report) {
+    Rig rig(clock, design, {Flat(1600, -100, 3500)}, {0, kRoadTop, 0});
     rig.Hold(ScriptedAxis::Throttle, 1);
     const float fullSpeed = std::min(design.build.maxspeed, 100.0f) * 0.97f;
     rig.StepWhile([&] { return rig.forwardSpeed() < fullSpeed && rig.position().z < 2800; }, 150);
@@ -340,11 +345,11 @@ void Hairpin(const game::content::BusDesign& design, BusReport& report) {
 // Slopes: driven up, stopped by the brake pedal held at 0.85 (a full pedal at rest would select
 // reverse) and held there.
 
-bool HeldOnSlope(const game::content::BusDesign& design, float degrees) {
+bool HeldOnSlope(double& clock, const game::content::BusDesign& design, float degrees) {
     constexpr float kOnTheSlope = 30;  // m: the root's z past the hill's foot
     std::vector<Piece> track = Hill(degrees, 120);
     track.push_back(Flat(20, -80, 0));
-    Rig rig(design, track, {0, kRoadTop, -30});
+    Rig rig(clock, design, track, {0, kRoadTop, -30});
     rig.Hold(ScriptedAxis::Throttle, 1);
     if (!rig.StepWhile([&] { return rig.position().z < kOnTheSlope; }, 60)) return false;
     rig.Hold(ScriptedAxis::Throttle, 0);
@@ -357,8 +362,8 @@ bool HeldOnSlope(const game::content::BusDesign& design, float degrees) {
 }
 
 // Standing on the spawn point with no pedal pressed.
-float SpawnBounce(const game::content::BusDesign& design) {
-    Rig rig(design, {Flat(40, -50, 50)}, {0, kRoadTop, 0});
+float SpawnBounce(double& clock, const game::content::BusDesign& design) {
+    Rig rig(clock, design, {Flat(40, -50, 50)}, {0, kRoadTop, 0});
     float bounce = std::fabs(rig.car().rigid->velocity().y);
     rig.StepWhile(
         [&] {
@@ -376,18 +381,20 @@ BusReport Prove(const game::content::BusDesign& bus) {
     report.name = bus.name;
     report.designTopSpeed = bus.build.maxspeed;
     report.designReverseSpeed = bus.build.reverseSpeed;
+    double& clock = report.gameSeconds;
     for (std::size_t i = 0; i < kThrottles.size(); ++i)
-        report.straight[i] = StraightRun(bus, kThrottles[i], false,
+        report.straight[i] = StraightRun(clock, bus, kThrottles[i], false,
                                          kThrottles[i] == 1.0f ? &report.zeroToFifty : nullptr);
-    report.reverse = StraightRun(bus, 1, true, nullptr);
-    report.lightThrottleSpeed = LightThrottleSpeed(bus);
+    report.reverse = StraightRun(clock, bus, 1, true, nullptr);
+    report.lightThrottleSpeed = LightThrottleSpeed(clock, bus);
     for (std::size_t i = 0; i < kStrips.size(); ++i)
-        report.fiftyToZero[i] = FiftyToZero(bus, kStrips[i]);
-    report.turningCircle = TurningCircle(bus);
-    SkidPad(bus, report);
-    Hairpin(bus, report);
-    for (std::size_t i = 0; i < kSlopes.size(); ++i) report.held[i] = HeldOnSlope(bus, kSlopes[i]);
-    report.spawnBounce = SpawnBounce(bus);
+        report.fiftyToZero[i] = FiftyToZero(clock, bus, kStrips[i]);
+    report.turningCircle = TurningCircle(clock, bus);
+    SkidPad(clock, bus, report);
+    Hairpin(clock, bus, report);
+    for (std::size_t i = 0; i < kSlopes.size(); ++i)
+        report.held[i] = HeldOnSlope(clock, bus, kSlopes[i]);
+    report.spawnBounce = SpawnBounce(clock, bus);
     return report;
 }
 

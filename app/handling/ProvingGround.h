@@ -46,13 +46,15 @@ struct BusReport {
     float lightThrottleSpeed = 0;  // km/h after kLightThrottleSeconds at kLightThrottle
     std::array<float, kStrips.size()> fiftyToZero{};  // m of full braking; -1 never stopped
     float turningCircle = 0;         // m, the diameter the outer front wheel runs on at full lock
+    float leanAtThirdG = 0;          // degrees of body roll on the skid pad at 0.3 g
     float liftAcceleration = 0;      // g, the highest on the skid pad with every wheel down
     bool innerWheelsLifted = false;  // what ended the skid pad: a lift rather than a slide
     bool hairpinLifted = false;      // full lock at full speed lifted the inner wheels
     bool hairpinTipped = false;      // ... and laid the bus on its side
     bool hairpinRighted = false;     // ... and the overturn reset stood it on its wheels again
     std::array<bool, kSlopes.size()> held{};  // stopped by the brake and kept still
-    float spawnBounce = 0;  // m/s, the highest vertical speed in the first second at the spawn
+    float spawnBounce = 0;   // m/s, the highest vertical speed in the first second at the spawn
+    double gameSeconds = 0;  // s driven over the whole proving ground
 };
 
 // Drives one bus over the whole proving ground. Each run builds its own scene on a fresh engine

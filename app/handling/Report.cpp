@@ -41,31 +41,32 @@ std::string FaultNames(const std::vector<std::string>& faults) {
 }  // namespace
 
 void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
-    std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %10s %-9s %s\n", "bus",
-                 "top", "0-50", "60%", "80%", "100%", "reverse", "15%", "stop", "grass", "ice",
-                 "circle", "skid pad", "held on", "faults");
+    std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
+                 "bus", "top", "0-50", "60%", "80%", "100%", "reverse", "15%", "stop", "grass",
+                 "ice", "circle", "lean", "skid pad", "held on", "faults");
     std::vector<std::string> details;
     for (std::size_t i = 0; i < buses.size(); ++i) {
         const BusReport& bus = buses[i];
         const std::vector<std::string> faults = Faults(bus, i > 0 ? &buses[i - 1] : nullptr);
         const std::string reverse =
             Figure(bus.reverse.topSpeed) + "/" + Figure(bus.designReverseSpeed, 0);
-        std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %10s %-9s %s\n",
+        std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
                      bus.name.c_str(), Figure(bus.designTopSpeed, 0).c_str(),
                      Figure(bus.zeroToFifty).c_str(), Figure(bus.straight[0].topSpeed).c_str(),
                      Figure(bus.straight[1].topSpeed).c_str(),
                      Figure(bus.straight[2].topSpeed).c_str(), reverse.c_str(),
                      Figure(bus.lightThrottleSpeed).c_str(), Figure(bus.fiftyToZero[0]).c_str(),
                      Figure(bus.fiftyToZero[1]).c_str(), Figure(bus.fiftyToZero[2]).c_str(),
-                     Figure(bus.turningCircle).c_str(), Lift(bus).c_str(), HeldSlopes(bus).c_str(),
-                     FaultNames(faults).c_str());
+                     Figure(bus.turningCircle).c_str(), Figure(bus.leanAtThirdG).c_str(),
+                     Lift(bus).c_str(), HeldSlopes(bus).c_str(), FaultNames(faults).c_str());
         for (const std::string& fault : faults) details.push_back(bus.name + ": " + fault);
     }
     std::fprintf(out,
                  "top, 60%%, 80%%, 100%%: km/h built for and reached at each throttle; 0-50: s at "
                  "full throttle; reverse: km/h reached/built for; 15%%: km/h after %.0f s at 15 "
                  "%% throttle; stop, grass, ice: m from 50 km/h on each; circle: m, the outer "
-                 "front wheel's at full lock; skid pad: g before the inner wheels lift or the "
+                 "front wheel's at full lock; lean: degrees of body roll at 0.3 g; skid pad: g "
+                 "before the inner wheels lift or the "
                  "tyres slide; held on: slopes in degrees\n",
                  static_cast<double>(kLightThrottleSeconds));
     for (const std::string& detail : details) std::fprintf(out, "%s\n", detail.c_str());
