@@ -271,6 +271,7 @@ void AiCar::FixedUpdate() {
     if (canControl && useAutomaticClutch()) Clutch();
     AntiRollBars();
     CheckGrounded();
+    LandingSound();
     DriftVariables();
     RevLimiter();
     Turbo();

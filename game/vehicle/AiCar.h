@@ -275,6 +275,12 @@ public:
     float maxEngineSoundVolume = 0.85f;
     float idleEngineSoundVolume = 0.85f;
     engine::Vector3 windSoundPosition{0, 0, 2};
+    // A landing on the wheels after every one of them was off the ground plays the crash sound,
+    // from a quarter of its volume at minimumLandingSpeed (m/s falling) to all of it at
+    // fullLandingSpeed; a slower landing is silent.
+    float minimumLandingSpeed = 2.5f;
+    float fullLandingSpeed = 8;
+    float landingFallSpeed = 0;  // m/s, the fastest fall since every wheel left the ground
 
     // ---- Damage ----
     bool useDamage = true;  // set-up at creation and repair every frame
@@ -373,6 +379,7 @@ public:
     void CreateAudios();
     void EngineSounds();
     void Audio();
+    void LandingSound();
 
     // ---- Damage, sparkles, repair, reset, steering wheel, trailer ----
     void InitDamage();
@@ -413,6 +420,7 @@ private:
     void DentBody(const engine::Collision& collision, engine::Vector3 impact, float cos);
     void KnockWheels(engine::Vector3 contactPoint, float strength);
     void PlayCrashSound(const engine::Collision& collision);
+    void PlayCrashSound(float volume);
     bool RepairMeshes(float share);
     bool RepairWheels(float share);
     // Frame work.

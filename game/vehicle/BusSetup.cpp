@@ -72,11 +72,16 @@ void SetDrivetrain(AiCar& car, const BusSpec& design) {
     car.steeringHelper = design.steeringHelper;
 }
 
+// The off-throttle layers have clips of their own, quieter and smoother than the on-throttle
+// ones, so the engine is heard working harder the more throttle is given.
 void SetSounds(AiCar& car) {
     car.audioType = AiCar::AudioType::TwoSource;
+    car.autoCreateEngineOffSounds = false;
     car.engineStartClip = Clip("BusEngineStart", 1.2f);
     car.engineClipHigh = Clip("BusEngineHigh", 2.0f);
     car.engineClipLow = Clip("BusEngineLow", 2.0f);
+    car.engineClipHighOff = Clip("BusEngineHighOff", 2.0f);
+    car.engineClipLowOff = Clip("BusEngineLowOff", 2.0f);
     car.engineClipIdle = Clip("BusEngineIdle", 2.0f);
 }
 
