@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
 #include "runner/Inspect.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     play::PlayArgs playArgs;
     CLI::App* playCommand = play::AddCommand(app, playArgs);
 
+    handling::HandlingArgs handlingArgs;
+    CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
+
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
     CLI::App* objects = app.add_subcommand("objects", "Print a scene's hierarchy");
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     }
 
     if (*playCommand) return play::Run(playArgs);
+    if (*handlingCommand) return handling::Run(handlingArgs);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

@@ -160,12 +160,15 @@ void AiCar::KnockWheels(engine::Vector3 contactPoint, float strength) {
 // A hit taken by the vehicle's parent object's own collider (a carrier the vehicle rides in)
 // makes no sound.
 void AiCar::PlayCrashSound(const engine::Collision& collision) {
-    if (crashClips().empty()) return;
     const engine::Collider* own = collision.GetContact(0).thisCollider;
     if (own && &own->gameObject() == gameObject().parent()) return;
-    engine::AudioSource& source =
-        NewSource(engine::Vector3::zero(), "Crash Sound AudioSource", 5, 20,
-                  TorkSettings().maxCrashSoundVolume, DrawClip(crashClips()), false, true, true);
+    PlayCrashSound(TorkSettings().maxCrashSoundVolume);
+}
+
+void AiCar::PlayCrashSound(float volume) {
+    if (crashClips().empty()) return;
+    engine::AudioSource& source = NewSource(engine::Vector3::zero(), "Crash Sound AudioSource", 5,
+                                            20, volume, DrawClip(crashClips()), false, true, true);
     crashSound = &source;
     if (!source.isPlaying()) source.Play();
 }
