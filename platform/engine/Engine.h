@@ -106,6 +106,8 @@ private:
     friend class Component;
     friend struct WaitForSeconds;
     friend struct WaitForEndOfFrame;
+    friend class ModalPage;
+    friend const Object* TopModalPage(const Engine& engine);
 
     struct DelayedCall {
         Component* owner;
@@ -200,6 +202,9 @@ private:
     std::vector<std::size_t> dueScratch_;
     std::uint64_t nextSeq_ = 1;
     RoutineId nextRoutineId_ = 1;
+
+    // Page objects of the enabled modal pages, in the order they were shown.
+    std::vector<const Object*> modalPages_;
 
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
