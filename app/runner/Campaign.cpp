@@ -412,10 +412,7 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
         std::filesystem::create_directories(options.plotsDir, error);
         if (!std::filesystem::is_directory(options.plotsDir, error)) result.ok = false;
     }
-    // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
-    // out while its video plays.
     adnet::Networks& networks = adnet::Networks::Of(engine);
-    networks.behaviour().pauseGame = true;
     game::content::ContentSettings content;
     result.dataOk = LoadContentSettings("", content);
     if (!result.dataOk) return result;  // the loader has said what it refused

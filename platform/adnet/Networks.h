@@ -60,7 +60,7 @@ struct Delivery {
 // Update of the same frame, so a handler that defers work "to the next frame" through a flag
 // read in Update always sees it one frame later.
 class Networks : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kObjectName = "AdNetworks";
     // The networks of `engine`: a component on a persistent object, created on first use.
     static Networks& Of(engine::Engine& engine);
@@ -101,7 +101,8 @@ class Networks : public engine::Component {
     void OnDestroy() override;
 
     // --- Services for the network stand-ins ---
-    // The ads' clock: game time, plus the real time that passed while an ad stopped it.
+    // The ads' clock: game time, plus the real time that passed while the application was
+    // paused (by an ad, say).
     double now() const;
     // Runs `delivery` `delay` seconds from now; equal times keep the order of scheduling.
     // An event of `network` is counted when it reaches a handler, and may come twice when
@@ -121,7 +122,7 @@ class Networks : public engine::Component {
     void AwaitViewer(std::function<void(Viewer)> leave);
     engine::Log& log();
 
-  private:
+private:
     struct Pending {
         double due;
         std::uint64_t seq;
@@ -132,17 +133,16 @@ class Networks : public engine::Component {
     };
     void Run(Pending& pending);
     void ReleaseScreen();
-    void RestoreTimeScale();
+    void ResumeGame();
 
     Behaviour behaviour_;
     engine::Random random_;
     std::array<NetworkCounts, kNetworkCount> counts_{};
     std::vector<Pending> pending_;
     std::uint64_t nextSeq_ = 1;
-    double adPauseSeconds_ = 0;
+    double adPauseSeconds_ = 0;  // real time that passed while the application was paused
     int onScreen_ = 0;
-    bool pausedByAd_ = false;
-    float savedTimeScale_ = 1;
+    bool pausedByAd_ = false;  // this hub paused the application for the ad on screen
     bool viewerDriven_ = false;
     std::optional<ScreenAd> screenAd_;
     std::vector<std::function<void(Viewer)>> awaitingViewer_;  // the last one is on top

@@ -94,8 +94,13 @@ public:
 
     // --- Frames ---
     void Tick(float dt);
-    // Sends OnApplicationPause to every awake component; the store is flushed on pause.
+    // Pauses or resumes the application, as a full-screen ad or another app covering it does.
+    // While paused, frames still run on unscaled time, yet game time stands still (no fixed
+    // steps, waits or game-time deltas), the audio listener is paused, so every source resumes
+    // where it was, and input reaches no reader. A change sends OnApplicationPause to every
+    // awake component; the store is flushed on pause.
     void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     // Asks the run to end after this frame; the store is flushed.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
@@ -207,6 +212,7 @@ private:
     std::vector<const Object*> modalPages_;
 
     double fixedAccumulator_ = 0;
+    bool paused_ = false;
     bool quitRequested_ = false;
     std::function<void()> frameEnd_;
 };

@@ -15,7 +15,7 @@ bool InSubtreeOf(const Object& object, const Object& root) {
 }  // namespace
 
 bool Button::clickable() const {
-    if (!isActiveAndEnabled() || !interactable) return false;
+    if (!isActiveAndEnabled() || !interactable || engine().paused()) return false;
     const Object* top = TopModalPage(engine());
     return !top || InSubtreeOf(gameObject(), *top);
 }

@@ -44,8 +44,8 @@ public:
     void RemoveAllListeners() { handlers_.clear(); }
     const std::vector<Handler>& handlers() const { return handlers_; }
 
-    // Clickable: on an active object, enabled, interactable and not covered by a modal page
-    // (inside the one on top, or none is shown).
+    // Clickable: on an active object, enabled, interactable, not covered by a modal page (inside
+    // the one on top, or none is shown) and the application is not paused.
     bool clickable() const;
     // Runs every handler in the order added; returns false when the button is not clickable.
     // Every click, the runner's and the window's, comes through here.

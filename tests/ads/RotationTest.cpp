@@ -11,6 +11,9 @@ using Lines = std::vector<std::string>;
 
 struct RotationTest : adstest::AdsFixture, ::testing::Test {};
 
+// From an interstitial's show to its close, the game standing still: opening, 5 s, close.
+constexpr double kAdOnScreen = 5.6;
+
 TEST_F(RotationTest, SetUpStartsBothRotationsAndPreloadsTheirFirstSlots) {
     Launch();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
@@ -44,13 +47,14 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "---------- Ironsource Interstitial ad ready event"}));
     EXPECT_EQ(controller->AdmobInterstitialAd, nullptr) << "the closed AdMob ad is destroyed";
 
+    // The game stood still for the 5.6 s the ad was up: 1.4 s of game time since the attempt.
     mark = Mark();
-    manager->ShowAd();  // 7 s after the first attempt
+    manager->ShowAd();
     EXPECT_EQ(LinesSince(mark), (Lines{"------- Wait for addelay or Ads Not Activated"}));
     EXPECT_EQ(LevelOf("------- Wait for addelay or Ads Not Activated"), LogLevel::Error);
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark), (Lines{"----- Show IronSource interstitial Ad",
@@ -66,7 +70,7 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "-------- Admob HandleAdLoaded event received"}))
         << "slot 3 is the Luma network's: AdMob is the stand-by";
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark),
@@ -85,7 +89,7 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "------ Admob Ad Ready Already(interstitial) so returning",
                                        "---------- OnLumaAdsReady placementID=defaultVideo"}));
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark).front(), "----- Show Admobe Interstitial Ad");
@@ -138,8 +142,10 @@ TEST_F(RotationTest, TheGatePassesExactlyAdDelaySecondsAfterTheLastAttempt) {
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 2) << "passes at exactly 30 s";
 
-    // The same over frames: 30 s of 1/60 s steps after an attempt.
+    // The same over frames: 30 s of 1/60 s steps of game time after an attempt, which do not
+    // count the time its ad stood the game still.
     const double last = engine.time().time;
+    while (nets().adsOnScreen() > 0) Frames(1);
     RunFor(30.0);
     ASSERT_NEAR(engine.time().time - last, 30.0, 1e-4);
     manager->ShowAd();

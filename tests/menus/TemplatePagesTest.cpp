@@ -335,7 +335,13 @@ TEST_F(TemplatePagesTest, EachTestButtonLogsItsNameWhereItHasOneThenCallsTheCont
         {"ShowIronsourceInterstitialBtn", "", "------- Show IronSource Interstitial is Available="},
         {"ShowIronsourceRewardedBtn", "", "--------- ShowIronSourceRewarded video is available="},
     };
+    adnet::Networks& networks = adnet::Networks::Of(engine);
+    // An ad a button put on screen takes the clicks until it closes.
+    const auto untilNoAd = [&] {
+        while (networks.adsOnScreen() > 0) Frames(1);
+    };
     for (const auto& c : cases) {
+        untilNoAd();
         const std::size_t mark = Mark();
         game::MenuSample::Instance->gameObject()
             .FindChild(c.button)
@@ -348,10 +354,9 @@ TEST_F(TemplatePagesTest, EachTestButtonLogsItsNameWhereItHasOneThenCallsTheCont
             EXPECT_EQ(lines[0], c.ownLine);
         }
         EXPECT_TRUE(lines[own].starts_with(c.controller)) << c.button << ": " << lines[own];
-        RunFor(2);  // let any ad that went on screen close
     }
+    untilNoAd();
 
-    adnet::Networks& networks = adnet::Networks::Of(engine);
     const int validations = networks.counts(adnet::Network::IronSource).validations;
     Click("ValidateIronsourceBtn");
     EXPECT_EQ(networks.counts(adnet::Network::IronSource).validations, validations + 1);
