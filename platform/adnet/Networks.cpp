@@ -90,6 +90,11 @@ void Networks::TakeScreen() {
     engine().SetPaused(true);
 }
 
+std::size_t Networks::RecordShow(Network network, AdKind kind) {
+    showRecords_.push_back({network, kind, std::nullopt});
+    return showRecords_.size() - 1;
+}
+
 void Networks::ReleaseScreenAfter(double delay) {
     Delivery release;
     release.change = [this] { ReleaseScreen(); };

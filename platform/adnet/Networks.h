@@ -46,6 +46,14 @@ struct ScreenAd {
     bool viewerDriven = false;  // it stays until Networks::ViewerLeaves
 };
 
+// One full-screen ad that went on screen, and the timeline its network gave it once the viewer's
+// part was known (none before): what the game may rightly make of the show.
+struct ShowRecord {
+    Network network = Network::AdMob;
+    AdKind kind = AdKind::Interstitial;
+    std::optional<ShowPlan> plan;
+};
+
 // What a network does when a scheduled moment comes.
 struct Delivery {
     std::function<void()> change;  // the network's own state change; runs once
@@ -83,6 +91,8 @@ public:
     // One SummaryLine per network, each ending in a newline.
     std::string SummaryText() const;
     int adsOnScreen() const { return onScreen_; }
+    // Every ad that went on screen, in the order shown.
+    const std::vector<ShowRecord>& showRecords() const { return showRecords_; }
 
     // --- A person as the viewer (the desktop window) ---
     // From the next show on, an ad stays on screen until ViewerLeaves says how the viewer left
@@ -118,6 +128,11 @@ public:
     void TakeScreen();
     void ReleaseScreenAfter(double delay);
     void NoteOnScreen(const ScreenAd& ad) { screenAd_ = ad; }
+    // Adds the record of a show; returns its index for PlanRecorded.
+    std::size_t RecordShow(Network network, AdKind kind);
+    void PlanRecorded(std::size_t record, const ShowPlan& plan) {
+        showRecords_[record].plan = plan;
+    }
     // `leave` ends a viewer-driven show with the viewer's choice.
     void AwaitViewer(std::function<void(Viewer)> leave);
     engine::Log& log();
@@ -145,6 +160,7 @@ private:
     bool pausedByAd_ = false;  // this hub paused the application for the ad on screen
     bool viewerDriven_ = false;
     std::optional<ScreenAd> screenAd_;
+    std::vector<ShowRecord> showRecords_;
     std::vector<std::function<void(Viewer)>> awaitingViewer_;  // the last one is on top
 
     std::unique_ptr<admob::MobileAds> admob_;

@@ -135,6 +135,7 @@ TEST_F(RotationTest, TheGatePassesExactlyAdDelaySecondsAfterTheLastAttempt) {
     manager->ShowAd();
     EXPECT_EQ(manager->LastAdShownTime, 100.0f);
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
+    while (nets().adsOnScreen() > 0) Frames(1);  // no request is taken while it shows
     engine.time().time = 129.99;
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1) << "refused 10 ms early";
@@ -150,6 +151,29 @@ TEST_F(RotationTest, TheGatePassesExactlyAdDelaySecondsAfterTheLastAttempt) {
     ASSERT_NEAR(engine.time().time - last, 30.0, 1e-4);
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
+}
+
+// The fail page of a level asks while the second chance's video still plays: the slot is kept
+// for the next page that asks, and nothing is shown back to back after the close.
+TEST_F(RotationTest, ARequestWhileAnAdIsOnScreenIsNeitherShownNorCounted) {
+    Launch();
+    RunFor(4.0);
+    adstest::Rewards rewards;
+    manager->ShowRewardVideoWithCallback(rewards.Callback());
+    ASSERT_EQ(nets().adsOnScreen(), 1);
+    const std::size_t mark = Mark();
+    manager->ShowAd();
+    EXPECT_EQ(LinesSince(mark), (Lines{"------- An ad is on screen, ShowAd request not taken"}));
+    EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
+    EXPECT_EQ(manager->LastAdShownTime, -30.0f);
+
+    RunFor(20.0);
+    EXPECT_EQ(rewards.calls, std::vector<bool>{true});
+    EXPECT_EQ(nets().adsOnScreen(), 0) << "not replayed after the close";
+    EXPECT_EQ(nets().counts(Network::AdMob).interstitial.shows, 0);
+    manager->ShowAd();
+    EXPECT_EQ(nets().counts(Network::AdMob).interstitial.shows, 1);
+    EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
 }
 
 TEST_F(RotationTest, AnAttemptWithNothingReadyStillCountsAndMovesOn) {

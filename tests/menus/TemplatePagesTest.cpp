@@ -246,6 +246,10 @@ struct RewardFixture : TemplateFixture {
         return engine.Find("CoinsTxt")->GetComponent<engine::Text>()->text;
     }
     static constexpr const char* kPaid = "------ Menu Watched video successfully";
+    // A show request is not taken while an ad is on screen.
+    void UntilNoAd() {
+        while (adnet::Networks::Of(engine).adsOnScreen() > 0) Frames(1);
+    }
 };
 
 struct TemplateRewardTest : RewardFixture, ::testing::Test {
@@ -266,6 +270,7 @@ TEST_F(TemplateRewardTest, AWatchedVideoPaysAThousandOverTheDefaultHundred) {
 TEST_F(TemplateRewardTest, TheOneCallbackPaysAgainOnEveryLaterWatchedVideo) {
     prefs.SetInt("MyAdCoins", 40);
     for (const int expected : {1040, 2040}) {
+        UntilNoAd();
         game::MenuSample::Instance->GetReward();
         ASSERT_TRUE(game::AdManager::Instance->RewardSuccessEvent);
         game::AdManager::Instance->VideoWatchedSuccessfully(true);
@@ -311,6 +316,7 @@ TEST_F(TemplateRewardTest, CoinsStopAtTheLargestCount) {
                                        {INT_MAX, INT_MAX},
                                        {-5000, -4000}}) {
         prefs.SetInt("MyAdCoins", stored);
+        UntilNoAd();
         game::MenuSample::Instance->GetReward();
         game::AdManager::Instance->VideoWatchedSuccessfully(true);
         EXPECT_EQ(prefs.GetInt("MyAdCoins"), paid) << stored;
