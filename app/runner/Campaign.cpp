@@ -420,10 +420,7 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     RunFiles files(engine, options.logPath, options.telemetryPath);
     std::optional<Store::GameLogLink> storeMessages;
     if (store) storeMessages.emplace(*store, engine.log());
-    // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
-    // out while its video plays.
     adnet::Networks& networks = adnet::Networks::Of(engine);
-    networks.behaviour().pauseGame = true;
     game::content::ContentSettings content;
     result.dataOk = LoadContentSettings("", content);
     if (!result.dataOk) return result;  // the loader has said what it refused

@@ -19,7 +19,8 @@ namespace runner {
 
 const char* const kDefaultScenario =
     R"(# One session: the menu, the first level with the first bus, driven to the finish line on
-# held pedals, the reward, and back to the level selection.
+# held pedals, the reward, and back to the level selection. The terms were accepted before.
+pref set FirstRun int 3
 pref set SelectBus int 0
 wait 3.5
 expect scene Menu
