@@ -12,6 +12,7 @@
 #include "play/Command.h"
 #include "runner/Progress.h"
 #include "runner/Run.h"
+#include "runner/RunFiles.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
@@ -50,21 +51,20 @@ int Run(const PlayArgs& args) {
     game::content::ContentSettings content;
     if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
 
-    engine::Log startupLog;
-    auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
-    std::string store;
-    std::unique_ptr<engine::Prefs> prefs =
-        runner::OpenStore(args.memoryPrefs, args.prefsPath, startupLog, store);
-    engine::Engine engine(*prefs, args.seed);
+    runner::Store store(args.memoryPrefs, args.prefsPath, args.verbose);
+    if (store.inUseElsewhere()) return runner::RefuseStoreInUse(store);
+    engine::Engine engine(store.prefs(), args.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
     auto& capture = engine.log().AddSink<engine::CaptureSink>();
     if (args.verbose) engine.log().AddSink<engine::StderrSink>();
-    if (!args.logPath.empty() && !engine.log().AddSink<engine::FileSink>(args.logPath).ok()) {
-        std::fprintf(stderr, "busgame: cannot write the log file %s\n", args.logPath.c_str());
+    runner::RunFiles files(engine, args.logPath, "");
+    const runner::Store::GameLogLink storeMessages(store, engine.log());
+    std::string fileProblem = files.Problem();
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return runner::kBadInput;
     }
-    for (const auto& line : startupCapture.lines()) engine.log().Write(line.level, line.text);
 
     game::content::RegisterScenes(engine, content);
     if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
@@ -98,18 +98,21 @@ int Run(const PlayArgs& args) {
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
         ok = ok && scenario.RunDue(runSeconds);
+        fileProblem = files.Problem();
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
-        return ok && !scriptDone;
+        return ok && fileProblem.empty() && !scriptDone;
     };
     const int code = ok ? desktop::Play(engine, options) : desktop::kPlayed;
     engine.prefs().Flush();
     if (code != desktop::kPlayed) return code;
-    if (!ok) {
-        std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
-        return runner::kExpectationFailed;
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+        return runner::kBadInput;
     }
-    return runner::kSuccess;
+    if (!ok) std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+    return runner::ReportStore(store, stdout, args.quiet,
+                               ok ? runner::kSuccess : runner::kExpectationFailed);
 }
 
 }  // namespace play

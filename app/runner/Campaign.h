@@ -13,6 +13,8 @@ class Prefs;
 
 namespace runner {
 
+class Store;
+
 // One level of a campaign and the bus to play it with.
 struct Stage {
     static constexpr int kBestBus = -1;
@@ -56,7 +58,9 @@ struct CampaignResult {
     long frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
-    bool ok = true;      // false when a file could not be written
+    // Why a file asked for (log, telemetry, plots) could not be written, "cannot write the ...";
+    // the campaign stops at the first. Empty when every file was written.
+    std::string fileProblem;
     bool dataOk = true;  // false when the ad settings or the course and bus data were refused
     bool allCompleted(std::size_t stages) const;
 };
@@ -64,6 +68,9 @@ struct CampaignResult {
 // Plays `plan` on `prefs` from the start-up scene through the menus as a player would, the
 // levels driven by the autopilot; prints a progress line per stage to `out` unless quiet.
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
+                            const std::vector<Stage>& plan, std::FILE* out);
+// The same on a runner store, whose messages then reach the campaign's game log too.
+CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out);
 
 // The table of the stages and the totals.
@@ -75,7 +82,8 @@ namespace runner {
 
 // `busgame` without a subcommand: the full campaign on the store at `prefsPath`, its progress
 // and summary on standard output. 0 when every level was completed, 1 when not, 2 when a file
-// could not be opened or written.
+// could not be opened or written or the store is open in another process, 3 when the store
+// could not keep the progress.
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options);
 
 }  // namespace runner

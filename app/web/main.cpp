@@ -12,7 +12,6 @@
 
 #include "SessionOptions.h"
 #include "engine/Engine.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "game/content/Scenes.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
@@ -23,6 +22,7 @@
 #include "runner/Session.h"
 #include "web/Loop.h"
 #include "web/Store.h"
+#include "web/SyncedPrefs.h"
 
 namespace {
 
@@ -48,16 +48,6 @@ runner::ScriptResult LoadScript(const PageArgs& args) {
     if (args.scriptPath.empty())
         return runner::ParseScript("", "(no script)", runner::ScriptChecks());
     return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
-}
-
-std::unique_ptr<engine::Prefs> OpenPageStore(const PageArgs& args, engine::Log& log,
-                                             std::string& where) {
-    if (args.memoryPrefs || !args.prefsPath.empty())
-        return runner::OpenStore(args.memoryPrefs, args.prefsPath, log, where);
-    where = std::string(web::kStoreFolder) + "/prefs.db (the browser's IndexedDB)";
-    return std::make_unique<web::SyncedPrefs>(
-        std::make_unique<engine::SqlitePrefs>(std::string(web::kStoreFolder) + "/prefs.db", log),
-        &web::SaveStoreToBrowser);
 }
 
 // The clips a bus keeps for itself, made with the scene's before they are heard.
@@ -102,16 +92,16 @@ int main(int argc, char** argv) {
     if (!runner::LoadContentSettings(args.adsSettingsPath, content))
         return Finish(runner::kBadInput);
 
-    engine::Log startupLog;
-    auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
-    std::string store;
-    std::unique_ptr<engine::Prefs> prefs = OpenPageStore(args, startupLog, store);
-    engine::Engine engine(*prefs, args.seed);
+    // The page's store lives in IndexedDB and is copied there after every flush that wrote.
+    runner::Store store(args.memoryPrefs, args.prefsPath.empty() ? web::kStorePath : args.prefsPath,
+                        args.verbose);
+    web::SyncedPrefs synced(store.prefs(), &web::SaveStoreToBrowser, &web::BrowserSeconds);
+    engine::Engine engine(args.memoryPrefs ? store.prefs() : synced, args.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
     auto& capture = engine.log().AddSink<engine::CaptureSink>();
     if (args.verbose) engine.log().AddSink<engine::StderrSink>();
-    for (const auto& line : startupCapture.lines()) engine.log().Write(line.level, line.text);
+    const runner::Store::GameLogLink storeMessages(store, engine.log());
 
     game::content::RegisterScenes(engine, content);
     if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
@@ -151,14 +141,11 @@ int main(int argc, char** argv) {
             Finish(code);
             return;
         }
-        progress.PrintSummary(engine, store, scenario.expectationsPassed(),
+        progress.PrintSummary(engine, store.where(), scenario.expectationsPassed(),
                               scenario.expectationsFailed());
-        if (!ok) {
-            std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
-            Finish(runner::kExpectationFailed);
-            return;
-        }
-        Finish(runner::kSuccess);
+        if (!ok) std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+        Finish(runner::ReportStore(store, stdout, args.quiet,
+                                   ok ? runner::kSuccess : runner::kExpectationFailed));
     };
     if (!ok) {
         finished(desktop::kPlayed);

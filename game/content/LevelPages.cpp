@@ -24,6 +24,7 @@ std::function<void()> Call(C& component, void (C::*method)()) {
 
 void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
     engine::Object& page = MakePage(engine, "LevelCompletePage", nullptr, true);
+    page.AddComponent<engine::ModalPage>();
     auto& controller = page.AddComponent<LevelComplete>();
     MakeText(engine, page, "Title", "Level Complete");
     controller.MyLevelScore = MakeText(engine, page, "MyLevelScore", "0");
@@ -36,6 +37,7 @@ void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
 
 void BuildFailPage(engine::Engine& engine, GameManager& manager) {
     engine::Object& page = MakePage(engine, "LevelFailPage", nullptr, true);
+    page.AddComponent<engine::ModalPage>();
     auto& controller = page.AddComponent<MyLevelFail>();
     MakeText(engine, page, "Title", "Level Failed");
     MakeButton(engine, page, "LfRetryBtn", "Retry", "MyLevelFail.RetryClick",
@@ -47,6 +49,7 @@ void BuildFailPage(engine::Engine& engine, GameManager& manager) {
 
 void BuildSecondChancePage(engine::Engine& engine, GameManager& manager) {
     engine::Object& page = MakePage(engine, "PreLfPage", nullptr, true);
+    page.AddComponent<engine::ModalPage>();
     auto& controller = page.AddComponent<PreLf>();
     MakeText(engine, page, "Title", "Second Chance?");
     engine::Object& bar = engine.CreateObject("FillBar", &page);
@@ -63,6 +66,7 @@ void BuildSecondChancePage(engine::Engine& engine, GameManager& manager) {
 
 void BuildPausePage(engine::Engine& engine, GameManager& manager) {
     engine::Object& page = MakePage(engine, "PausePage", nullptr, false);
+    page.AddComponent<engine::ModalPage>();
     auto& controller = page.AddComponent<PausePage>();
     MakeText(engine, page, "Title", "Paused");
     MakeButton(engine, page, "PauseResumeBtn", "Resume", "PausePage.ResumeClick",
@@ -105,6 +109,7 @@ void BuildExitPage(engine::Engine& engine) {
     engine::Object& holder = engine.CreateObject("ExitPageHandler");
     auto& handler = holder.AddComponent<ExitPageHandler>();
     engine::Object& page = MakePage(engine, "ExitPage", &holder, false);
+    page.AddComponent<engine::ModalPage>();
     MakeText(engine, page, "Title", "Do you want to exit the game?");
     MakeButton(engine, page, "ExitYesBtn", "Yes", "ExitPageHandler.YesClick",
                Call(handler, &ExitPageHandler::YesClick));

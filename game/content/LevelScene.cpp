@@ -19,27 +19,8 @@ namespace game::content {
 
 namespace {
 
-// A bus: a rigid body on four wheels, driven by its own vehicle controller; its body's box
-// carries the "Player" tag and the bus's colour.
 // Share of a wheel's radius, measured from its top, that the body's skirt covers.
 constexpr float kWheelCovered = 0.6f;
-
-engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
-    engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
-    bus.SetTag("MyPlayer");
-    bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
-    engine::Object& shell = engine.CreateObject("Body", &bus);
-    shell.SetTag("Player");
-    auto& box = shell.AddComponent<engine::BoxCollider>();
-    // The body's skirt clears the tops of the wheels, so they show below it as on a real bus.
-    const float skirt = std::max(0.0f, design.build.wheelRadius * 2 - design.build.rideHeight -
-                                           kWheelCovered * design.build.wheelRadius);
-    box.center = {0, skirt + design.size.y / 2, 0};
-    box.size = design.size;
-    shell.AddComponent<engine::Renderer>().color = design.colour;
-    SetUpBus(bus, design.build);
-    return bus;
-}
 
 void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
     engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
@@ -54,6 +35,23 @@ void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameDa
 }
 
 }  // namespace
+
+engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
+    engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
+    bus.SetTag("MyPlayer");
+    bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
+    engine::Object& shell = engine.CreateObject("Body", &bus);
+    shell.SetTag("Player");
+    auto& box = shell.AddComponent<engine::BoxCollider>();
+    // The body's skirt clears the tops of the wheels, so they show below it as on a real bus.
+    const float bottom =
+        std::max(design.build.rideHeight, (2 - kWheelCovered) * design.build.wheelRadius);
+    box.center = {0, bottom + design.size.y / 2, 0};
+    box.size = design.size;
+    shell.AddComponent<engine::Renderer>().color = design.colour;
+    SetUpBus(bus, design.build);
+    return bus;
+}
 
 void BuildLevelScene(engine::Engine& engine) {
     BuildLevelSceneFrom(engine, ShippedData());

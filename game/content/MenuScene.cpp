@@ -114,6 +114,7 @@ engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
 // code closes it.
 void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
     engine::Object& page = MakePage(engine, "AcceptPage", nullptr, false);
+    page.AddComponent<engine::ModalPage>();
     auto& consent = page.AddComponent<AcceptPage>();
     consent.TermsOfUseUrl = settings.TermsOfUseUrl;
     consent.PrivacyPolicyUrl = settings.PrivacyPolicyUrl;

@@ -37,8 +37,8 @@ void GameManager::Awake() {
     Show(PreLfPage, false);
 
     engine::Prefs& prefs = engine().prefs();
-    const int level = prefs.GetInt(keys::SelectLevel);
-    const int bus = prefs.GetInt(keys::SelectBus);
+    const int level = keys::ReadInRange(prefs, keys::SelectLevelRange, engine().log());
+    const int bus = keys::ReadInRange(prefs, keys::SelectBusRange, engine().log());
     for (std::size_t i = 0; i < Levels.size(); ++i) Show(Levels[i], static_cast<int>(i) == level);
     for (std::size_t i = 0; i < buses.size(); ++i) {
         if (static_cast<int>(i) != bus) {

@@ -1,6 +1,5 @@
 #include "game/level/LevelEndPages.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/Engine.h"
@@ -23,12 +22,6 @@ void LeaveToMenu(engine::Engine& engine, bool toLevelSelection) {
     engine.LoadScene(scenes::Menu);
 }
 
-// A balance near the top of the int range stays there rather than wrapping to a negative one.
-int AddCoins(int balance, int reward) {
-    const int room = std::numeric_limits<int>::max() - balance;
-    return reward > room ? std::numeric_limits<int>::max() : balance + reward;
-}
-
 }  // namespace
 
 int LevelComplete::ScoreFor(int level) {
@@ -37,12 +30,14 @@ int LevelComplete::ScoreFor(int level) {
 
 void LevelComplete::Start() {
     engine::Prefs& prefs = engine().prefs();
-    const int level = prefs.GetInt(keys::SelectLevel);
+    engine::Log& log = engine().log();
+    const int level = keys::ReadInRange(prefs, keys::SelectLevelRange, log);
     LevelScore = ScoreFor(level);
     if (MyLevelScore) MyLevelScore->text = std::to_string(LevelScore);
-    const int unlocked = prefs.GetInt(keys::UnlockLevels);
+    const int unlocked = keys::ReadInRange(prefs, keys::UnlockLevelsRange, log);
     if (level >= unlocked) prefs.SetInt(keys::UnlockLevels, unlocked + 1);
-    prefs.SetInt(keys::TotalCoins, AddCoins(prefs.GetInt(keys::TotalCoins), LevelScore));
+    const int coins = keys::ReadInRange(prefs, keys::TotalCoinsRange, log);
+    prefs.SetInt(keys::TotalCoins, keys::AddCoins(coins, LevelScore));
     ShowAdIfPossible();
 }
 

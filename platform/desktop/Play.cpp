@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,18 @@ void PrepareClips(engine::Engine& engine, Front& front, const PlayOptions& optio
     if (made > 0) engine.log().Info("desktop: synthesised " + std::to_string(made) + " clips");
 }
 
+// While an ad covers the game the back key is the ad page's: it closes the ad once the page
+// offers to. The game under it does not hear the key.
+void BackKeyOnAd(adnet::Networks& networks) {
+    const std::optional<adnet::ScreenAd>& ad = networks.screenAd();
+    if (ad && DescribeAd(*ad, networks.now()).closeButton)
+        networks.ViewerLeaves(adnet::Viewer::Watch);
+}
+
+bool KeyWentDown(const SDL_Event& event, SDL_Keycode key) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key && !event.key.repeat;
+}
+
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front) {
     SDL_Event event;
@@ -86,8 +99,8 @@ bool PumpEvents(Front& front) {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && !event.key.repeat)
-            front.showTriggers = !front.showTriggers;
+        if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
+        if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
         front.input.Handle(event, front.gui.keyboardTaken());
     }
     return open;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The coroutine support library: the standard header where the library has it, else the
-// technical specification's, which older libc++ (the web toolchain's) ships alone.
+// experimental one, which older libc++ (the web toolchain's) ships alone.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace engine::coro {

@@ -68,6 +68,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     assert(self && "object missing from its owner");
     parent_ = parent;
     (parent ? parent->children_ : engine_.roots_).push_back(std::move(self));
+    transform_.MarkStale();
 
     if (worldPositionStays)
         transform_.SetPositionAndRotation(worldPosition, worldRotation);

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+class Engine;
+class Object;
+
 // A UI label. Shown while its object is active.
 class Text : public Component {
 public:
@@ -41,13 +44,27 @@ public:
     void RemoveAllListeners() { handlers_.clear(); }
     const std::vector<Handler>& handlers() const { return handlers_; }
 
-    // Clickable: on an active object, enabled and interactable.
-    bool clickable() const { return isActiveAndEnabled() && interactable; }
+    // Clickable: on an active object, enabled, interactable, not covered by a modal page (inside
+    // the one on top, or none is shown) and the application is not paused.
+    bool clickable() const;
     // Runs every handler in the order added; returns false when the button is not clickable.
+    // Every click, the runner's and the window's, comes through here.
     bool Click();
 
 private:
     std::vector<Handler> handlers_;
 };
+
+// Marks a page object that covers what lies under it while it is active in the hierarchy, as a
+// dialog does: only buttons inside the modal page on top can be clicked. The page shown last of
+// those shown is on top.
+class ModalPage : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// The page object of the modal page on top; null while none is shown.
+const Object* TopModalPage(const Engine& engine);
 
 }  // namespace engine

@@ -10,7 +10,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # The game reports a bad data file by exception; Emscripten ignores exceptions unless asked.
 # Standard headers that the toolchain's library lacks parts of come first (compat/). Its
-# coroutines are the technical specification's (engine/Coroutine.h), which clang 14 warns of.
+# coroutines are the experimental ones (engine/Coroutine.h), which clang 14 warns of.
 set(CMAKE_CXX_FLAGS_INIT
     "-fexceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/compat -Wno-deprecated-experimental-coroutine")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")

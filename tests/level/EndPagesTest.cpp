@@ -40,6 +40,12 @@ TEST(LevelCompleteBooking, RewardAndUnlockByLevelAndProgress) {
         {9, 9, 0, 720, 10, "720"},   // the last level
         {3, 2, 0, 720, 3, "720"},    // above the stored value still adds only one
         {1, 1, std::numeric_limits<int>::max() - 100, std::numeric_limits<int>::max(), 2, "720"},
+        // From an edited or older store: a negative balance counts as none, an unlock past the
+        // last level is left alone, and a negative one opens the first.
+        {0, 0, -500, 350, 1, "350"},
+        {3, 3, std::numeric_limits<int>::min(), 720, 4, "720"},
+        {9, std::numeric_limits<int>::max(), 0, 720, std::numeric_limits<int>::max(), "720"},
+        {0, -1, 0, 350, 1, "350"},
     };
     for (const auto& c : cases) {
         leveltest::LevelFixture f;

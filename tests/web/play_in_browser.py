@@ -183,15 +183,17 @@ class Step:
         return None
 
 
-def play(browser, base, script, log, timeout, **watch):
-    """Plays one script to its end; returns the step, or None after saying why it failed."""
+def play(browser, base, script, log, timeout, expected_code=0, **watch):
+    """Plays one script to its end with `expected_code`; returns the step, or None after saying
+    why it failed."""
     step = Step(browser, base + 'index.html?script=' + script, log)
     finished = re.compile(r'busgame: finished with code (\d+)')
     if not step.run(lambda line: finished.search(line), timeout, **watch):
         say(f'{script}: no end within {timeout} s')
         return None
     code = int(step.find(finished).group(1))
-    if code != 0:
+    if code != expected_code:
+        say(f'{script}: finished with code {code}, not {expected_code}')
         for line in step.lines:
             if line.startswith('busgame:') or 'page exception' in line:
                 say(f'{script}: {line}')
@@ -221,7 +223,8 @@ def refused_store_plays_on(browser, base, log, timeout):
     """With no room left for the page, the game says so on screen and plays on."""
     origin = base.rstrip('/')
     browser.page('Storage.overrideQuotaForOrigin', origin=origin, quotaSize=0)
-    step = play(browser, base, 'scenarios/store_refused.script', log, timeout)
+    # The game plays the script through, then ends as one that has not kept its progress.
+    step = play(browser, base, 'scenarios/store_refused.script', log, timeout, expected_code=3)
     browser.page('Storage.overrideQuotaForOrigin', origin=origin)
     if not step:
         return False
@@ -230,6 +233,9 @@ def refused_store_plays_on(browser, base, log, timeout):
     text = notice['result'].get('value', '')
     if 'Progress is not saved' not in text:
         say('no room to store: the page said nothing on screen')
+        return False
+    if not step.has('summary: progress not kept: store /store '):
+        say('no room to store: the game did not say its progress was not kept')
         return False
     say('no room to store: the page said "%s" and the game played on' % text)
     return True

@@ -41,6 +41,7 @@
   // on with what it has in memory, and the page says so.
   const store = {
     usable: true,
+    why: '',
     saving: false,
     again: false,
     waiting: [],  // called once no save is under way
@@ -87,6 +88,7 @@
     refuse(why) {
       if (this.usable) console.warn('web: the store is not saved: ' + why);
       this.usable = false;
+      this.why = why;
       say('Progress is not saved in this window: ' + why + '. The game plays on.');
     },
   };
@@ -186,9 +188,15 @@
       saveStore: () => store.save(),
       // The game has ended: the exit page confirmed, the script played, or no WebGL 2.
       // It is said once the store is in IndexedDB, so a reload finds what the game left.
+      // A game that played on a store the browser refused has not kept its progress: it ends
+      // as the desktop's does on an unwritable store, with the summary line and code 3.
       finished(code) {
         running = false;
         store.afterSaves(() => {
+          if (!store.usable && code === 0) {
+            console.log('summary: progress not kept: store ' + storeFolder + ' ' + store.why);
+            code = 3;
+          }
           console.log('busgame: finished with code ' + code);
           if (code === 2) say('This browser cannot show the game (it needs WebGL 2).');
           else if (!params.has('script')) status.textContent = 'Thanks for playing.';
