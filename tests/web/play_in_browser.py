@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 import websocket
 
@@ -183,6 +184,71 @@ class Step:
         return None
 
 
+def png_pixels(data):
+    """The (r, g, b) rows of an 8-bit RGB or RGBA PNG without interlace, as Chromium writes."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    position, chunks, header = 8, [], None
+    while position < len(data):
+        length = int.from_bytes(data[position:position + 4], 'big')
+        kind = data[position + 4:position + 8]
+        body = data[position + 8:position + 8 + length]
+        if kind == b'IHDR':
+            header = body
+        elif kind == b'IDAT':
+            chunks.append(body)
+        position += 12 + length
+    width, height = int.from_bytes(header[0:4], 'big'), int.from_bytes(header[4:8], 'big')
+    depth, colour, interlace = header[8], header[9], header[12]
+    assert depth == 8 and colour in (2, 6) and not interlace, 'unexpected PNG kind'
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b''.join(chunks))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - step] if x >= step else 0
+            up = previous[x]
+            corner = previous[x - step] if x >= step else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), left), (abs(guess - up), up),
+                           (abs(guess - corner), corner), key=lambda pair: pair[0])
+                line[x] = (line[x] + near[1]) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, step)])
+        previous = line
+    return rows
+
+
+def level_in_view(path):
+    """Why the screenshot does not show a level being driven, or None when it does: the sky
+    above, the ground and the course below, in colours of their own, not one flat colour."""
+    with open(path, 'rb') as image:
+        rows = png_pixels(image.read())
+    height = len(rows)
+    shares = {}
+    for row in rows[::4]:
+        for pixel in row[::4]:
+            coarse = tuple(channel >> 5 for channel in pixel)
+            shares[coarse] = shares.get(coarse, 0) + 1
+    total = sum(shares.values())
+    large = [colour for colour, count in shares.items() if count >= total * 0.03]
+    if len(large) < 3:
+        return f'only {len(large)} colours cover the screen'
+    sky = rows[height // 10][len(rows[0]) // 2]
+    below = rows[height * 9 // 10][len(rows[0]) // 2]
+    if sky[2] <= sky[0] or sum(abs(a - b) for a, b in zip(sky, below)) < 60:
+        return f'no sky above the course (top {sky}, bottom {below})'
+    return None
+
+
 def play(browser, base, script, log, timeout, expected_code=0, **watch):
     """Plays one script to its end with `expected_code`; returns the step, or None after saying
     why it failed."""
@@ -219,25 +285,45 @@ def press_back_in_menu(browser):
     return on_line
 
 
+# How a browser refuses the page its storage, made to happen before the page's own scripts run:
+# a private window that opens no IndexedDB at all (the page starts from nothing), and storage
+# whose quota is full (the page reads what it kept, and no write goes through).
+REFUSALS = [
+    ('a private window', 'summary: 0 coins',
+     "IDBFactory.prototype.open = function () {"
+     " throw new DOMException('IndexedDB is not available here', 'InvalidStateError'); };"),
+    ('a full quota', 'summary: 350 coins',
+     "IDBObjectStore.prototype.put = function () {"
+     " throw new DOMException('the quota has been exceeded', 'QuotaExceededError'); };"),
+]
+
+
 def refused_store_plays_on(browser, base, log, timeout):
-    """With no room left for the page, the game says so on screen and plays on."""
-    origin = base.rstrip('/')
-    browser.page('Storage.overrideQuotaForOrigin', origin=origin, quotaSize=0)
-    # The game plays the script through, then ends as one that has not kept its progress.
-    step = play(browser, base, 'scenarios/store_refused.script', log, timeout, expected_code=3)
-    browser.page('Storage.overrideQuotaForOrigin', origin=origin)
-    if not step:
-        return False
-    notice = browser.page('Runtime.evaluate',
-                          expression="document.getElementById('notice').textContent")
-    text = notice['result'].get('value', '')
-    if 'Progress is not saved' not in text:
-        say('no room to store: the page said nothing on screen')
-        return False
-    if not step.has('summary: progress not kept: store /store '):
-        say('no room to store: the game did not say its progress was not kept')
-        return False
-    say('no room to store: the page said "%s" and the game played on' % text)
+    """With the browser refusing its storage, the game says so on screen, plays on, and ends as
+    one whose progress was not kept."""
+    for case, coins, refusal in REFUSALS:
+        added = browser.page('Page.addScriptToEvaluateOnNewDocument', source=refusal)
+        try:
+            step = play(browser, base, 'scenarios/store_refused.script', log, timeout,
+                        expected_code=3)
+            notice = browser.page('Runtime.evaluate',
+                                  expression="document.getElementById('notice').textContent")
+        finally:
+            browser.page('Page.removeScriptToEvaluateOnNewDocument', identifier=added['identifier'])
+        if not step:
+            say(f'{case}: the game did not play on to its end')
+            return False
+        text = notice['result'].get('value', '')
+        if 'Progress is not saved' not in text:
+            say(f'{case}: the page said nothing on screen')
+            return False
+        if not step.has('summary: progress not kept: store /store '):
+            say(f'{case}: the game did not say its progress was not kept')
+            return False
+        if not step.has(coins):
+            say(f'{case}: the game did not start from what the browser kept ({coins})')
+            return False
+        say(f'{case}: the page said "{text}", the game played on and ended with code 3')
     return True
 
 
@@ -271,12 +357,22 @@ def main():
         browser.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
         browser.page('Runtime.enable')
         browser.page('Page.enable')
+        picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
             first = play(browser, base, 'scenarios/level1_second_chance.script', log,
                          args.timeout, screenshot_when=': level 1',
-                         screenshot_path=os.path.join(out, 'level1.png'))
+                         screenshot_path=picture)
+            if first and not os.path.exists(picture):
+                say('level 1: no screenshot was taken')
+                first = None
             if first:
-                say('level 1: checkpoint, fall, rewarded video, continue and finish played')
+                wrong = level_in_view(picture)
+                if wrong:
+                    say('level 1: the screenshot shows no level: ' + wrong)
+                    first = None
+            if first:
+                say('level 1: checkpoint, fall, rewarded video, continue and finish played; '
+                    'the screenshot shows the level')
                 report_timings(first)
                 again = play(browser, base, 'scenarios/reload_keeps_coins.script', log,
                              args.timeout, on_line=press_back_in_menu(browser))
