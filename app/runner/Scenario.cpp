@@ -75,7 +75,35 @@ std::string CheckPref(const engine::Prefs& prefs, const ExpectPrefCommand& c) {
     return ok ? std::string() : c.key + " is " + actual.str();
 }
 
+// The shown on-screen control of that name.
+engine::Object* FindControl(const engine::Engine& engine, kit::TouchControl control) {
+    engine::Object* found = nullptr;
+    engine.ForEachObject([&](engine::Object& object) {
+        const auto* onScreen = object.GetComponent<kit::OnScreenControl>();
+        if (!found && onScreen && onScreen->control == control && onScreen->isActiveAndEnabled())
+            found = &object;
+    });
+    return found;
+}
+
+// A finger of its own per control, apart from the window's real fingers and its mouse.
+constexpr std::int64_t kScriptFinger = 1'000'000;
+
 }  // namespace
+
+std::string DirectPointer::Click(engine::Button& button) {
+    return button.Click() ? std::string() : "the button cannot be clicked now";
+}
+
+std::string DirectPointer::Touch(engine::Object& control, bool down) {
+    const kit::TouchControl which = control.GetComponent<kit::OnScreenControl>()->control;
+    const std::int64_t finger = kScriptFinger + static_cast<std::int64_t>(which);
+    if (down)
+        kit::InputSource::Instance().TouchDown(which, finger);
+    else
+        kit::InputSource::Instance().TouchUp(finger);
+    return {};
+}
 
 Scenario::Scenario(engine::Engine& engine, const engine::CaptureSink& log, Script script)
     : engine_(engine), log_(log), script_(std::move(script)) {}
@@ -110,8 +138,7 @@ std::string Scenario::Execute(const Command& command) {
                 engine::Object* object = engine_.Find(c.object);
                 engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
                 if (!button) return "no shown button is named " + c.object;
-                if (!button->Click()) return "the button cannot be clicked now";
-                return {};
+                return pointer_->Click(*button);
             },
             [&](const KeyCommand& c) {
                 engine_.input().SetKey(engine::KeyFromName(c.key), c.action == KeyAction::Down);
@@ -171,6 +198,12 @@ std::string Scenario::Execute(const Command& command) {
                 kit::InputSource::Instance().SetScripted(*kit::ScriptedAxisFromName(c.control),
                                                          c.value);
                 return std::string();
+            },
+            [&](const TouchCommand& c) -> std::string {
+                engine::Object* control =
+                    FindControl(engine_, *kit::TouchControlFromName(c.control));
+                if (!control) return "no on-screen control " + c.control + " is shown";
+                return pointer_->Touch(*control, c.action == KeyAction::Down);
             },
             [&](const ReleaseCommand&) {
                 kit::InputSource::Instance().ReleaseScripted();

@@ -19,11 +19,25 @@ namespace game::content {
 
 namespace {
 
-// A bus: a rigid body on four wheels, driven by its own vehicle controller; its body's box
-// carries the "Player" tag and the bus's colour.
 // Share of a wheel's radius, measured from its top, that the body's skirt covers.
 constexpr float kWheelCovered = 0.6f;
 
+void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
+    engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
+    for (std::size_t i = 0; i < data.courses.size(); ++i) {
+        const RoadMark& spawn = data.courses[i].spawn;
+        engine::Object& point =
+            engine.CreateObject("SpawnPoint" + std::to_string(i + 1), &spawnPoints);
+        point.transform().SetPositionAndRotation(spawn.position,
+                                                 engine::Quaternion::Euler(0, spawn.yaw, 0));
+        manager.SpawnPoints.emplace_back(point);
+    }
+}
+
+}  // namespace
+
+// A bus: a rigid body on four wheels, driven by its own vehicle controller; its body's box
+// carries the "Player" tag and the bus's colour.
 engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
     engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
     bus.SetTag("MyPlayer");
@@ -40,20 +54,6 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     SetUpBus(bus, design.build);
     return bus;
 }
-
-void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
-    engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
-    for (std::size_t i = 0; i < data.courses.size(); ++i) {
-        const RoadMark& spawn = data.courses[i].spawn;
-        engine::Object& point =
-            engine.CreateObject("SpawnPoint" + std::to_string(i + 1), &spawnPoints);
-        point.transform().SetPositionAndRotation(spawn.position,
-                                                 engine::Quaternion::Euler(0, spawn.yaw, 0));
-        manager.SpawnPoints.emplace_back(point);
-    }
-}
-
-}  // namespace
 
 void BuildLevelScene(engine::Engine& engine) {
     BuildLevelSceneFrom(engine, ShippedData());

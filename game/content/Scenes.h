@@ -6,10 +6,12 @@
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace game::content {
 
+struct BusDesign;
 struct GameData;
 
 // What a run may change about the content without rebuilding.
@@ -28,5 +30,8 @@ void BuildMenuScene(engine::Engine& engine);
 void BuildLevelScene(engine::Engine& engine);
 void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data);
 void BuildLevelSceneFrom(engine::Engine& engine, const GameData& data);
+
+// One bus as the level drives it, named "Bus" and its number: the garage shows the same model.
+engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number);
 
 }  // namespace game::content
