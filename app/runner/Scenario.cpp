@@ -86,22 +86,24 @@ engine::Object* FindControl(const engine::Engine& engine, kit::TouchControl cont
     return found;
 }
 
-// A finger of its own per control, apart from the window's real fingers and its mouse.
-constexpr std::int64_t kScriptFinger = 1'000'000;
-
 }  // namespace
+
+std::int64_t ScriptFinger(const engine::Object& control) {
+    constexpr std::int64_t kFirst = 1'000'000;  // far above the fingers a device numbers
+    return kFirst +
+           static_cast<std::int64_t>(control.GetComponent<kit::OnScreenControl>()->control);
+}
 
 std::string DirectPointer::Click(engine::Button& button) {
     return button.Click() ? std::string() : "the button cannot be clicked now";
 }
 
 std::string DirectPointer::Touch(engine::Object& control, bool down) {
-    const kit::TouchControl which = control.GetComponent<kit::OnScreenControl>()->control;
-    const std::int64_t finger = kScriptFinger + static_cast<std::int64_t>(which);
     if (down)
-        kit::InputSource::Instance().TouchDown(which, finger);
+        kit::InputSource::Instance().TouchDown(
+            control.GetComponent<kit::OnScreenControl>()->control, ScriptFinger(control));
     else
-        kit::InputSource::Instance().TouchUp(finger);
+        kit::InputSource::Instance().TouchUp(ScriptFinger(control));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "runner/Script.h"
@@ -25,6 +26,10 @@ public:
     // own.
     virtual std::string Touch(engine::Object& control, bool down) = 0;
 };
+
+// The finger a script's touches of an on-screen control use: one per control, apart from the
+// ids of real fingers and of the mouse.
+std::int64_t ScriptFinger(const engine::Object& control);
 
 // The headless pointer.
 class DirectPointer : public Pointer {
