@@ -180,8 +180,9 @@ const BadLine kBadLines[] = {
     {"hold gas 1",
      "t.script:1: expected throttle|brake|steer|clutch|handbrake|boost after 'hold', got 'gas'"},
     {"touch down throttle",
-     "t.script:1: expected left|right|gas|brake|handbrake after 'touch down', got 'throttle'"},
-    {"touch press gas", "t.script:1: expected down|up after 'touch', got 'press'"},
+     "t.script:1: expected 'left', 'right', 'gas', 'brake' or 'handbrake' after 'touch down', "
+     "got 'throttle'"},
+    {"touch press gas", "t.script:1: expected 'down' or 'up' after 'touch', got 'press'"},
     {"expect bus speed fast",
      "t.script:1: expected a range A..B after 'expect bus speed', got 'fast'"},
     {"expect bus dent deep",
