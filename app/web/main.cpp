@@ -12,6 +12,7 @@
 
 #include "SessionOptions.h"
 #include "engine/Engine.h"
+#include "engine/Ui.h"
 #include "game/content/Scenes.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
@@ -61,6 +62,22 @@ void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& c
                       car->engineClipLowOff, car->engineClipIdle});
     });
 }
+
+// A script's clicks and touches go through the page's pointers, as a player's would.
+class ScriptPointer : public runner::Pointer {
+public:
+    explicit ScriptPointer(desktop::WindowPointer& page) : page_(page) {}
+    std::string Click(engine::Button& button) override {
+        if (!button.clickable()) return "the button cannot be clicked now";
+        return page_.Tap(button.gameObject());
+    }
+    std::string Touch(engine::Object& control, bool down) override {
+        return page_.Touch(control, runner::ScriptFinger(control), down);
+    }
+
+private:
+    desktop::WindowPointer& page_;
+};
 
 int Finish(int code) {
     std::fflush(stdout);
@@ -126,6 +143,11 @@ int main(int argc, char** argv) {
     options.onGamepad = [](bool connected) {
         kit::VehicleSettings::Instance().controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
+    };
+    std::unique_ptr<ScriptPointer> pointer;
+    options.onWindow = [&](desktop::WindowPointer& page) {
+        pointer = std::make_unique<ScriptPointer>(page);
+        scenario.SetPointer(*pointer);
     };
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())

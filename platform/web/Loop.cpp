@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +22,14 @@
 #include "desktop/Pages.h"
 #include "desktop/Shapes.h"
 #include "desktop/Sound.h"
+#include "desktop/Touch.h"
 #include "desktop/View.h"
 #include "desktop/Window.h"
 #include "engine/Engine.h"
+#include "engine/ScreenGui.h"
 #include "engine/Ui.h"
 #include "engine/prefs/Prefs.h"
+#include "kit/InputSource.h"
 
 namespace web {
 
@@ -45,6 +50,7 @@ struct Front {
           bank(output.sampleRate()),
           sound(bank),
           input(e.input(), o.keyAliases, o.onGamepad),
+          pointers(e),
           networks(adnet::Networks::Of(e)) {}
 
     engine::Engine& engine;
@@ -57,6 +63,7 @@ struct Front {
     desktop::ClipBank bank;
     desktop::SoundScene sound;
     desktop::InputDriver input;
+    desktop::Pointers pointers;
     desktop::PageView pages;
     adnet::Networks& networks;
     engine::Vector3 listener;
@@ -82,11 +89,21 @@ void PrepareClips(Front& front) {
     if (made > 0) front.engine.log().Info("web: synthesised " + std::to_string(made) + " clips");
 }
 
+// The canvas's size in CSS pixels, which the pages are laid out for.
+engine::Screen ScreenOf(const desktop::Window& window) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window.sdl(), &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
 void PumpEvents(Front& front) {
     SDL_Event event;
+    const engine::Screen screen = ScreenOf(*front.window);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         front.input.Handle(event, front.gui.keyboardTaken());
+        // An ad on screen takes the pointers itself.
+        if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
     }
 }
 
@@ -96,10 +113,16 @@ void PressBack(Front& front) {
         front.engine.input().SetKey(engine::KeyCode::Escape, false);
         front.backHeld = false;
     }
-    if (std::exchange(backPressed, false)) {
-        front.engine.input().SetKey(engine::KeyCode::Escape, true);
-        front.backHeld = true;
+    if (!std::exchange(backPressed, false)) return;
+    // While an ad covers the game the back key is the ad page's: it closes the ad once the page
+    // offers to, and the game under it does not hear the key.
+    if (const std::optional<adnet::ScreenAd>& ad = front.networks.screenAd()) {
+        if (desktop::DescribeAd(*ad, front.networks.now()).closeButton)
+            front.networks.ViewerLeaves(adnet::Viewer::Watch);
+        return;
     }
+    front.engine.input().SetKey(engine::KeyCode::Escape, true);
+    front.backHeld = true;
 }
 
 // How many game frames this animation frame plays: one in a scripted run, else what real time
@@ -118,7 +141,9 @@ int FramesDue(Front& front) {
 
 // Plays one game frame; returns false when the play is over.
 bool PlayFrame(Front& front) {
+    front.engine.screen() = ScreenOf(*front.window);
     front.engine.Tick(front.options.frameDt);
+    front.pointers.Forget();
     if (std::exchange(front.sceneLoaded, false)) PrepareClips(front);
     front.runSeconds += front.options.frameDt;
     bool last = front.engine.quitRequested() ||
@@ -127,20 +152,80 @@ bool PlayFrame(Front& front) {
     return !last;
 }
 
-engine::Button* Render(Front& front) {
+// Draws the scene, then the pages (or the ad covering them); returns the buttons clicked.
+std::vector<engine::Ref<engine::Button>> Render(Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
     const desktop::DrawList list = desktop::CollectShapes(front.engine);
     const desktop::View view = desktop::ChooseView(front.engine, list.bounds);
     front.listener = view.eye;
     front.scene.Draw(list, view, width, height, false);
-    front.gui.BeginFrame();
-    engine::Button* clicked = nullptr;
-    if (!desktop::DrawAdPage(front.networks))
-        clicked = front.pages.Draw(desktop::CollectPages(front.engine), false);
+    front.gui.BeginFrame(engine::UiScale(ScreenOf(*front.window)));
+    const desktop::Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
+                                 front.gui.fonts().scale()};
+    std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
+    if (!desktop::DrawAdPage(front.networks, canvas)) {
+        if (engine::Button* button = front.pages.Draw(front.engine,
+                                                      desktop::CollectPages(front.engine),
+                                                      canvas, front.pointers.Look()))
+            clicked.emplace_back(*button);
+    }
     front.gui.EndFrame();
     return clicked;
 }
+
+// A script's presses, as SDL events the page handles at once: the same path a finger takes.
+class FrontPointer : public desktop::WindowPointer {
+public:
+    explicit FrontPointer(Front& front) : front_(front) {}
+
+    std::string Tap(const engine::Object& object) override {
+        const auto* button = object.GetComponent<engine::Button>();
+        const desktop::Box box = desktop::BoxOf(object, ScreenOf(*front_.window));
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(front_.window->sdl());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = static_cast<int>(box.cx());
+            event.button.y = static_cast<int>(box.cy());
+            SDL_PushEvent(&event);
+        }
+        PumpEvents(front_);
+        bool pressed = false;
+        for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
+            pressed = pressed || clicked.get() == button;
+            if (clicked) clicked->Click();
+        }
+        if (pressed) return {};
+        return "the tap at (" + std::to_string(static_cast<int>(box.cx())) + ", " +
+               std::to_string(static_cast<int>(box.cy())) + ") did not press it";
+    }
+
+    std::string Touch(const engine::Object& object, std::int64_t finger, bool down) override {
+        const engine::Screen screen = ScreenOf(*front_.window);
+        const desktop::Box box = desktop::BoxOf(object, screen);
+        SDL_Event event{};
+        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = box.cx() / static_cast<float>(screen.width);
+        event.tfinger.y = box.cy() / static_cast<float>(screen.height);
+        event.tfinger.pressure = down ? 1.0f : 0.0f;
+        event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
+        SDL_PushEvent(&event);
+        PumpEvents(front_);
+        const auto* control = object.GetComponent<kit::OnScreenControl>();
+        if (down && control && !kit::InputSource::Instance().touched(control->control))
+            return "the touch did not reach the control";
+        return {};
+    }
+
+private:
+    Front& front_;
+};
 
 void NoteWork(Front& front, double startMs) {
     const double nowMs = emscripten_get_now();
@@ -170,14 +255,15 @@ void AnimationFrame(void* arg) {
     bool going = true;
     const int frames = FramesDue(front);
     for (int i = 0; i < frames && going; ++i) going = PlayFrame(front);
-    engine::Button* clicked = Render(front);
+    std::vector<engine::Ref<engine::Button>> clicked = Render(front);
     if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
     NoteWork(front, startMs);
     if (!going) {
         End(front);
         return;
     }
-    if (clicked) clicked->Click();
+    for (engine::Ref<engine::Button>& button : clicked)
+        if (button) button->Click();
 }
 
 // The page hidden (another tab, the phone's home screen) is the app sent to the background.
@@ -213,6 +299,9 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
             loaded = true;
         });
     PrepareClips(*front);
+    static std::unique_ptr<FrontPointer> pointer;
+    pointer = std::make_unique<FrontPointer>(*front);
+    if (options.onWindow) options.onWindow(*pointer);
     current = front.get();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &VisibilityChanged);
     emscripten_set_main_loop_arg(&AnimationFrame, front.get(), 0, EM_TRUE);

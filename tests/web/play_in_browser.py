@@ -242,11 +242,20 @@ def level_in_view(path):
     large = [colour for colour, count in shares.items() if count >= total * 0.03]
     if len(large) < 3:
         return f'only {len(large)} colours cover the screen'
-    sky = rows[height // 10][len(rows[0]) // 2]
-    below = rows[height * 9 // 10][len(rows[0]) // 2]
+    sky = commonest(rows[height // 10:height // 4])
+    below = commonest(rows[height * 6 // 10:height * 9 // 10])
     if sky[2] <= sky[0] or sum(abs(a - b) for a, b in zip(sky, below)) < 60:
         return f'no sky above the course (top {sky}, bottom {below})'
     return None
+
+
+def commonest(rows):
+    """The colour most pixels of `rows` have (the HUD's panels cover only a part of them)."""
+    counts = {}
+    for row in rows[::2]:
+        for pixel in row[::2]:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    return max(counts, key=counts.get)
 
 
 def play(browser, base, script, log, timeout, expected_code=0, **watch):
