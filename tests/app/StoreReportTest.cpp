@@ -109,6 +109,8 @@ TEST(StoreReportTest, EveryStoreMessageReachesStandardErrorAndTheGameLog) {
          "cannot be read (file is not a database): moved it to ", true},
         {"run whose flushes fail", Mode::Run, kLocked, runner::kProgressNotKept,
          "could not save changes (database is locked): keeping them to try again", true},
+        {"campaign whose flushes fail", Mode::Campaign, kLocked, runner::kProgressNotKept,
+         "could not save changes (database is locked): keeping them to try again", true},
         // Stopped before the game log exists.
         {"run on a store in use", Mode::Run, kInUse, runner::kBadInput,
          "is open in another process", false},
