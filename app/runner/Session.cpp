@@ -148,4 +148,18 @@ void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
     engine.LoadScene(scene);
 }
 
+bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen) {
+    if (!text) return true;
+    const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*text);
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such as "
+                     "2560x1600; got '%s'\n",
+                     engine::kMaxScreenSide, text->c_str());
+        return false;
+    }
+    screen = *parsed;
+    return true;
+}
+
 }  // namespace runner

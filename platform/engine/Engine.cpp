@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/audio/Audio.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 
@@ -27,6 +28,8 @@ Engine::Engine(Prefs& prefs, std::uint64_t seed)
 }
 
 Engine::~Engine() {
+    // The listener is process-wide; a later engine starts unpaused.
+    if (paused_) AudioListener::pause = false;
     // By index: an OnDestroy may still create or move objects to the root.
     for (std::size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
     destroyQueue_.clear();
@@ -436,7 +439,7 @@ void Engine::ListRunning() {
 void Engine::Tick(float dt) {
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    time_.deltaTime = std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
+    time_.deltaTime = paused_ ? 0.0f : std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     input_.BeginFrame();
@@ -494,6 +497,10 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    AudioListener::pause = paused;
+    input_.SetBlocked(paused);
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (Component* c = components_[i]; c && c->awoken_) c->OnApplicationPause(paused);
     if (paused) prefs_.Flush();

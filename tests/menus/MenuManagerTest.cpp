@@ -23,7 +23,7 @@ std::vector<int> ShippedPrices() {
 struct MenuTest : menutest::MenuFixture, ::testing::Test {};
 
 TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPageOnce) {
-    Open();
+    Open(false);
     EXPECT_EQ(TextOf("TotalCash"), "0");
     // The locks sit inside the hidden level selection page: their own flags tell.
     for (int i = 1; i <= 10; ++i)
@@ -33,6 +33,9 @@ TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPag
     EXPECT_TRUE(Shown("MainPage"));
     EXPECT_EQ(prefs.GetInt(keys::FirstRun), 3);
     EXPECT_EQ(prefs.GetInt(keys::BusStatus(0)), 1);
+    // The consent page covers the menu until it is closed.
+    EXPECT_FALSE(Click("PlayBtn"));
+    ASSERT_TRUE(Click("AcceptBtn"));
 
     OpenGarage();
     EXPECT_EQ(ShownBus(), 1);
@@ -240,18 +243,19 @@ TEST_F(MenuTest, StoredSoundIsNotAppliedAtLaunchAndOddValuesAreLeftAlone) {
 }
 
 TEST_F(MenuTest, StoreLinksAndPolicyPagesOpenTheirSettings) {
-    Open();
+    Open(false);
     const game::MenuSettings settings;
-    ASSERT_TRUE(Click("RateBtn"));
-    ASSERT_TRUE(Click("MoreGamesBtn"));
+    EXPECT_FALSE(Click("RateBtn"));  // under the consent page
     ASSERT_TRUE(Click("TermsBtn"));
     ASSERT_TRUE(Click("PrivacyBtn"));
-    EXPECT_EQ(engine.services().openedUrls(),
-              (std::vector<std::string>{settings.RateUrl, settings.MoreGamesUrl,
-                                        settings.TermsOfUseUrl, settings.PrivacyPolicyUrl}));
     EXPECT_TRUE(Shown("AcceptPage"));  // the policy buttons leave it open
     ASSERT_TRUE(Click("AcceptBtn"));
     EXPECT_FALSE(Shown("AcceptPage"));
+    ASSERT_TRUE(Click("RateBtn"));
+    ASSERT_TRUE(Click("MoreGamesBtn"));
+    EXPECT_EQ(engine.services().openedUrls(),
+              (std::vector<std::string>{settings.TermsOfUseUrl, settings.PrivacyPolicyUrl,
+                                        settings.RateUrl, settings.MoreGamesUrl}));
 }
 
 TEST(MenuPrices, TheGarageSellsAtTheBusFilesPrices) {

@@ -4,6 +4,7 @@
 set -eu
 busgame="$1"
 cat > "$2/pause.script" <<'SCRIPT'
+pref set FirstRun int 3  # not the first run: no consent page covers the menu
 wait 3.1
 click PlayBtn
 click LevelBtn1
