@@ -137,6 +137,49 @@ TEST(StoreReportTest, EveryStoreMessageReachesStandardErrorAndTheGameLog) {
     }
 }
 
+// Counts the lines of text that contain what.
+int LinesWith(const std::string& text, const std::string& what) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.find(what) != line.npos;
+    return count;
+}
+
+// --verbose mirrors the game log on standard error, which then shows the store's lines: once,
+// and also when the run stops before there is a game log.
+TEST(StoreReportTest, AVerboseRunShowsEachStoreMessageOnce) {
+    struct Case {
+        const char* name;
+        const StoreSetUp& store;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"on a folder", kFolder, runner::kProgressNotKept, "is not a regular file"},
+        {"on a store in use", kInUse, runner::kBadInput, "is open in another process"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        c.store.prepare(path);
+        const std::shared_ptr<void> holder =
+            c.store.holdDuringRun ? c.store.holdDuringRun(path) : nullptr;
+        kit::VehicleSettings::Reset();
+        kit::InputSource::Instance().Reset();
+        kit::VehicleRegistry::Instance().Reset();
+        runner::RunOptions options;
+        options.prefsPath = path;
+        options.seconds = 1;
+        options.quiet = true;
+        options.verbose = true;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runner::Run(options), c.exitCode);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LinesWith(printed, "Preference store " + path + " " + c.message), 1) << printed;
+    }
+}
+
 // The summary says in one line which store did not keep the progress and why; quiet runs say
 // it only through the exit code.
 TEST(StoreReportTest, ProgressNotKeptIsOneSummaryLineAndExitCodeThree) {
