@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "kit/KeyBoard.h"
 #include "runner/Script.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ private:
     engine::Engine& engine_;
     const engine::CaptureSink& log_;
     Script script_;
+    kit::KeyBoard keys_{kit::ArrowKeysAsWasd()};
     std::size_t next_ = 0;
     std::string failure_;
     int passed_ = 0;
