@@ -29,7 +29,7 @@ struct AutopilotTuning {
     float offLine = 8;  // m from the line beyond which the nearest point is sought again
     float jump = 4;     // m moved in one step that counts as being put somewhere else
     bool stopInBays = true;
-    float dwell = 3;    // s stood still in a parking bay before driving on
+    float dwell = 3;      // s stood still in a parking bay before driving on
     float stopReach = 3;  // m either side of a bay's stop that count as stopped there
 };
 

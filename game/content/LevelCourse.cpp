@@ -137,7 +137,8 @@ void BuildShelter(engine::Engine& engine, engine::Object& shelter) {
 ParkingBay& BuildBay(engine::Engine& engine, const std::string& name, engine::Object& stop,
                      const RoadMark& mark) {
     engine::Object& bay = engine.CreateObject(name, &stop);
-    bay.transform().SetPositionAndRotation(mark.position, engine::Quaternion::Euler(0, mark.yaw, 0));
+    bay.transform().SetPositionAndRotation(mark.position,
+                                           engine::Quaternion::Euler(0, mark.yaw, 0));
     Show(bay, engine::RenderShape::Box, {mark.size.x, 0.02f, mark.size.z}, {0, 0.01f, 0},
          {0.95f, 0.8f, 0.2f, 1});
     auto& parking = bay.AddComponent<ParkingBay>();
@@ -289,8 +290,8 @@ engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int nu
 }
 
 void BuildCabin(engine::Engine& engine, engine::Object& bus, Vector3 bodyCenter, Vector3 bodySize) {
-    const Vector3 doorAt = bodyCenter + Vector3{bodySize.x / 2, -bodySize.y / 2,
-                                                bodySize.z / 2 - kDoorFromFront};
+    const Vector3 doorAt =
+        bodyCenter + Vector3{bodySize.x / 2, -bodySize.y / 2, bodySize.z / 2 - kDoorFromFront};
     engine::Object& door = engine.CreateObject("BusDoor", &bus);
     door.transform().SetLocalPosition(doorAt);
     engine::Object& leaf = engine.CreateObject("DoorLeaf", &door);

@@ -111,7 +111,8 @@ void BusDoor::Update() {
     if (!leaf) return;
     const engine::Vector3 target = open ? shut_ - engine::Vector3{0, 0, Travel} : shut_;
     engine::Transform& t = leaf->transform();
-    t.SetLocalPosition(engine::MoveTowards(t.localPosition(), target, SlideSpeed * time().deltaTime));
+    t.SetLocalPosition(
+        engine::MoveTowards(t.localPosition(), target, SlideSpeed * time().deltaTime));
 }
 
 BusDoor* ParkingBay::door() const {
@@ -133,8 +134,8 @@ void ParkingBay::Update() {
     if (!bus || !busDoor) return;
     const engine::Vector3 way = bus->transform().forward();
     const float heading = engine::Angle(engine::Vector3{way.x, 0, way.z}, transform().forward());
-    const bool slowInBay = DoorInside(busDoor->transform()) && heading <= MaxHeading &&
-                           SpeedKmh(*bus) < StopSpeed;
+    const bool slowInBay =
+        DoorInside(busDoor->transform()) && heading <= MaxHeading && SpeedKmh(*bus) < StopSpeed;
     slowFor_ = slowInBay ? slowFor_ + time().deltaTime : 0.0f;
     const bool standing = slowFor_ >= StopSeconds;
     if (standing != standing_) busDoor->open = standing;
