@@ -55,12 +55,13 @@ void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
     count.reward = MakeText(engine, row, "RewardCount", "+0");
     Style(*count.reward, {.size = type::Title, .bold = true, .color = palette::Gold});
     Place(*count.reward, at::Centre, {30, 0}, {300, 70});
+    // "Total:" and the balance meet at the panel's middle line.
     count.total = MakeText(engine, panel, "NewTotal", "");
-    Style(*count.total, {.size = type::Body, .color = palette::Muted});
-    Place(*count.total, at::Top, {60, -290}, {300, 36});
+    Style(*count.total, {.size = type::Body, .bold = true, .align = engine::TextAlign::Left});
+    Place(*count.total, at::Top, {156, -290}, {300, 36});
     Place(Style(MakeText(engine, panel, "NewTotalLabel", "Total:"),
                 {.size = type::Body, .color = palette::Muted, .align = engine::TextAlign::Right}),
-          at::Top, {-120, -290}, {160, 36});
+          at::Top, {-84, -290}, {160, 36});
     Place(Look(MakeButton(engine, panel, "LcHomeBtn", "Home", "LevelComplete.homeBtnClick",
                           Call(controller, &LevelComplete::homeBtnClick)),
                {.icon = "home"}),

@@ -142,18 +142,36 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     return page;
 }
 
-// The garage's stage: an octagonal plinth that turns with the bus on it, lit by a camera of its
-// own. Each bus is the level's own model, held still: it is shown, not driven.
+// A box of the garage's stage that is only looked at: a colour, no collider.
+void StagePiece(engine::Engine& engine, const std::string& name, engine::Object& parent,
+                engine::Vector3 size, engine::Vector3 centre, engine::Color color) {
+    auto& renderer = engine.CreateObject(name, &parent).AddComponent<engine::Renderer>();
+    renderer.shape = engine::RenderShape::Box;
+    renderer.size = size;
+    renderer.center = centre;
+    renderer.color = color;
+}
+
+// The garage's stage: a showroom's floor and back wall round an octagonal plinth that turns with
+// the bus on it, seen by a camera of its own. Each bus is the level's own model, held still: it
+// is shown, not driven. The camera looks a little over the bus, so that it stands in the band
+// between the name at the top and the stats and buttons at the foot, turned side on or end on.
 void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
                     const GameData& data) {
+    engine::Object& stage = engine.CreateObject("GarageStage", &page);
+    StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
+               {0.15f, 0.18f, 0.27f, 1});
+    StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
     engine::Object& turntable = engine.CreateObject("Turntable", &page);
     turntable.AddComponent<Turntable>();
+    // The first bus shown faces the player three-quarters on.
+    turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
     for (int i = 0; i < 2; ++i) {
         engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
         auto& box = plinth.AddComponent<engine::BoxCollider>();
         box.size = {11, 0.4f, 11};
         box.center = {0, -0.2f, 0};
-        plinth.AddComponent<engine::Renderer>().color = {0.24f, 0.27f, 0.34f, 1};
+        plinth.AddComponent<engine::Renderer>().color = {0.30f, 0.34f, 0.44f, 1};
         plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
     }
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
@@ -170,8 +188,8 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     engine::Object& camera = engine.CreateObject("GarageCamera");
     auto& view = camera.AddComponent<engine::Camera>();
     view.fieldOfView = 34;
-    view.backgroundColor = {0.13f, 0.17f, 0.26f, 1};
-    const engine::Vector3 eye{0, 4.2f, -21}, target{0, 1.2f, 0};
+    view.backgroundColor = {0.11f, 0.14f, 0.23f, 1};
+    const engine::Vector3 eye{0, 5.5f, -27}, target{0, 2.6f, 0};
     const float pitch = std::atan2(eye.y - target.y, target.z - eye.z) * engine::kRad2Deg;
     camera.transform().SetPositionAndRotation(eye, engine::Quaternion::Euler(pitch, 0, 0));
 }

@@ -18,7 +18,7 @@ inline constexpr engine::Color Gold{1.00f, 0.72f, 0.12f, 1};      // coins, buy,
 inline constexpr engine::Color Warning{0.96f, 0.52f, 0.14f, 1};   // retry
 inline constexpr engine::Color Danger{0.90f, 0.27f, 0.26f, 1};    // exit, fail
 inline constexpr engine::Color Disabled{0.42f, 0.45f, 0.52f, 1};  // what cannot be had yet
-inline constexpr engine::Color Panel{0.09f, 0.12f, 0.22f, 0.96f};
+inline constexpr engine::Color Panel{0.09f, 0.12f, 0.22f, 1};
 inline constexpr engine::Color Card{0.16f, 0.22f, 0.40f, 1};
 inline constexpr engine::Color Chip{0.04f, 0.06f, 0.12f, 0.66f};  // HUD read-outs over the road
 inline constexpr engine::Color Backdrop{0.10f, 0.30f, 0.62f, 1};

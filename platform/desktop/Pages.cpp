@@ -49,6 +49,12 @@ Box ToBox(const engine::PixelRect& r, const engine::Screen& screen) {
     return {r.x, height - (r.y + r.height), r.x + r.width, height - r.y};
 }
 
+bool InSubtree(const engine::Object& object, const engine::Object& root) {
+    for (const engine::Object* o = &object; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
 // What a pointer cannot pass: a picture with some colour that is no icon.
 bool Stops(const Widget& w) {
     return w.image && w.image->color.a > 0.05f && IconGlyph(w.image->sprite) == 0;
@@ -122,13 +128,16 @@ ImVec4 ToImGui(const engine::Color& c) {
 
 std::vector<Page> CollectPages(const engine::Engine& engine) {
     std::vector<Page> pages;
-    engine.ForEachObject([&pages](engine::Object& object) {
+    const engine::Object* modal = engine::TopModalPage(engine);
+    engine.ForEachObject([&pages, modal](engine::Object& object) {
         if (!object.activeInHierarchy() || !OnUiLayer(&object) || OnUiLayer(object.parent()))
             return;
-        Page page{&object, {}, object.GetComponent<engine::RectLayout>() != nullptr};
+        Page page{&object, {}, object.GetComponent<engine::RectLayout>() != nullptr,
+                  modal && InSubtree(*modal, object)};
         CollectWidgets(object, 0, nullptr, page.widgets);
         if (!page.widgets.empty()) pages.push_back(std::move(page));
     });
+    std::stable_partition(pages.begin(), pages.end(), [](const Page& p) { return !p.covers; });
     return pages;
 }
 
@@ -145,6 +154,7 @@ Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, flo
             if (w->owner) return {w->owner, nullptr};
             if (Stops(*w)) return {};
         }
+        if (page->covers) return {};
     }
     return {};
 }
@@ -155,15 +165,23 @@ engine::Button* PageView::Draw(const engine::Engine& engine, const std::vector<P
     const engine::Screen screen{std::max(1, static_cast<int>(size.x)),
                                 std::max(1, static_cast<int>(size.y))};
     std::vector<const Page*> stacked;
+    const Page* cover = nullptr;
     for (const Page& page : pages) {
-        if (!page.laidOut) {
+        if (page.covers && page.laidOut) {
+            cover = &page;
+        } else if (!page.laidOut) {
             stacked.push_back(&page);
-            continue;
+        } else {
+            for (const Widget& w : page.widgets)
+                DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
         }
-        for (const Widget& w : page.widgets)
-            DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
     }
     DrawScreenSpace(engine, canvas);
+    if (cover) {
+        DrawDim(canvas, {0, 0, size.x, size.y});
+        for (const Widget& w : cover->widgets)
+            DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
+    }
     return stacked.empty() ? nullptr : DrawStacked(stacked, canvas);
 }
 

@@ -140,6 +140,31 @@ TEST_F(PointerTest, APointerLandsOnTheTopmostButtonOrControlAndAPanelStopsIt) {
     EXPECT_EQ(At(640, 360).button, ButtonOf("Covered"));
 }
 
+// A modal page takes every press on the screen, beside its panel as well as on it, and the page
+// holding it is drawn and hit last, over pages that come after it in the hierarchy.
+TEST_F(PointerTest, ACoveringPageTakesEveryPressAndLiesOverTheOthers) {
+    engine.Find("Page")->AddComponent<engine::ModalPage>();
+    EXPECT_EQ(At(100, 50), desktop::Target{}) << "a button beside the panel";
+    EXPECT_EQ(At(1200, 600), desktop::Target{}) << "a pedal beside the panel";
+
+    engine.Find("Page")->GetComponent<engine::ModalPage>()->SetEnabled(false);
+    engine.Find("HUD")->AddComponent<engine::ModalPage>();
+    const std::vector<desktop::Page> pages = desktop::CollectPages(engine);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].root->name(), "Page");
+    EXPECT_FALSE(pages[0].covers);
+    EXPECT_EQ(pages[1].root->name(), "HUD");
+    EXPECT_TRUE(pages[1].covers);
+    EXPECT_EQ(At(640, 360).button, ButtonOf("Covered")) << "the HUD now lies over the panel";
+    EXPECT_EQ(At(1200, 600).control, ControlOf("Gas"));
+
+    desktop::Pointers pointers(engine);
+    pointers.Down(desktop::kMousePointer, 640, 360, screen);
+    pointers.Up(desktop::kMousePointer, 640, 360, screen);
+    for (auto& button : pointers.TakeClicks()) button->Click();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerTest, AButtonClicksWhenThePointerThatPressedItLetsGoOverIt) {
     desktop::Pointers pointers(engine);
     pointers.Down(desktop::kMousePointer, 100, 50, screen);
