@@ -121,8 +121,11 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     engine::Image& lock =
         MakeImage(engine, card.gameObject(), "Lock" + number, "shade", palette::Shade);
     Fill(lock.gameObject());
-    Place(MakeImage(engine, lock.gameObject(), "LockIcon" + number, "lock", palette::Text),
-          at::Centre, {0, 8}, {60, 60});
+    Place(MakeImage(engine, lock.gameObject(), "LockIcon" + number, "lock", palette::Muted),
+          at::Centre, {0, 14}, {64, 64});
+    Place(Style(MakeText(engine, lock.gameObject(), "LockNumber" + number, "Level " + number),
+                {.size = type::Small, .bold = true, .color = palette::Muted}),
+          at::Bottom, {0, 12}, {160, 28});
     manager.levels.emplace_back(card.gameObject());
     manager.locks.emplace_back(lock);
 }
@@ -323,14 +326,18 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
                          "Policy before you play."),
                 {.size = type::Body, .color = palette::Muted}),
           at::Top, {0, -124}, {720, 84});
-    Place(Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
-                          Call(consent, &AcceptPage::Termsofuse)),
-               {.face = palette::Clear, .size = type::Body}),
-          at::Bottom, {-170, 150}, {300, 60});
-    Place(Look(MakeButton(engine, panel, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
-                          Call(consent, &AcceptPage::privacypolicy)),
-               {.face = palette::Clear, .size = type::Body}),
-          at::Bottom, {170, 150}, {300, 60});
+    engine::Button& terms =
+        Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
+                        Call(consent, &AcceptPage::Termsofuse)),
+             {.face = palette::Clear, .size = type::Body});
+    engine::Button& privacy =
+        Look(MakeButton(engine, panel, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
+                        Call(consent, &AcceptPage::privacypolicy)),
+             {.face = palette::Clear, .size = type::Body});
+    for (engine::Button* link : {&terms, &privacy})
+        link->gameObject().GetComponent<engine::Text>()->color = palette::Link;
+    Place(terms, at::Bottom, {-170, 150}, {300, 60});
+    Place(privacy, at::Bottom, {170, 150}, {300, 60});
     engine::Ref<engine::Object> self = page;
     engine::Button& accept = Look(MakePlainButton(engine, panel, "AcceptBtn", "Accept"),
                                   {.face = palette::Go, .icon = "check", .size = type::Heading});

@@ -24,8 +24,9 @@ inline constexpr engine::Color Chip{0.04f, 0.06f, 0.12f, 0.66f};  // HUD read-ou
 inline constexpr engine::Color Backdrop{0.10f, 0.30f, 0.62f, 1};
 inline constexpr engine::Color Text{1, 1, 1, 1};
 inline constexpr engine::Color Muted{0.72f, 0.78f, 0.90f, 1};
-inline constexpr engine::Color Shade{0.03f, 0.04f, 0.10f, 0.84f};
-inline constexpr engine::Color Clear{0, 0, 0, 0};  // a button drawn as its label alone
+inline constexpr engine::Color Link{0.55f, 0.78f, 1.00f, 1};   // a page that opens in the browser
+inline constexpr engine::Color Shade{0.11f, 0.13f, 0.21f, 1};  // a locked card's cover
+inline constexpr engine::Color Clear{0, 0, 0, 0};              // a button drawn as its label alone
 }  // namespace palette
 
 // Type sizes, in reference pixels.

@@ -132,7 +132,9 @@ std::vector<Page> CollectPages(const engine::Engine& engine) {
     engine.ForEachObject([&pages, modal](engine::Object& object) {
         if (!object.activeInHierarchy() || !OnUiLayer(&object) || OnUiLayer(object.parent()))
             return;
-        Page page{&object, {}, object.GetComponent<engine::RectLayout>() != nullptr,
+        Page page{&object,
+                  {},
+                  object.GetComponent<engine::RectLayout>() != nullptr,
                   modal && InSubtree(*modal, object)};
         CollectWidgets(object, 0, nullptr, page.widgets);
         if (!page.widgets.empty()) pages.push_back(std::move(page));
