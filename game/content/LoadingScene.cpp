@@ -22,8 +22,8 @@ engine::ScreenImage& MakeScreenImage(engine::Engine& engine, engine::Object& par
 
 }  // namespace
 
-// The loading screen: a splash page under the title (on a clear banner, as on the start-up page), the bar frame with its fill, and the
-// percentage below them.
+// The loading screen: a splash page under the title (on a clear banner, as on the start-up page),
+// the bar frame with its fill, and the percentage below them.
 void BuildLoadingScene(engine::Engine& engine) {
     engine::Object& splash = MakeScreenPage(engine, "LoadingSplash", nullptr, true);
     Fill(MakeImage(engine, splash, "LoadingBackdrop", "backdrop", palette::Backdrop).gameObject());

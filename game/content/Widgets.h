@@ -52,6 +52,12 @@ engine::Object& Place(engine::Object& object, engine::Vector2 anchor, engine::Ve
                       engine::Vector2 size);
 engine::Object& Place(engine::Component& component, engine::Vector2 anchor,
                       engine::Vector2 position, engine::Vector2 size);
+// The same, on a screen held upright, whose reference is 720 wide and 1280 tall; an object
+// placed only by Place keeps that placement there.
+engine::Object& PlacePortrait(engine::Object& object, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size);
+engine::Object& PlacePortrait(engine::Component& component, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size);
 // Makes an object fill its parent's rectangle, `inset` reference pixels in from each edge.
 engine::Object& Fill(engine::Object& object, float inset = 0);
 
