@@ -1,5 +1,6 @@
 #include "desktop/Pages.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -159,6 +160,11 @@ Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, flo
         if (page->covers) return {};
     }
     return {};
+}
+
+bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym == SDLK_ESCAPE) return false;
+    return engine::TopModalPage(engine) != nullptr;
 }
 
 engine::Button* PageView::Draw(const engine::Engine& engine, const std::vector<Page>& pages,

@@ -19,6 +19,8 @@ namespace kit {
 class OnScreenControl;
 }
 
+union SDL_Event;
+
 namespace desktop {
 
 inline constexpr int kUiLayer = 5;
@@ -63,6 +65,11 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, float x, float y);
+
+// Whether a page that covers the others keeps a key event from the game: every key but the
+// back key, which the pages themselves answer. A key let go still reaches it, so nothing held
+// before the page came stays held.
+bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event);
 
 // What the pointers do this frame, for the looks of what they are over.
 struct PointerLook {

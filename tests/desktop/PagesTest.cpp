@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "../engine/EngineFixture.h"
@@ -163,6 +164,30 @@ TEST_F(PointerTest, ACoveringPageTakesEveryPressAndLiesOverTheOthers) {
     pointers.Up(desktop::kMousePointer, 640, 360, screen);
     for (auto& button : pointers.TakeClicks()) button->Click();
     EXPECT_EQ(clicks, 1);
+}
+
+// Keys pressed while a covering page is shown do not reach the game, but for the back key; a key
+// let go always does, so that a pedal held before the page came is let go.
+TEST_F(PointerTest, ACoveringPageTakesTheKeysButTheBackKey) {
+    const auto key = [](Uint32 type, SDL_Keycode sym) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        return event;
+    };
+    EXPECT_FALSE(desktop::PageTakesKey(engine, key(SDL_KEYDOWN, SDLK_UP))) << "no page covers";
+    engine.Find("Page")->AddComponent<engine::ModalPage>();
+    struct Case {
+        SDL_Event event;
+        bool taken;
+    };
+    const Case cases[] = {{key(SDL_KEYDOWN, SDLK_UP), true},
+                          {key(SDL_KEYDOWN, SDLK_SPACE), true},
+                          {key(SDL_KEYDOWN, SDLK_ESCAPE), false},
+                          {key(SDL_KEYUP, SDLK_UP), false},
+                          {key(SDL_MOUSEBUTTONDOWN, 0), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(desktop::PageTakesKey(engine, c.event), c.taken) << c.event.key.keysym.sym;
 }
 
 TEST_F(PointerTest, AButtonClicksWhenThePointerThatPressedItLetsGoOverIt) {
