@@ -73,6 +73,7 @@ struct Front {
     double lastMs = 0;      // the previous animation frame's time stamp
     double owedFrames = 0;  // real time not yet played, in frames
     bool backHeld = false;
+    bool pausedByHiding = false;  // the game paused because the page was hidden, and only by it
     // What the animation frames cost, for the log at the end: a phone's budget is 16.7 ms.
     long long animationFrames = 0;
     double workMs = 0, worstMs = 0;
@@ -266,12 +267,23 @@ void AnimationFrame(void* arg) {
         if (button) button->Click();
 }
 
-// The page hidden (another tab, the phone's home screen) is the app sent to the background.
+// The page hidden (another tab, the phone's home screen) is the app sent to the background: the
+// game pauses, and goes on when the page is shown again. A game something else paused (an ad on
+// screen) is left to it: showing the page does not resume a game under an ad.
 EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (!current) return EM_FALSE;
-    current->engine.SetPaused(event->hidden);
-    current->lastMs = 0;
-    current->owedFrames = 0;
+    Front& front = *current;
+    if (event->hidden && !front.engine.paused()) {
+        front.pausedByHiding = true;
+        front.engine.SetPaused(true);
+    } else if (!event->hidden && std::exchange(front.pausedByHiding, false)) {
+        front.engine.SetPaused(false);
+    }
+    std::printf("web: the page is %s at %.3f s of game time\n", event->hidden ? "hidden" : "shown",
+                front.engine.time().time);
+    // Time the page spent hidden is not played when it comes back.
+    front.lastMs = 0;
+    front.owedFrames = 0;
     return EM_FALSE;
 }
 
@@ -312,4 +324,15 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
 // The page's back button (page.js turns the browser's back into this).
 extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
     web::backPressed = true;
+}
+
+// What the active object `name` says on screen ("" without one), for the page's own checks: the
+// headless browser test reads the level's clock with it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_text(const char* name) {
+    static std::string said;
+    said.clear();
+    if (!web::current) return said.c_str();
+    if (const engine::Object* object = web::current->engine.Find(name))
+        if (const auto* text = object->GetComponent<engine::Text>()) said = text->text;
+    return said.c_str();
 }

@@ -43,6 +43,8 @@ class Browser:
         self.process = subprocess.Popen(
             ['chromium', '--headless', '--no-sandbox', '--use-angle=swiftshader',
              '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+             # As on a phone, the page has sound only after a touch.
+             '--autoplay-policy=document-user-activation-required',
              '--no-default-browser-check', '--remote-debugging-port=0',
              '--user-data-dir=' + profile, 'about:blank'],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -104,6 +106,13 @@ class Browser:
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
 
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page."""
+        reply = self.page('Runtime.evaluate', expression=expression, returnByValue=True)
+        if 'exceptionDetails' in reply:
+            raise RuntimeError(expression + ': ' + reply['exceptionDetails'].get('text', ''))
+        return reply['result'].get('value')
+
     def close(self):
         try:
             self.call('Browser.close')
@@ -128,23 +137,14 @@ class Step:
     def run(self, until, timeout, screenshot_when=None, screenshot_path=None, on_line=None):
         """Reads the console until `until(line)`; False after `timeout` s. A screenshot is
         taken 3 s after the first line that holds `screenshot_when`; `on_line` sees every line."""
-        browser = self.browser
-        browser.page('Page.navigate', url=self.address)
+        self.open()
         deadline = time.monotonic() + timeout
         screenshot_at = None
         while time.monotonic() < deadline:
             if screenshot_at and time.monotonic() >= screenshot_at:
                 self._screenshot(screenshot_path)
                 screenshot_at = None
-            try:
-                event = browser.events.get(timeout=1)
-            except queue.Empty:
-                continue
-            if event is None:
-                raise RuntimeError('the browser closed')
-            for line in self._console_lines(event):
-                self.lines.append(line)
-                self.log.write(line + '\n')
+            for line in self._next_lines(1):
                 if on_line:
                     on_line(line)
                 if screenshot_when and screenshot_when in line and screenshot_path:
@@ -153,6 +153,40 @@ class Step:
                 if until(line):
                     return True
         return False
+
+    def open(self):
+        self.browser.page('Page.navigate', url=self.address)
+
+    def read_until(self, until, timeout):
+        """Goes on reading the console until `until(line)`; False after `timeout` s."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if any([until(line) for line in self._next_lines(deadline - time.monotonic())]):
+                return True
+        return False
+
+    def wait_for(self, holds, timeout):
+        """Reads the console until `holds()`, asked every 0.2 s; False after `timeout` s."""
+        deadline = time.monotonic() + timeout
+        while not holds():
+            if time.monotonic() >= deadline:
+                return False
+            self.read_until(lambda line: False, 0.2)
+        return True
+
+    def _next_lines(self, timeout):
+        """The console lines of the next event within `timeout` s, kept and logged."""
+        try:
+            event = self.browser.events.get(timeout=max(0.01, min(timeout, 1)))
+        except queue.Empty:
+            return []
+        if event is None:
+            raise RuntimeError('the browser closed')
+        lines = self._console_lines(event)
+        for line in lines:
+            self.lines.append(line)
+            self.log.write(line + '\n')
+        return lines
 
     @staticmethod
     def _console_lines(event):
@@ -294,6 +328,88 @@ def press_back_in_menu(browser):
     return on_line
 
 
+AUDIO_STATE = ("(window.Module && Module.SDL2 && Module.SDL2.audioContext)"
+               " ? Module.SDL2.audioContext.state : 'no audio context'")
+LEVEL_CLOCK = "Module.ccall('busgame_text', 'string', ['string'], ['timer'])"
+# Counts the browser's animation frames, so a clock that stood still is known to have had frames.
+COUNT_FRAMES = ("window.framesDrawn = 0;"
+                " (function count() { framesDrawn++; requestAnimationFrame(count); })();")
+
+
+def show_page(browser, shown):
+    """The page hidden or shown as a browser does when its tab is left or taken up again."""
+    browser.evaluate(
+        "for (const [name, value] of [['hidden', %s], ['visibilityState', '%s']])"
+        " Object.defineProperty(document, name, {configurable: true, get: () => value});"
+        " document.dispatchEvent(new Event('visibilitychange'));"
+        % (('false', 'visible') if shown else ('true', 'hidden')))
+
+
+def touch_once(browser, x, y):
+    for kind, points in (('touchStart', [{'x': x, 'y': y}]), ('touchEnd', [])):
+        browser.page('Input.dispatchTouchEvent', type=kind, touchPoints=points)
+
+
+def background_pauses_game_and_sound(browser, base, log, timeout):
+    """The sound starts only at the first touch; a hidden page pauses the game (the level's
+    clock stands still though frames go on) and suspends the sound, and showing it again
+    resumes both."""
+    script = 'scenarios/background.script'
+    step = Step(browser, base + 'index.html?script=' + script, log)
+    step.open()
+    if not step.read_until(lambda line: ': level 1' in line, timeout):
+        say('background: level 1 did not start')
+        return False
+    audio = lambda: browser.evaluate(AUDIO_STATE)  # noqa: E731
+    clock = lambda: browser.evaluate(LEVEL_CLOCK)  # noqa: E731
+    failures = []
+
+    def check(holds, what):
+        if not holds:
+            failures.append(what)
+        return holds
+
+    check(audio() == 'suspended', f'before any touch the sound is {audio()}, not suspended')
+    check(not step.has('web: sound started'), 'the sound started before any touch')
+    touch_once(browser, PHONE['width'] // 2, PHONE['height'] // 3)
+    check(step.wait_for(lambda: step.has('web: sound started'), 10),
+          'the first touch did not start the sound')
+    check(audio() == 'running', f'after the first touch the sound is {audio()}')
+
+    browser.evaluate(COUNT_FRAMES)
+    show_page(browser, False)
+    check(step.read_until(lambda line: line.startswith('web: the page is hidden'), 10),
+          'the game did not hear that the page was hidden')
+    hidden_at, frames_before = clock(), browser.evaluate('framesDrawn')
+    step.read_until(lambda line: False, 4)
+    frames = browser.evaluate('framesDrawn') - frames_before
+    check(frames >= 20, f'only {frames} animation frames in 4 s: the clock was not put to a test')
+    check(clock() == hidden_at, f'the level clock ran on in a hidden page: {hidden_at} to {clock()}')
+    check(step.wait_for(lambda: audio() == 'suspended', 5),
+          f'the sound is {audio()} in a hidden page')
+
+    show_page(browser, True)
+    check(step.wait_for(lambda: clock() != hidden_at, 10),
+          f'the level clock stood still at {hidden_at} after the page was shown again')
+    check(step.wait_for(lambda: audio() == 'running', 5),
+          f'the sound is {audio()} after the page was shown again')
+    check(step.has('web: sound paused') and step.has('web: sound resumed'),
+          'the console did not say the sound paused and resumed')
+
+    finished = re.compile(r'busgame: finished with code (\d+)')
+    if not step.read_until(lambda line: finished.search(line), timeout):
+        failures.append(f'no end within {timeout} s')
+    elif step.find(finished).group(1) != '0':
+        failures.append('finished with code ' + step.find(finished).group(1))
+    for failure in failures:
+        say('background: ' + failure)
+    if failures:
+        return False
+    say(f'background: sound started at the first touch; hidden, the level clock stood at '
+        f'{hidden_at} over {frames} frames and the sound was suspended; shown, both went on')
+    return True
+
+
 # How a browser refuses the page its storage, made to happen before the page's own scripts run:
 # a private window that opens no IndexedDB at all (the page starts from nothing), and storage
 # whose quota is full (the page reads what it kept, and no write goes through).
@@ -388,7 +504,8 @@ def main():
                 if again:
                     say('reloaded: the coins and the unlocked level were kept; '
                         'the back button opened the exit page')
-                    ok = refused_store_plays_on(browser, base, log, args.timeout)
+                    ok = (background_pauses_game_and_sound(browser, base, log, args.timeout) and
+                          refused_store_plays_on(browser, base, log, args.timeout))
     finally:
         browser.close()
         server.shutdown()

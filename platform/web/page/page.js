@@ -145,23 +145,31 @@
     });
   }
 
-  // SDL's audio resumes its context with this helper of newer Emscripten runtimes: browsers
-  // start sound only after a touch, a click or a key.
+  // SDL's audio hands its context to this helper of newer Emscripten runtimes: browsers start
+  // sound only after a touch, a click or a key, so each of them resumes it (unless the page is
+  // hidden). The console says when the sound starts, pauses and goes on.
   window.autoResumeAudioContext = function (context) {
     const resume = () => {
       if (context.state === 'suspended' && !document.hidden) context.resume();
     };
     for (const event of ['touchstart', 'touchend', 'mousedown', 'keydown'])
       document.addEventListener(event, resume, true);
+    let started = false;
+    context.addEventListener('statechange', () => {
+      if (context.state === 'running') console.log(started ? 'web: sound resumed' : 'web: sound started');
+      else if (context.state === 'suspended' && started) console.log('web: sound paused');
+      started = started || context.state === 'running';
+    });
   };
 
-  // Sound stops with the tab hidden; the game pauses itself then.
+  // Sound stops with the tab hidden and goes on when it is shown, once a touch has started it;
+  // the game pauses itself meanwhile.
   function pauseSoundWhenHidden() {
     document.addEventListener('visibilitychange', () => {
       const context = Module.SDL2 && Module.SDL2.audioContext;
       if (!context) return;
       if (document.hidden) context.suspend();
-      else context.resume();
+      else if (context.state === 'suspended') context.resume();
     });
   }
 
