@@ -384,7 +384,8 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
     step.read_until(lambda line: False, 4)
     frames = browser.evaluate('framesDrawn') - frames_before
     check(frames >= 20, f'only {frames} animation frames in 4 s: the clock was not put to a test')
-    check(clock() == hidden_at, f'the level clock ran on in a hidden page: {hidden_at} to {clock()}')
+    check(clock() == hidden_at,
+          f'the level clock ran on in a hidden page: {hidden_at} to {clock()}')
     check(step.wait_for(lambda: audio() == 'suspended', 5),
           f'the sound is {audio()} in a hidden page')
 
@@ -393,7 +394,8 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
           f'the level clock stood still at {hidden_at} after the page was shown again')
     check(step.wait_for(lambda: audio() == 'running', 5),
           f'the sound is {audio()} after the page was shown again')
-    check(step.has('web: sound paused') and step.has('web: sound resumed'),
+    said = lambda: step.has('web: sound paused') and step.has('web: sound resumed')  # noqa: E731
+    check(step.wait_for(said, 5),
           'the console did not say the sound paused and resumed')
 
     finished = re.compile(r'busgame: finished with code (\d+)')
