@@ -74,9 +74,13 @@ struct Front {
     double owedFrames = 0;  // real time not yet played, in frames
     bool backHeld = false;
     bool pausedByHiding = false;  // the game paused because the page was hidden, and only by it
-    // What the animation frames cost, for the log at the end: a phone's budget is 16.7 ms.
+    // What the animation frames cost, for the log at the end: a phone's budget is 16.7 ms. The
+    // game's own frames (the simulation, without drawing) are counted apart, since a phone
+    // draws on its GPU what a headless browser draws on its CPU.
     long long animationFrames = 0;
     double workMs = 0, worstMs = 0;
+    long long gameFrames = 0;
+    double gameMs = 0;
 };
 
 // The play in progress: the browser calls back into it, and there is one page.
@@ -237,9 +241,10 @@ void NoteWork(Front& front, double startMs) {
 }
 
 void End(Front& front) {
-    std::printf("web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms\n",
+    std::printf("web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms; "
+                "%lld game frames, %.1f ms each\n",
                 front.animationFrames, front.workMs / std::max(1LL, front.animationFrames),
-                front.worstMs);
+                front.worstMs, front.gameFrames, front.gameMs / std::max(1LL, front.gameFrames));
     emscripten_cancel_main_loop();
     front.engine.UnsubscribeSceneLoaded(front.subscription);
     front.engine.prefs().Flush();
@@ -255,7 +260,10 @@ void AnimationFrame(void* arg) {
     PressBack(front);
     bool going = true;
     const int frames = FramesDue(front);
+    const double playStartMs = emscripten_get_now();
     for (int i = 0; i < frames && going; ++i) going = PlayFrame(front);
+    front.gameFrames += frames;
+    front.gameMs += emscripten_get_now() - playStartMs;
     std::vector<engine::Ref<engine::Button>> clicked = Render(front);
     if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
     NoteWork(front, startMs);

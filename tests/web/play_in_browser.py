@@ -312,12 +312,14 @@ def play(browser, base, script, log, timeout, expected_code=0, **watch):
 
 def report_timings(step):
     first = step.find(r'web: first frame after (\d+) ms')
-    frames = step.find(r'web: (\d+) animation frames, ([\d.]+) ms of work each, the slowest ([\d.]+) ms')
+    frames = step.find(r'web: (\d+) animation frames, ([\d.]+) ms of work each, the slowest '
+                       r'([\d.]+) ms; (\d+) game frames, ([\d.]+) ms each')
     if first:
         say(f'first frame {first.group(1)} ms after the page opened')
     if frames:
         say(f'{frames.group(1)} animation frames, {frames.group(2)} ms of work each, the slowest '
-            f'{frames.group(3)} ms (software WebGL)')
+            f'{frames.group(3)} ms (software WebGL); {frames.group(4)} game frames, '
+            f'{frames.group(5)} ms each without drawing')
 
 
 def press_back_in_menu(browser):
