@@ -79,7 +79,14 @@ void RenderCourse(benchmark::State& state) {
         state.SkipWithError("the tenth course has no driving line");
         return;
     }
-    desktop::GlScene scene;
+    const bool low = state.range(0) == 1;
+    desktop::RenderQuality q = low ? desktop::RenderQuality::Low() : desktop::RenderQuality::High();
+    if (getenv("S")) q.samples = atoi(getenv("S"));
+    if (getenv("SH")) q.shadowSize = atoi(getenv("SH"));
+    if (getenv("T")) q.shadowTaps = atoi(getenv("T"));
+    if (getenv("TR")) q.trees = atoi(getenv("TR"));
+    desktop::GlScene scene(q);
+    state.SetLabel(low ? "--quality low" : "--quality high");
     const float length = course.Length();
     float travelled = 0;
     for (auto _ : state) {
@@ -93,7 +100,7 @@ void RenderCourse(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
-BENCHMARK(RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+BENCHMARK(RenderCourse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 }  // namespace
 

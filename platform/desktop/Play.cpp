@@ -48,6 +48,7 @@ struct Front {
     SoundRecorder recorder;
     InputDriver input;
     PageView pages;
+    Memory memory;
     adnet::Networks& networks;
     engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
@@ -97,10 +98,10 @@ bool PumpEvents(Front& front) {
 engine::Button* Render(engine::Engine& engine, Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
-    const DrawList list = CollectShapes(engine);
-    const View view = ChooseView(engine, list.bounds);
+    const DrawList list = CollectShapes(engine, &front.memory);
+    const View view = ChooseView(engine, list);
     front.listener = view.eye;
-    front.scene.Draw(list, view, width, height, front.showTriggers);
+    front.scene.Draw(list, view, width, height, front.showTriggers, front.memory.dt);
     front.gui.BeginFrame();
     engine::Button* clicked = nullptr;
     if (!DrawAdPage(front.networks)) clicked = front.pages.Draw(CollectPages(engine), false);
@@ -160,7 +161,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         std::fprintf(stderr, "busgame: %s\n", error.c_str());
         return kPlayFailed;
     }
-    if (!front.scene.ok()) engine.log().Warning("desktop: the scene shaders did not build");
+    if (!front.scene.ok()) engine.log().Warning("desktop: " + front.scene.error());
     if (!front.output.Open(error)) engine.log().Warning("desktop: playing without sound: " + error);
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);

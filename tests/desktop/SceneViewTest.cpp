@@ -345,7 +345,7 @@ TEST_F(SceneViewTest, TheFirstEnabledCameraGivesTheView) {
         camera.farClipPlane = 800;
         e.CreateObject("Second").AddComponent<engine::Camera>().fieldOfView = 90;
     });
-    const desktop::View view = desktop::ChooseView(engine, {});
+    const desktop::View view = desktop::ChooseView(engine, desktop::Bounds{});
     EXPECT_TRUE(view.fromCamera);
     ExpectNear(view.eye, {1, 2, 3});
     ExpectNear(view.rotation * Vector3::forward(),
