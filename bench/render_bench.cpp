@@ -80,12 +80,7 @@ void RenderCourse(benchmark::State& state) {
         return;
     }
     const bool low = state.range(0) == 1;
-    desktop::RenderQuality q = low ? desktop::RenderQuality::Low() : desktop::RenderQuality::High();
-    if (getenv("S")) q.samples = atoi(getenv("S"));
-    if (getenv("SH")) q.shadowSize = atoi(getenv("SH"));
-    if (getenv("T")) q.shadowTaps = atoi(getenv("T"));
-    if (getenv("TR")) q.trees = atoi(getenv("TR"));
-    desktop::GlScene scene(q);
+    desktop::GlScene scene(low ? desktop::RenderQuality::Low() : desktop::RenderQuality::High());
     state.SetLabel(low ? "--quality low" : "--quality high");
     const float length = course.Length();
     float travelled = 0;

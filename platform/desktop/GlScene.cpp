@@ -52,6 +52,10 @@ bool Visible(const Matrix4& viewProjection, const Bounds& b) {
 
 }  // namespace
 
+engine::Vector3 SunDirection() {
+    return kSunDirection;
+}
+
 struct GlScene::Uniforms {
     int depthViewProjection, depthModel;
     int skyForward, skyRight, skyUp, skyNoise, skySun, skySunColour, skyZenithU, skyHorizonU,

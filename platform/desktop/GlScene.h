@@ -27,6 +27,9 @@ struct RenderQuality {
     static RenderQuality Low() { return {0, 0, 0, 75, 120, true}; }
 };
 
+// Where the sun stands: a unit vector from the ground towards it.
+engine::Vector3 SunDirection();
+
 // Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (only the shaders' header differs): the
 // sky with its sun and clouds, the ground and the course from one batch built when the decks
 // change, every shape in its material lit by the sun (shadow-mapped) and by the sky, with fog and
