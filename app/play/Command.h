@@ -25,6 +25,7 @@ struct PlayArgs {
     int width = 1280;
     int height = 720;
     bool simulatedViewer = false;
+    std::string quality = "high";
     bool quiet = false;
     bool verbose = false;
 };
@@ -43,6 +44,10 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::Range(64, 8192));
     command->add_option("--height", args.height, "Window height in pixels")
         ->check(CLI::Range(64, 8192));
+    command->add_option("--quality", args.quality,
+                        "Drawing quality: high, or low for slow machines (no antialiasing or "
+                        "shadows, fewer trees)")
+        ->check(CLI::IsMember({"high", "low"}));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
     return command;

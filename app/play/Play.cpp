@@ -82,6 +82,7 @@ int Run(const PlayArgs& args) {
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
+    options.lowQuality = args.quality == "low";
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();

@@ -747,10 +747,12 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         Matrix4::Perspective(view.fieldOfView, aspect, view.nearPlane,
                              std::max(view.farPlane, kWorldFar)) *
         Matrix4::View(view.eye, view.rotation);
-    DrawSky(view, aspect);
-    DrawWorld(viewProjection_, false);
-    DrawWorld(viewProjection_, true);
+    // Nearest first, so that the depth test spares the shading of what lies behind: the shapes,
+    // the course, the ground and hills, and the sky only where nothing else is.
     DrawShapes(list, insideBus);
+    DrawWorld(viewProjection_, true);
+    DrawWorld(viewProjection_, false);
+    DrawSky(view, aspect);
     DrawEffects(view);
     if (showTriggers) DrawTriggers(list);
 

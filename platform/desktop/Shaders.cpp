@@ -60,6 +60,7 @@ layout(location = 4) in vec4 detail;
 uniform mat4 viewProjection;
 uniform mat4 model;
 uniform mat4 shadowMatrix;
+uniform vec3 sunDirection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColour;
@@ -73,8 +74,11 @@ void main() {
     vColour = colour;
     vMaterial = material;
     vDetail = detail;
-    // Offset along the normal, so that a face never shadows itself.
-    vShadow = shadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.06, 1.0);
+    // Offset along the normal, so that a face never shadows itself: further the more the sun
+    // grazes it, since a texel of the map then stretches over more of the face.
+    vec3 n = normalize(vNormal);
+    float graze = 1.0 - clamp(dot(n, sunDirection), 0.0, 1.0);
+    vShadow = shadowMatrix * vec4(world.xyz + n * (0.05 + 0.12 * graze), 1.0);
     gl_Position = viewProjection * world;
 }
 )";
