@@ -79,9 +79,15 @@ void RenderCourse(benchmark::State& state) {
         state.SkipWithError("the tenth course has no driving line");
         return;
     }
-    const bool low = state.range(0) == 1;
-    desktop::GlScene scene(low ? desktop::RenderQuality::Low() : desktop::RenderQuality::High());
-    state.SetLabel(low ? "--quality low" : "--quality high");
+    const struct {
+        desktop::RenderQuality quality;
+        const char* name;
+    } kinds[] = {{desktop::RenderQuality::High(), "--quality high"},
+                 {desktop::RenderQuality::Best(), "--quality best"},
+                 {desktop::RenderQuality::Low(), "--quality low"}};
+    const auto& kind = kinds[state.range(0)];
+    desktop::GlScene scene(kind.quality);
+    state.SetLabel(kind.name);
     const float length = course.Length();
     float travelled = 0;
     for (auto _ : state) {
@@ -95,7 +101,7 @@ void RenderCourse(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
-BENCHMARK(RenderCourse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+BENCHMARK(RenderCourse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 }  // namespace
 

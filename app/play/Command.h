@@ -45,9 +45,9 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     command->add_option("--height", args.height, "Window height in pixels")
         ->check(CLI::Range(64, 8192));
     command->add_option("--quality", args.quality,
-                        "Drawing quality: high, or low for slow machines (no antialiasing or "
-                        "shadows, fewer trees)")
-        ->check(CLI::IsMember({"high", "low"}));
+                        "Drawing quality: high; best (multisampled edges, for a graphics card); "
+                        "low for slow machines (no smoothing or shadows, fewer trees)")
+        ->check(CLI::IsMember({"high", "best", "low"}));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
     return command;

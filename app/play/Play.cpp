@@ -82,7 +82,9 @@ int Run(const PlayArgs& args) {
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
-    options.lowQuality = args.quality == "low";
+    options.quality = args.quality == "low"    ? desktop::RenderQuality::Low()
+                      : args.quality == "best" ? desktop::RenderQuality::Best()
+                                               : desktop::RenderQuality::High();
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();

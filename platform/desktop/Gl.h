@@ -74,6 +74,7 @@
     X(TexParameteri)               \
     X(Uniform1f)                   \
     X(Uniform1i)                   \
+    X(Uniform2f)                   \
     X(Uniform3f)                   \
     X(Uniform4f)                   \
     X(UniformMatrix4fv)            \

@@ -60,6 +60,7 @@ struct GlScene::Uniforms {
     int depthViewProjection, depthModel;
     int skyForward, skyRight, skyUp, skyNoise, skySun, skySunColour, skyZenithU, skyHorizonU,
         skyFog, skyCloudShift;
+    int edgeFrame, edgeTexel;
 };
 
 namespace {
@@ -285,6 +286,7 @@ GlScene::GlScene(RenderQuality quality, GlslDialect dialect) : quality_(quality)
         gl::GetIntegerv(GL_MAX_SAMPLES, &most);
         quality_.samples = std::min(quality_.samples, static_cast<int>(most));
     }
+    if (quality_.samples > 0) quality_.edgeFilter = false;
 }
 
 GlScene::~GlScene() {
@@ -294,7 +296,7 @@ GlScene::~GlScene() {
         for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
         for (const Program& program : programs_)
             if (program.id) gl::DeleteProgram(program.id);
-        for (unsigned program : {depth_, sky_})
+        for (unsigned program : {depth_, sky_, edges_})
             if (program) gl::DeleteProgram(program);
         if (noise_) gl::DeleteTextures(1, &noise_);
         if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
@@ -302,6 +304,9 @@ GlScene::~GlScene() {
         if (target_) gl::DeleteFramebuffers(1, &target_);
         if (colour_) gl::DeleteRenderbuffers(1, &colour_);
         if (depthBuffer_) gl::DeleteRenderbuffers(1, &depthBuffer_);
+        if (frameTarget_) gl::DeleteFramebuffers(1, &frameTarget_);
+        if (frameTexture_) gl::DeleteTextures(1, &frameTexture_);
+        if (frameDepth_) gl::DeleteRenderbuffers(1, &frameDepth_);
         if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
     }
     delete u_;
@@ -345,7 +350,8 @@ bool GlScene::BuildPrograms(GlslDialect dialect) {
     }
     depth_ = Link(DepthVertexShader(dialect), DepthFragmentShader(dialect), error);
     if (depth_) sky_ = Link(SkyVertexShader(dialect), SkyFragmentShader(dialect), error);
-    if (!sky_) {
+    if (sky_) edges_ = Link(SkyVertexShader(dialect), EdgeFilterShader(dialect), error);
+    if (!edges_) {
         error_ = "the scene shaders did not build: " + error;
         return false;
     }
@@ -362,6 +368,8 @@ bool GlScene::BuildPrograms(GlslDialect dialect) {
     u.skyHorizonU = at(sky_, "skyHorizon");
     u.skyFog = at(sky_, "fogDensity");
     u.skyCloudShift = at(sky_, "cloudShift");
+    u.edgeFrame = at(edges_, "frame");
+    u.edgeTexel = at(edges_, "texel");
     return true;
 }
 
@@ -400,7 +408,33 @@ void GlScene::Release(Buffer& buffer) {
 }
 
 void GlScene::BuildTargets(int width, int height) {
-    if (quality_.samples <= 0 || (width == targetWidth_ && height == targetHeight_)) return;
+    if (width == targetWidth_ && height == targetHeight_) return;
+    targetWidth_ = width;
+    targetHeight_ = height;
+    if (quality_.edgeFilter) {
+        if (!frameTarget_) {
+            gl::GenFramebuffers(1, &frameTarget_);
+            gl::GenTextures(1, &frameTexture_);
+            gl::GenRenderbuffers(1, &frameDepth_);
+        }
+        gl::BindTexture(GL_TEXTURE_2D, frameTexture_);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            quality_.edgeFilter = false;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (quality_.samples <= 0) return;
     if (!target_) {
         gl::GenFramebuffers(1, &target_);
         gl::GenRenderbuffers(1, &colour_);
@@ -416,8 +450,19 @@ void GlScene::BuildTargets(int width, int height) {
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) quality_.samples = 0;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    targetWidth_ = width;
-    targetHeight_ = height;
+}
+
+void GlScene::FilterEdges(int width, int height) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, width, height);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::UseProgram(edges_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, frameTexture_);
+    gl::Uniform1i(u_->edgeFrame, 0);
+    gl::Uniform2f(u_->edgeTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlScene::UpdateWorld(const DrawList& list) {
@@ -729,7 +774,9 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
     gl::Disable(GL_BLEND);
     DrawShadows(list, view, insideBus);
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, quality_.samples > 0 ? target_ : 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, quality_.samples > 0 ? target_
+                                        : quality_.edgeFilter ? frameTarget_
+                                                              : 0);
     gl::Viewport(0, 0, width, height);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -769,6 +816,7 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (quality_.edgeFilter) FilterEdges(width, height);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::BindVertexArray(0);
     gl::UseProgram(0);

@@ -13,18 +13,22 @@
 
 namespace desktop {
 
-// What a frame costs: `High` is the game as it should look; `Low` drops what costs most on a slow
-// machine (antialiasing, shadows, most of the trees).
+// What a frame costs: `High` is the game as it should look, its edges smoothed by a filter over
+// the finished frame; `Best` smooths them by multisampling instead, which a graphics card does
+// for next to nothing and a software renderer at half the frame rate; `Low` drops what costs
+// most on a slow machine (smoothing, shadows, most of the trees).
 struct RenderQuality {
-    int samples = 4;        // multisample antialiasing; 0 for none
-    int shadowSize = 1536;  // texels along a side of the sun's shadow map; 0 for no shadows
-    int shadowTaps = 1;     // samples per shadow lookup, each filtered over four texels
-    float shadowReach = 60;  // m from the middle of the shadowed area to its edge
+    int samples = 0;          // multisample antialiasing; 0 for none
+    bool edgeFilter = true;   // smooth edges in the finished frame (when not multisampling)
+    int shadowSize = 1536;    // texels along a side of the sun's shadow map; 0 for no shadows
+    int shadowTaps = 1;       // samples per shadow lookup, each filtered over four texels
+    float shadowReach = 60;   // m from the middle of the shadowed area to its edge
     int trees = 500;
     bool hills = true;
 
     static RenderQuality High() { return {}; }
-    static RenderQuality Low() { return {0, 0, 0, 75, 120, true}; }
+    static RenderQuality Best() { return {4, false, 1536, 1, 60, 500, true}; }
+    static RenderQuality Low() { return {0, false, 0, 0, 75, 120, true}; }
 };
 
 // Where the sun stands: a unit vector from the ground towards it.
@@ -33,8 +37,9 @@ engine::Vector3 SunDirection();
 // Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (only the shaders' header differs): the
 // sky with its sun and clouds, the ground and the course from one batch built when the decks
 // change, every shape in its material lit by the sun (shadow-mapped) and by the sky, with fog and
-// gamma; then the effects (marks, smoke). Renders into a multisampled target and resolves it into
-// the window. Needs a current GL context for its whole life.
+// gamma; then the effects (marks, smoke). Renders into a multisampled target resolved into the
+// window, or into a texture the edge filter draws into the window. Needs a current GL context for
+// its whole life.
 class GlScene {
 public:
     explicit GlScene(RenderQuality quality = RenderQuality::High(),
@@ -81,6 +86,7 @@ private:
     static void Release(Buffer& buffer);
     bool BuildPrograms(GlslDialect dialect);
     void BuildTargets(int width, int height);
+    void FilterEdges(int width, int height);
     void UpdateWorld(const DrawList& list);
     const Buffer& MeshBuffer(const Shape& shape, const DrawList& list);
     const Buffer* ShapeBuffer(const Shape& shape, const DrawList& list);
@@ -95,7 +101,7 @@ private:
     RenderQuality quality_;
     std::string error_;
     std::vector<Program> programs_;
-    unsigned depth_ = 0, sky_ = 0;
+    unsigned depth_ = 0, sky_ = 0, edges_ = 0;
     long frame_ = 0;
     // The world in cells, each drawn only when it can be seen (by the eye, or by the sun for the
     // shadow map), and the ground and hills, always drawn and never casting.
@@ -109,7 +115,8 @@ private:
     Uniforms* u_ = nullptr;
     unsigned noise_ = 0;
     unsigned shadowTexture_ = 0, shadowTarget_ = 0;
-    unsigned target_ = 0, colour_ = 0, depthBuffer_ = 0;
+    unsigned target_ = 0, colour_ = 0, depthBuffer_ = 0;  // multisampled
+    unsigned frameTarget_ = 0, frameTexture_ = 0, frameDepth_ = 0;  // for the edge filter
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned emptyVao_ = 0;
     Buffer box_, sphere_, tube_, tyre_, rim_, world_, effectsBuffer_, lines_;

@@ -33,7 +33,7 @@ struct Front {
     explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
         : window(std::move(w)),
           gui(*window),
-          scene(options.lowQuality ? RenderQuality::Low() : RenderQuality::High()),
+          scene(options.quality),
           bank(output.sampleRate()),
           sound(bank),
           recorder(output.sampleRate()),

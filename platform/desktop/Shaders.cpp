@@ -348,6 +348,39 @@ void main() {
 }
 )";
 
+// Smooths the stair-steps along edges of the finished frame: where the contrast around a pixel
+// is high, blends along the edge the neighbours' brightness shows, no further than it should.
+const char* const kEdgeFragment = R"(
+in vec2 vClip;
+out vec4 fragment;
+uniform sampler2D frame;
+uniform vec2 texel;  // one pixel, in texture coordinates
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 At(vec2 uv) { return texture(frame, uv).rgb; }
+void main() {
+    vec2 uv = vClip * 0.5 + 0.5;
+    vec3 middle = At(uv);
+    float m = Luma(middle);
+    float nw = Luma(At(uv + vec2(-0.5, -0.5) * texel));
+    float ne = Luma(At(uv + vec2(0.5, -0.5) * texel));
+    float sw = Luma(At(uv + vec2(-0.5, 0.5) * texel));
+    float se = Luma(At(uv + vec2(0.5, 0.5) * texel));
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.05, hi * 0.15)) {
+        fragment = vec4(middle, 1.0);
+        return;
+    }
+    vec2 along = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    along = clamp(along / (min(abs(along.x), abs(along.y)) + reduce), vec2(-8.0), vec2(8.0)) * texel;
+    vec3 near = 0.5 * (At(uv - along / 6.0) + At(uv + along / 6.0));
+    vec3 far = near * 0.5 + 0.25 * (At(uv - along * 0.5) + At(uv + along * 0.5));
+    float f = Luma(far);
+    fragment = vec4(f < lo || f > hi ? near : far, 1.0);
+}
+)";
+
 std::string Build(GlslDialect dialect, const char* shared, const char* body) {
     return Header(dialect) + shared + body;
 }
@@ -372,6 +405,10 @@ std::string SkyVertexShader(GlslDialect dialect) {
 }
 std::string SkyFragmentShader(GlslDialect dialect) {
     return Build(dialect, kSky, kSkyFragment);
+}
+
+std::string EdgeFilterShader(GlslDialect dialect) {
+    return Build(dialect, "", kEdgeFragment);
 }
 
 }  // namespace desktop

@@ -42,5 +42,7 @@ std::string DepthVertexShader(GlslDialect dialect);
 std::string DepthFragmentShader(GlslDialect dialect);
 std::string SkyVertexShader(GlslDialect dialect);
 std::string SkyFragmentShader(GlslDialect dialect);
+// Drawn with the sky's vertex shader over the whole window, from the frame as a texture.
+std::string EdgeFilterShader(GlslDialect dialect);
 
 }  // namespace desktop

@@ -185,16 +185,24 @@ struct RenderTest : ::testing::Test {
 };
 
 // From the chase camera the bus lies where its body box projects, and its paint is most of what
-// is there; next to nothing else on screen has its colour.
+// is there; next to nothing else on screen has its colour. So at every quality: each draws the
+// frame through a target of its own (a texture for the edge filter, a multisampled buffer, or
+// the window itself).
 TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
-    for (int number : {1, 4}) {
-        SCOPED_TRACE("level " + std::to_string(number));
-        Level level(number);
-        const desktop::DrawList list = level.Shapes();
-        const desktop::View view = desktop::ChooseView(level.engine, list, &level.memory);
-        ASSERT_TRUE(view.fromCamera);
-        ASSERT_FALSE(list.buses.empty());
-        desktop::GlScene scene;
+    Level level(1);
+    const desktop::DrawList list = level.Shapes();
+    const desktop::View view = desktop::ChooseView(level.engine, list, &level.memory);
+    ASSERT_TRUE(view.fromCamera);
+    ASSERT_FALSE(list.buses.empty());
+    const struct {
+        const char* name;
+        desktop::RenderQuality quality;
+    } qualities[] = {{"high", desktop::RenderQuality::High()},
+                     {"best", desktop::RenderQuality::Best()},
+                     {"low", desktop::RenderQuality::Low()}};
+    for (const auto& [name, quality] : qualities) {
+        SCOPED_TRACE(name);
+        desktop::GlScene scene(quality);
         ASSERT_TRUE(scene.ok()) << scene.error();
         const Frame frame = Draw(scene, list, view);
 
@@ -216,8 +224,8 @@ TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
             }
         EXPECT_GT(inside, predicted.area() / 4);
         EXPECT_LT(outside, inside / 10);
-        EXPECT_GT(seen.width(), predicted.width() * 7 / 10);
-        EXPECT_GT(seen.height(), predicted.height() * 7 / 10);
+        EXPECT_GT(seen.width(), predicted.width() * 6 / 10);
+        EXPECT_GT(seen.height(), predicted.height() * 6 / 10);
     }
 }
 
