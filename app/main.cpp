@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
 #include "runner/Inspect.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     runner::CampaignOptions campaign;
     app.add_option("--prefs", run.prefsPath,
                    "Preference store file of the campaign (default: a fresh one)");
-    app.add_option("--seed", campaign.seed, "Random seed of the campaign");
+    app.add_option("--seed", campaign.seed, "Random seed of the campaign")->check(SeedNumber());
     app.add_option("--plots", campaign.plotsDir, "Write a top view (SVG) of each level here");
     app.add_option("--telemetry", campaign.telemetryPath,
                    "Write one CSV row per frame of the campaign to this file");
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
     app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
-    AddSessionOptions(*runCommand, run, "Stop after this many seconds of game time");
+    AddSessionOptions(*runCommand, run, "Stop after this many seconds of run time");
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
     runCommand->add_option("--screen", run.screen,
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
 
     play::PlayArgs playArgs;
     CLI::App* playCommand = play::AddCommand(app, playArgs);
+
+    handling::HandlingArgs handlingArgs;
+    CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
 
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
     }
 
     if (*playCommand) return play::Run(playArgs);
+    if (*handlingCommand) return handling::Run(handlingArgs);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

@@ -26,7 +26,7 @@ class NoPrefs : public Prefs {
     void SetFloat(std::string_view, float) override {}
     void SetString(std::string_view, std::string_view) override {}
     void Flush() override {}
-    void Tick(double) override {}
+    void Tick() override {}
 };
 
 // A deck with a grid of boxes dropped on it, settling and sliding.

@@ -1,12 +1,21 @@
-// Cost of driving: one physics step of our bus (controller, four wheels, every aid on, default
-// sub-steps) against one of Bullet's own raycast vehicle, and the cost per bus with many buses
-// driving in one world.
+// Cost of driving, side by side: N of our buses (controller, four wheels, every aid on, default
+// sub-steps) and N of Bullet's own raycast vehicles with the bus's mass, chassis and wheel
+// layout, each set of them circling on the same deck, 1 to 1000 at a time. Per case: the step
+// time per bus, and the heap each bus holds. Neither world may carry a contact: every chassis
+// rides on its wheels, so a case where one touches the deck is refused. The program ends with
+// the ratios the two sets come to in this one run.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <malloc.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <new>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -21,12 +30,82 @@
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
 
+// ---- Heap in use: every allocation, ours and Bullet's, counted by its usable size ------------
+
+namespace {
+
+long liveBytes = 0;
+
+void* Allocate(std::size_t size) {
+    void* memory = std::malloc(size ? size : 1);
+    if (memory) liveBytes += static_cast<long>(malloc_usable_size(memory));
+    return memory;
+}
+void Release(void* memory) {
+    if (memory) liveBytes -= static_cast<long>(malloc_usable_size(memory));
+    std::free(memory);
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (void* memory = Allocate(size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory) noexcept {
+    Release(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    Release(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    Release(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    Release(memory);
+}
+#pragma GCC diagnostic pop
+
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr float kSpacing = 40;  // m between buses, clear of each other's circles
+constexpr float kSpacing = 40;     // m between buses, clear of each other's circles
+constexpr float kTopSpeed = 25;    // km/h, so that the circles stay small
+constexpr int kSettleSteps = 250;  // pulled away and circling
+constexpr float kDeckTop = 10;     // m
 
-// Buses in a grid on one wide deck, all circling at a capped speed so that they stay on it.
+// The grid both sets stand on, and the one deck under it.
+struct Grid {
+    explicit Grid(int count)
+        : side(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))))) {
+        deck.width = deck.length = static_cast<float>(side + 1) * kSpacing;
+        deck.top = kDeckTop;
+    }
+    float X(int i) const { return (static_cast<float>(i % side) - side / 2.0f) * kSpacing; }
+    float Z(int i) const { return (static_cast<float>(i / side) - side / 2.0f) * kSpacing; }
+    int side;
+    game::DeckSpec deck;
+};
+
+// ---- Our buses -------------------------------------------------------------------------------
+
 class BusWorld {
 public:
     explicit BusWorld(int count) {
@@ -36,19 +115,15 @@ public:
         input.Reset();
         input.SetScripted(kit::ScriptedAxis::Throttle, 0.6f);
         input.SetScripted(kit::ScriptedAxis::Steer, 0.5f);
-        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-        engine_.LoadScene(engine_.RegisterScene("Buses", [count, side](engine::Engine& e) {
-            game::DeckSpec deck;
-            deck.width = deck.length = static_cast<float>(side + 1) * kSpacing;
-            game::BuildDeck(e, deck);
+        const Grid grid(count);
+        engine_.LoadScene(engine_.RegisterScene("Buses", [count, grid](engine::Engine& e) {
+            game::BuildDeck(e, grid.deck);
             game::BusSpec design;
-            design.maxspeed = 25;
+            design.maxspeed = kTopSpeed;
             design.steeringHelper = true;  // every aid on
             for (int i = 0; i < count; ++i) {
-                const float x = (static_cast<float>(i % side) - side / 2.0f) * kSpacing;
-                const float z = (static_cast<float>(i / side) - side / 2.0f) * kSpacing;
                 engine::Object& root = e.CreateObject("Bus");
-                root.transform().SetPosition({x, deck.top, z});
+                root.transform().SetPosition({grid.X(i), grid.deck.top, grid.Z(i)});
                 root.AddComponent<engine::Rigidbody>();
                 engine::Object& body = e.CreateObject("Body", &root);
                 body.transform().SetLocalPosition({0, 2.05f, 0});
@@ -57,100 +132,213 @@ public:
                 car.angularDragHelper = true;
             }
         }));
-        for (int i = 0; i < 250; ++i) Step();  // pulled away and circling
+        for (int i = 0; i < kSettleSteps; ++i) Step();
     }
     ~BusWorld() { kit::InputSource::Instance().Reset(); }
     void Step() { engine_.Tick(kStep); }
+    // The bus logs every collision it is told of ("Col" and the other side's name).
+    bool touched() const {
+        for (const engine::LogLine& line : log_.lines())
+            if (line.text.starts_with("Col")) return true;
+        return false;
+    }
 
 private:
     engine::MemoryPrefs prefs_;
     engine::Engine engine_{prefs_};
+    engine::CaptureSink& log_ = engine_.log().AddSink<engine::CaptureSink>();
 };
 
-void BM_OurBusStep(benchmark::State& state) {
-    BusWorld world(1);
-    for (auto _ : state) world.Step();
-}
-BENCHMARK(BM_OurBusStep);
+// ---- Bullet's raycast vehicles ---------------------------------------------------------------
 
-void BM_OurBusesStep(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    BusWorld world(count);
-    for (auto _ : state) world.Step();
-    state.counters["per_bus"] = benchmark::Counter(
-        static_cast<double>(count),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_OurBusesStep)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-
-// Bullet's raycast vehicle with the bus's mass, size and wheel layout, on a ground plane.
-class BulletBus {
+// The deck of game::BuildDeck, as Bullet's own triangle mesh.
+class BulletDeck {
 public:
-    BulletBus() {
+    explicit BulletDeck(const game::DeckSpec& design) {
+        const float x = design.width / 2, z = design.length / 2, y = -design.thickness;
+        const btVector3 v[] = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
+                               {-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}};
+        const int triangles[][3] = {{0, 2, 1}, {0, 3, 2}, {0, 4, 7},
+                                    {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+        for (const auto& t : triangles) mesh_.addTriangle(v[t[0]], v[t[1]], v[t[2]]);
+        shape_ = std::make_unique<btBvhTriangleMeshShape>(&mesh_, true);
+    }
+    btCollisionShape& shape() { return *shape_; }
+
+private:
+    btTriangleMesh mesh_;
+    std::unique_ptr<btBvhTriangleMeshShape> shape_;
+};
+
+class BulletBuses {
+public:
+    explicit BulletBuses(int count) : grid_(count), deckShape_(grid_.deck) {
         world_.setGravity({0, -9.81f, 0});
-        ground_ = Body(0, &plane_, btTransform::getIdentity());
-        btTransform start = btTransform::getIdentity();
-        start.setOrigin({0, 2.05f, 0});
-        chassis_ = Body(12000, &box_, start);
-        chassis_->setActivationState(DISABLE_DEACTIVATION);
+        btTransform deckPose = btTransform::getIdentity();
+        deckPose.setOrigin({0, grid_.deck.top, 0});
+        Body(0, &deckShape_.shape(), deckPose);
         tuning_.m_suspensionStiffness = 50;  // per kg of chassis
         tuning_.m_suspensionDamping = 8;
         tuning_.m_suspensionCompression = 6;
         tuning_.m_maxSuspensionForce = 1e6f;
-        vehicle_ = std::make_unique<btRaycastVehicle>(tuning_, chassis_.get(), &raycaster_);
-        vehicle_->setCoordinateSystem(0, 1, 2);
-        world_.addAction(vehicle_.get());
-        const btVector3 down{0, -1, 0}, axle{-1, 0, 0};
-        for (const auto& [x, z, front] : {std::tuple{-1.05f, 3.2f, true},
-                                          {1.05f, 3.2f, true},
-                                          {-1.05f, -2.8f, false},
-                                          {1.05f, -2.8f, false}})
-            vehicle_->addWheel({x, -1.05f, z}, down, axle, 0.25f, 0.5f, tuning_, front);
-        for (int i = 0; i < 250; ++i) Step();
+        for (int i = 0; i < count; ++i) AddVehicle(grid_.X(i), grid_.Z(i));
+        for (int i = 0; i < kSettleSteps; ++i) Step();
     }
-    ~BulletBus() {
-        world_.removeAction(vehicle_.get());
-        world_.removeRigidBody(chassis_.get());
-        world_.removeRigidBody(ground_.get());
+    ~BulletBuses() {
+        for (auto& vehicle : vehicles_) world_.removeAction(vehicle.get());
+        for (auto& body : bodies_) world_.removeRigidBody(body.get());
     }
     void Step() {
-        const float speed = static_cast<float>(chassis_->getLinearVelocity().length()) * 3.6f;
-        for (int w = 2; w < 4; ++w) vehicle_->applyEngineForce(speed < 25 ? 12000 : 0, w);
-        for (int w = 0; w < 2; ++w) vehicle_->setSteeringValue(0.35f, w);
+        for (std::size_t i = 0; i < vehicles_.size(); ++i) {
+            btRaycastVehicle& vehicle = *vehicles_[i];
+            const float speed = vehicle.getRigidBody()->getLinearVelocity().length() * 3.6f;
+            for (int w = 2; w < 4; ++w) vehicle.applyEngineForce(speed < kTopSpeed ? 12000 : 0, w);
+            for (int w = 0; w < 2; ++w) vehicle.setSteeringValue(0.35f, w);
+        }
         world_.stepSimulation(kStep, 0);
+    }
+    bool touched() const {
+        for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
+            if (dispatcher_.getManifoldByIndexInternal(i)->getNumContacts() > 0) return true;
+        return false;
     }
 
 private:
-    std::unique_ptr<btRigidBody> Body(float mass, btCollisionShape* shape, const btTransform& at) {
+    void AddVehicle(float x, float z) {
+        btTransform start = btTransform::getIdentity();
+        start.setOrigin({x, grid_.deck.top + 2.05f, z});
+        btRigidBody* chassis = Body(12000, &chassisShape_, start);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        vehicles_.push_back(std::make_unique<btRaycastVehicle>(tuning_, chassis, &raycaster_));
+        btRaycastVehicle& vehicle = *vehicles_.back();
+        vehicle.setCoordinateSystem(0, 1, 2);
+        world_.addAction(&vehicle);
+        const btVector3 down{0, -1, 0}, axle{-1, 0, 0};
+        for (const auto& [wx, wz, front] : {std::tuple{-1.05f, 3.2f, true},
+                                            {1.05f, 3.2f, true},
+                                            {-1.05f, -2.8f, false},
+                                            {1.05f, -2.8f, false}})
+            vehicle.addWheel({wx, -1.05f, wz}, down, axle, 0.25f, 0.5f, tuning_, front);
+    }
+
+    btRigidBody* Body(float mass, btCollisionShape* shape, const btTransform& at) {
         btVector3 inertia{0, 0, 0};
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         motions_.push_back(std::make_unique<btDefaultMotionState>(at));
-        auto body = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(mass, motions_.back().get(), shape, inertia));
-        world_.addRigidBody(body.get());
-        return body;
+        bodies_.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, motions_.back().get(), shape, inertia)));
+        world_.addRigidBody(bodies_.back().get());
+        return bodies_.back().get();
     }
 
+    Grid grid_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-    btStaticPlaneShape plane_{{0, 1, 0}, 0};
-    btBoxShape box_{{1.275f, 1.6f, 6}};
+    BulletDeck deckShape_;
+    btBoxShape chassisShape_{{1.275f, 1.6f, 6}};
     std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
-    std::unique_ptr<btRigidBody> ground_, chassis_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
     btRaycastVehicle::btVehicleTuning tuning_;
     btDefaultVehicleRaycaster raycaster_{&world_};
-    std::unique_ptr<btRaycastVehicle> vehicle_;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
 };
 
-void BM_BulletRaycastVehicleStep(benchmark::State& state) {
-    BulletBus bus;
-    for (auto _ : state) bus.Step();
+// ---- Cases -----------------------------------------------------------------------------------
+
+// The heap a world holds with its deck alone. The second empty world is measured: the first
+// makes what stays made once (settings, shared assets).
+template <class World>
+long BareBytes() {
+    static const long bytes = [] {
+        { World warm(0); }
+        const long before = liveBytes;
+        World empty(0);
+        return liveBytes - before;
+    }();
+    return bytes;
 }
-BENCHMARK(BM_BulletRaycastVehicleStep);
+
+template <class World>
+void Steps(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const long bare = BareBytes<World>();
+    const long before = liveBytes;
+    World world(count);
+    const double bytes = static_cast<double>(liveBytes - before - bare) / count;
+    if (world.touched()) state.SkipWithError("a chassis touched the deck");
+    for (auto _ : state) world.Step();
+    state.counters["per_bus"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_bus"] = bytes;
+}
+
+void BM_OurBuses(benchmark::State& state) {
+    Steps<BusWorld>(state);
+}
+BENCHMARK(BM_OurBuses)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletRaycastVehicles(benchmark::State& state) {
+    Steps<BulletBuses>(state);
+}
+BENCHMARK(BM_BulletRaycastVehicles)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- The ratios of this run ------------------------------------------------------------------
+
+// Shows every case as the console does and keeps each one's counters for the closing lines.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                for (const auto& [name, counter] : run.counters)
+                    values_[run.benchmark_name() + " " + name] = counter.value;
+    }
+    // NaN when the case did not run (filtered out or refused).
+    double Value(const std::string& key) const {
+        const auto found = values_.find(key);
+        return found == values_.end() ? std::nan("") : found->second;
+    }
+
+private:
+    std::map<std::string, double> values_;
+};
+
+void PrintRatios(const Reporter& r) {
+    const double ours1 = r.Value("BM_OurBuses/1 per_bus");
+    const double ours1000 = r.Value("BM_OurBuses/1000 per_bus");
+    const double bullet1 = r.Value("BM_BulletRaycastVehicles/1 per_bus");
+    const double bullet1000 = r.Value("BM_BulletRaycastVehicles/1000 per_bus");
+    std::printf("\nratios of this run:\n");
+    std::printf(
+        "  our bus step / Bullet's raycast vehicle step, 1 bus:  %.2f (goal: at most 0.8)\n",
+        ours1 / bullet1);
+    std::printf(
+        "  per bus at 1000 buses / per bus at 1: ours %.2f (goal: at most 1.3), Bullet's %.2f\n",
+        ours1000 / ours1, bullet1000 / bullet1);
+    std::printf("  heap per bus: ours %.1f KB (goal: at most 16 KB undented), Bullet's %.1f KB\n",
+                r.Value("BM_OurBuses/1000 bytes_per_bus") / 1024,
+                r.Value("BM_BulletRaycastVehicles/1000 bytes_per_bus") / 1024);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Bullet's own allocations are counted with ours.
+    btAlignedAllocSetCustom(Allocate, Release);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintRatios(reporter);
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
@@ -20,8 +21,8 @@
 #include "game/vehicle/AiCar.h"
 #include "runner/CoursePlot.h"
 #include "runner/Run.h"
+#include "runner/RunFiles.h"
 #include "runner/Session.h"
-#include "runner/Telemetry.h"
 
 namespace runner {
 
@@ -54,7 +55,7 @@ bool Shown(const engine::Ref<engine::Object>& page) {
 
 // The garage's choice: of the buses owned or affordable, the dearest.
 int BestBus(const game::menumanager& garage, const engine::Prefs& prefs) {
-    const int coins = prefs.GetInt(game::keys::TotalCoins);
+    const int coins = game::keys::ReadInRange(prefs, game::keys::TotalCoinsRange);
     int best = 0;
     for (int bus = 0; bus < static_cast<int>(garage.carsPrice.size()); ++bus) {
         const int price = garage.carsPrice[static_cast<std::size_t>(bus)];
@@ -64,6 +65,17 @@ int BestBus(const game::menumanager& garage, const engine::Prefs& prefs) {
     }
     return best;
 }
+
+double GameTimeCap(const std::vector<Stage>& plan) {
+    double cap = 60;
+    for (const Stage& s : plan)
+        cap += kMaxAttempts * (game::GameManager::TimeLimits[static_cast<std::size_t>(
+                                   std::clamp(s.level, 0, kLevelCount - 1))] +
+                               kSlackPerLevel / kMaxAttempts);
+    return cap;
+}
+
+}  // namespace
 
 // Plays the stages one after the other: after every frame it looks at what is on screen and
 // taps what a player would, at most one button per kClickGap.
@@ -86,7 +98,7 @@ public:
 
     bool finished() const { return finished_; }
     std::vector<LevelResult>& results() { return results_; }
-    bool filesOk() const { return filesOk_; }
+    const std::string& plotProblem() const { return plotProblem_; }
 
     void AfterFrame() {
         ++sceneFrames_;
@@ -296,7 +308,7 @@ private:
     void EndStage(bool completed) {
         LevelResult& r = current();
         r.completed = completed;
-        r.coins = engine_.prefs().GetInt(game::keys::TotalCoins);
+        r.coins = game::keys::ReadInRange(engine_.prefs(), game::keys::TotalCoinsRange);
         const int shows = AdsShown(networks_);
         r.adsShown = shows - adsAtLastStageEnd_;
         adsAtLastStageEnd_ = shows;
@@ -319,10 +331,9 @@ private:
         const std::string title = "Level " + std::to_string(r.level + 1) + ", bus " +
                                   std::to_string(r.bus + 1) +
                                   (r.completed ? ", complete" : ", not complete");
-        if (!plot_.Write(path, title)) {
-            std::fprintf(stderr, "busgame: cannot write the plot %s\n", path.c_str());
-            filesOk_ = false;
-        }
+        const std::string problem = plot_.Write(path, title);
+        if (!problem.empty() && plotProblem_.empty())
+            plotProblem_ = "cannot write the plot " + path + " (" + problem + ")";
     }
 
     void PrintStage(const LevelResult& r) const {
@@ -344,7 +355,7 @@ private:
     std::size_t stage_ = 0;
     bool stageOpen_ = false;
     bool finished_ = false;
-    bool filesOk_ = true;
+    std::string plotProblem_;
 
     bool sceneChanged_ = false;
     long sceneFrames_ = 0;
@@ -369,16 +380,19 @@ private:
     double stageStartGame_ = 0;
 };
 
-double GameTimeCap(const std::vector<Stage>& plan) {
-    double cap = 60;
-    for (const Stage& s : plan)
-        cap += kMaxAttempts * (game::GameManager::TimeLimits[static_cast<std::size_t>(
-                                   std::clamp(s.level, 0, kLevelCount - 1))] +
-                               kSlackPerLevel / kMaxAttempts);
-    return cap;
+CampaignDemo::CampaignDemo(engine::Engine& engine, const CampaignOptions& options,
+                           const std::vector<Stage>& plan, std::FILE* out)
+    : player_(std::make_unique<CampaignPlayer>(engine, options, plan, out)) {}
+
+CampaignDemo::~CampaignDemo() = default;
+
+void CampaignDemo::AfterFrame() {
+    player_->AfterFrame();
 }
 
-}  // namespace
+bool CampaignDemo::finished() const {
+    return player_->finished();
+}
 
 std::vector<Stage> FullCampaign() {
     std::vector<Stage> plan;
@@ -393,29 +407,34 @@ bool CampaignResult::allCompleted(std::size_t stages) const {
     return true;
 }
 
-CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
-                            const std::vector<Stage>& plan, std::FILE* out) {
+namespace {
+
+const std::string& FirstOf(const std::string& problem, const std::string& next) {
+    return problem.empty() ? next : problem;
+}
+
+// Where the plots go, made when missing; why it cannot be used, or empty.
+std::string PlotsFolderProblem(const std::string& folder) {
+    if (folder.empty()) return {};
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::is_directory(folder, error)) return {};
+    return "cannot write plots into " + folder + " (" +
+           (error ? error.message() : std::string("not a folder")) + ")";
+}
+
+// store, when there is one, has its messages in the game log.
+CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& options,
+                    const std::vector<Stage>& plan, std::FILE* out) {
     CampaignResult result;
     engine::Engine engine(prefs, options.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
     if (options.verbose) engine.log().AddSink<engine::StderrSink>();
-    if (!options.logPath.empty() && !engine.log().AddSink<engine::FileSink>(options.logPath).ok())
-        result.ok = false;
-    std::unique_ptr<Telemetry> telemetry;
-    if (!options.telemetryPath.empty()) {
-        telemetry = std::make_unique<Telemetry>(options.telemetryPath);
-        if (!telemetry->ok()) result.ok = false;
-    }
-    if (!options.plotsDir.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(options.plotsDir, error);
-        if (!std::filesystem::is_directory(options.plotsDir, error)) result.ok = false;
-    }
-    // As on a phone, an ad on screen stops the game; the second-chance bar would otherwise run
-    // out while its video plays.
+    RunFiles files(engine, options.logPath, options.telemetryPath);
+    std::optional<Store::GameLogLink> storeMessages;
+    if (store) storeMessages.emplace(*store, engine.log());
     adnet::Networks& networks = adnet::Networks::Of(engine);
-    networks.behaviour().pauseGame = true;
     game::content::ContentSettings content;
     result.dataOk = LoadContentSettings("", content);
     if (!result.dataOk) return result;  // the loader has said what it refused
@@ -426,24 +445,39 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
     CampaignPlayer player(engine, options, plan, out);
     const double cap = GameTimeCap(plan);
     const float dt = static_cast<float>(options.frameDt);
-    while (result.ok && !player.finished() && !engine.quitRequested()) {
+    result.fileProblem = FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir));
+    while (result.fileProblem.empty() && !player.finished() && !engine.quitRequested()) {
         if (engine.time().unscaledTime >= cap) {
             player.GiveUp();
             break;
         }
         // While an ad covers the screen the game stands still; only the ad's clock runs.
         engine.Tick(networks.adsOnScreen() > 0 ? kAdFrame : dt);
-        if (telemetry) telemetry->Row(engine);
+        files.AfterFrame(engine);
         if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
+        result.fileProblem = FirstOf(files.Problem(), player.plotProblem());
     }
     engine.prefs().Flush();
+    files.Close();
+    result.fileProblem = FirstOf(result.fileProblem, files.Problem());
     result.wallSeconds = Seconds(Clock::now() - start);
     result.frames = engine.time().frameCount;
     result.gameSeconds = engine.time().time;
     result.levels = std::move(player.results());
-    result.ok = result.ok && player.filesOk();
     return result;
+}
+
+}  // namespace
+
+CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
+                            const std::vector<Stage>& plan, std::FILE* out) {
+    return Play(prefs, nullptr, options, plan, out);
+}
+
+CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
+                            const std::vector<Stage>& plan, std::FILE* out) {
+    return Play(store.prefs(), &store, options, plan, out);
 }
 
 void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::size_t stages) {
@@ -462,22 +496,21 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
 }
 
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
-    engine::Log storeLog;
-    if (options.verbose) storeLog.AddSink<engine::StderrSink>();
-    std::string store;
-    std::unique_ptr<engine::Prefs> prefs = OpenStore(false, prefsPath, storeLog, store);
+    Store store(false, prefsPath, options.verbose);
+    if (store.inUseElsewhere()) return RefuseStoreInUse(store);
     const std::vector<Stage> plan = FullCampaign();
-    const CampaignResult result = PlayCampaign(*prefs, options, plan, stdout);
+    const CampaignResult result = PlayCampaign(store, options, plan, stdout);
     if (!result.dataOk) return kBadInput;
-    if (!result.ok) {
-        std::fprintf(stderr, "busgame: cannot write the files asked for (log, telemetry, plots)\n");
+    if (!result.fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", result.fileProblem.c_str());
         return kBadInput;
     }
     if (!options.quiet) {
         PrintCampaignSummary(stdout, result, plan.size());
-        std::printf("summary: store %s\n", store.c_str());
+        std::printf("summary: store %s\n", store.where().c_str());
     }
-    return result.allCompleted(plan.size()) ? kSuccess : kExpectationFailed;
+    return ReportStore(store, stdout, options.quiet,
+                       result.allCompleted(plan.size()) ? kSuccess : kExpectationFailed);
 }
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class Prefs;
 }  // namespace engine
 
 namespace runner {
+
+class Store;
 
 // One level of a campaign and the bus to play it with.
 struct Stage {
@@ -56,7 +59,9 @@ struct CampaignResult {
     long frames = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
-    bool ok = true;      // false when a file could not be written
+    // Why a file asked for (log, telemetry, plots) could not be written, "cannot write the ...";
+    // the campaign stops at the first. Empty when every file was written.
+    std::string fileProblem;
     bool dataOk = true;  // false when the ad settings or the course and bus data were refused
     bool allCompleted(std::size_t stages) const;
 };
@@ -65,6 +70,29 @@ struct CampaignResult {
 // levels driven by the autopilot; prints a progress line per stage to `out` unless quiet.
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out);
+// The same on a runner store, whose messages then reach the campaign's game log too.
+CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
+                            const std::vector<Stage>& plan, std::FILE* out);
+
+class CampaignPlayer;
+
+// A campaign played in an engine that someone else runs, such as a window: after each frame it
+// taps what a player would, and the autopilot drives the levels.
+class CampaignDemo {
+public:
+    // After the scenes are registered and the start-up scene asked for, before the first frame.
+    CampaignDemo(engine::Engine& engine, const CampaignOptions& options,
+                 const std::vector<Stage>& plan, std::FILE* out);
+    ~CampaignDemo();
+    CampaignDemo(const CampaignDemo&) = delete;
+    CampaignDemo& operator=(const CampaignDemo&) = delete;
+
+    void AfterFrame();
+    bool finished() const;
+
+private:
+    std::unique_ptr<CampaignPlayer> player_;
+};
 
 // The table of the stages and the totals.
 void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::size_t stages);
@@ -75,7 +103,8 @@ namespace runner {
 
 // `busgame` without a subcommand: the full campaign on the store at `prefsPath`, its progress
 // and summary on standard output. 0 when every level was completed, 1 when not, 2 when a file
-// could not be opened or written.
+// could not be opened or written or the store is open in another process, 3 when the store
+// could not keep the progress.
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options);
 
 }  // namespace runner

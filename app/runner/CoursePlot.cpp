@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/GameManager.h"
 #include "game/level/SavePoints.h"
+#include "runner/OutputFile.h"
 
 namespace runner {
 
@@ -119,7 +120,7 @@ void CoursePlot::Sample(engine::Vector3 position, float speedKmh) {
     breakNext_ = false;
 }
 
-bool CoursePlot::Write(const std::string& path, const std::string& title) const {
+std::string CoursePlot::Write(const std::string& path, const std::string& title) const {
     float minX = std::numeric_limits<float>::max(), minZ = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxZ = maxX;
     auto grow = [&](engine::Vector2 p) {
@@ -137,8 +138,9 @@ bool CoursePlot::Write(const std::string& path, const std::string& title) const 
     const float width = 2 * kMargin + (maxX - minX) * frame.scale;
     const float height = 2 * kMargin + (maxZ - minZ) * frame.scale;
 
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) return false;
+    OutputFile output(path);
+    std::FILE* file = output.stream();
+    if (!file) return output.problem();
     std::fprintf(file,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
@@ -185,7 +187,8 @@ bool CoursePlot::Write(const std::string& path, const std::string& title) const 
                      "stroke=\"#8e44ad\" stroke-width=\"2\"/>\n",
                      frame.X(p.x), frame.Y(p.z));
     std::fprintf(file, "</svg>\n");
-    return std::fclose(file) == 0;
+    output.Close();
+    return output.problem();
 }
 
 }  // namespace runner

@@ -28,8 +28,8 @@ public:
     void Break() { breakNext_ = true; }
     bool empty() const { return samples_.empty() && shapes_.empty(); }
 
-    // False when the file cannot be written.
-    bool Write(const std::string& path, const std::string& title) const;
+    // Writes the SVG; returns why it could not be written whole (the file then removed), or empty.
+    std::string Write(const std::string& path, const std::string& title) const;
 
 private:
     enum class Kind { Surface, Checkpoint, Finish, Trigger, Obstacle };

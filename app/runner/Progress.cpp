@@ -19,16 +19,26 @@ std::string Seconds(double s) {
     return buffer;
 }
 
+// A stored level or bus index counted from 1, held to its range as the game holds it.
+std::string Ordinal(const engine::Prefs& prefs, const game::keys::StoredRange& range) {
+    return std::to_string(game::keys::ReadInRange(prefs, range) + 1);
+}
+
 // "350 coins, levels 1 to 2 open, 1 of 12 buses owned", counting levels and buses from 1.
 std::string Standing(const engine::Prefs& prefs) {
     int owned = 0;
     for (int bus = 0; bus < 12; ++bus) owned += prefs.GetInt(game::keys::BusStatus(bus)) == 1;
-    const int open = prefs.GetInt(game::keys::UnlockLevels) + 1;
-    return std::to_string(prefs.GetInt(game::keys::TotalCoins)) + " coins, " +
+    const int open = game::keys::ReadInRange(prefs, game::keys::UnlockLevelsRange) + 1;
+    const int coins = game::keys::ReadInRange(prefs, game::keys::TotalCoinsRange);
+    return std::to_string(coins) + " coins, " +
            (open <= 1 ? std::string("level 1 open")
                       : "levels 1 to " + std::to_string(std::min(open, 10)) + " open") +
            ", " + std::to_string(owned) + " of 12 buses owned";
 }
+
+// The level's pages that end or interrupt an attempt, in the order of pages_.
+constexpr const char* kLevelPages[] = {"LevelCompletePage", "PreLfPage", "LevelFailPage"};
+constexpr std::size_t kLevelPageCount = std::size(kLevelPages);
 
 // The menu pages reported when they open; the consent and exit pages cover the others.
 constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
@@ -39,13 +49,41 @@ constexpr const char* kMenuPages[][2] = {{"MainPage", "main page"},
 
 }  // namespace
 
+Progress::Progress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {
+    for (const char* name : kLevelPages) pages_.push_back({name, {}});
+    for (const auto& page : kMenuPages) pages_.push_back({page[0], {}});
+}
+
+bool Progress::Page::shown() const {
+    for (const engine::Ref<engine::Object>& object : objects)
+        if (object && object->activeInHierarchy()) return true;
+    return false;
+}
+
+void Progress::FindPages(engine::Engine& engine) {
+    for (Page& page : pages_) page.objects.clear();
+    engine.ForEachObject([this](engine::Object& object) {
+        for (Page& page : pages_)
+            if (object.name() == page.name) page.objects.emplace_back(object);
+    });
+}
+
+bool Progress::PagesGone() const {
+    for (const Page& page : pages_)
+        for (const engine::Ref<engine::Object>& object : page.objects)
+            if (!object) return true;
+    return false;
+}
+
 void Progress::Say(const std::string& line) const {
     if (!quiet_) std::fprintf(out_, "%s\n", line.c_str());
 }
 
 void Progress::AfterFrame(engine::Engine& engine) {
     const std::string& scene = engine.activeScene().name;
-    if (scene != scene_) {
+    const bool sceneChanged = scene != scene_;
+    if (sceneChanged || PagesGone()) FindPages(engine);
+    if (sceneChanged) {
         scene_ = scene;
         menuPagesShown_ = 0;
         if (scene == game::scenes::Menu) Say("menu: " + Standing(engine.prefs()));
@@ -55,20 +93,20 @@ void Progress::AfterFrame(engine::Engine& engine) {
             completeShown_ = secondChanceShown_ = failShown_ = false;
             engine::Prefs& prefs = engine.prefs();
             Say("attempt " + std::to_string(attempts_) + ": level " +
-                std::to_string(prefs.GetInt(game::keys::SelectLevel) + 1) + ", bus " +
-                std::to_string(prefs.GetInt(game::keys::SelectBus) + 1));
+                Ordinal(prefs, game::keys::SelectLevelRange) + ", bus " +
+                Ordinal(prefs, game::keys::SelectBusRange));
         }
     }
     if (scene == game::scenes::Menu) WatchMenu(engine);
     if (scene != game::scenes::InGame) return;
-    WatchPage(engine, "LevelCompletePage", completeShown_, "level complete", completed_);
-    WatchPage(engine, "PreLfPage", secondChanceShown_, "second chance offered", secondChances_);
-    WatchPage(engine, "LevelFailPage", failShown_, "level failed", failed_);
+    WatchPage(engine, pages_[0], completeShown_, "level complete", completed_);
+    WatchPage(engine, pages_[1], secondChanceShown_, "second chance offered", secondChances_);
+    WatchPage(engine, pages_[2], failShown_, "level failed", failed_);
 }
 
-void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShown,
+void Progress::WatchPage(engine::Engine& engine, const Page& page, bool& wasShown,
                          const char* outcome, int& count) {
-    const bool shown = engine.Find(page) != nullptr;
+    const bool shown = page.shown();
     if (shown && !wasShown) {
         ++count;
         std::string line = "attempt " + std::to_string(attempts_) + ": " + outcome + " after " +
@@ -83,14 +121,13 @@ void Progress::WatchPage(engine::Engine& engine, const char* page, bool& wasShow
 void Progress::WatchMenu(engine::Engine& engine) {
     for (std::size_t i = 0; i < std::size(kMenuPages); ++i) {
         const unsigned bit = 1u << i;
-        const bool shown = engine.Find(kMenuPages[i][0]) != nullptr;
+        const bool shown = pages_[kLevelPageCount + i].shown();
         const bool wasShown = (menuPagesShown_ & bit) != 0;
         menuPagesShown_ = shown ? menuPagesShown_ | bit : menuPagesShown_ & ~bit;
         if (!shown || wasShown) continue;
         std::string line = std::string("menu: ") + kMenuPages[i][1];
         if (i == 2)
-            line += ", level " +
-                    std::to_string(engine.prefs().GetInt(game::keys::SelectLevel) + 1) + " chosen";
+            line += ", level " + Ordinal(engine.prefs(), game::keys::SelectLevelRange) + " chosen";
         Say(line);
     }
 }

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "engine/Ref.h"
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace runner {
 
@@ -14,7 +18,7 @@ namespace runner {
 // ends on. Counts what it saw for the summary.
 class Progress {
 public:
-    Progress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+    Progress(std::FILE* out, bool quiet);
 
     void AfterFrame(engine::Engine& engine);
     void PrintSummary(engine::Engine& engine, const std::string& store, int expectationsPassed,
@@ -25,14 +29,26 @@ public:
     int attempts() const { return attempts_; }
 
 private:
+    // Every object named as one watched page. Pages are made with their scene, so they are
+    // looked up when the scene changes (or is loaded again, which ends the objects found) rather
+    // than searched for every frame; a page is shown while any of them is.
+    struct Page {
+        const char* name;
+        std::vector<engine::Ref<engine::Object>> objects;
+        bool shown() const;
+    };
+
     void Say(const std::string& line) const;
-    void WatchPage(engine::Engine& engine, const char* page, bool& wasShown, const char* outcome,
+    void FindPages(engine::Engine& engine);
+    bool PagesGone() const;
+    void WatchPage(engine::Engine& engine, const Page& page, bool& wasShown, const char* outcome,
                    int& count);
     void WatchMenu(engine::Engine& engine);
 
     std::FILE* out_;
     bool quiet_;
     std::string scene_;
+    std::vector<Page> pages_;  // the level's three, then the menu's
     int attempts_ = 0;
     double attemptStart_ = 0;
     bool completeShown_ = false, secondChanceShown_ = false, failShown_ = false;

@@ -10,16 +10,17 @@
 #include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
 #include "runner/Progress.h"
+#include "runner/RunFiles.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
-#include "runner/Telemetry.h"
 
 namespace runner {
 
 const char* const kDefaultScenario =
     R"(# One session: the menu, the first level with the first bus, driven to the finish line on
-# held pedals, the reward, and back to the level selection.
+# held pedals, the reward, and back to the level selection. The terms were accepted before.
+pref set FirstRun int 3
 pref set SelectBus int 0
 wait 3.5
 expect scene Menu
@@ -40,8 +41,6 @@ expect scene Menu
 expect shown LevelSelectionPage
 )";
 
-namespace {}  // namespace
-
 int Run(const RunOptions& options) {
     ScriptResult parsed = options.scriptPath.empty()
                               ? ParseScript(kDefaultScenario, "(built-in scenario)", ScriptChecks())
@@ -52,45 +51,23 @@ int Run(const RunOptions& options) {
     }
 
     engine::Screen screen;
-    if (options.screen) {
-        const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*options.screen);
-        if (!parsed) {
-            std::fprintf(stderr,
-                         "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such "
-                         "as 2560x1600; got '%s'\n",
-                         engine::kMaxScreenSide, options.screen->c_str());
-            return kBadInput;
-        }
-        screen = *parsed;
-    }
+    if (!ReadScreenOption(options.screen, screen)) return kBadInput;
 
-    // The log comes first so that opening the store can report a damaged file.
-    engine::Log startupLog;
-    auto& startupCapture = startupLog.AddSink<engine::CaptureSink>();
-    if (options.verbose) startupLog.AddSink<engine::StderrSink>();
-    std::string store;
-    std::unique_ptr<engine::Prefs> prefs =
-        OpenStore(options.memoryPrefs, options.prefsPath, startupLog, store);
+    Store store(options.memoryPrefs, options.prefsPath, options.verbose);
+    if (store.inUseElsewhere()) return RefuseStoreInUse(store);
 
-    engine::Engine engine(*prefs, options.seed);
+    engine::Engine engine(store.prefs(), options.seed);
     engine.screen() = screen;
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
     auto& capture = engine.log().AddSink<engine::CaptureSink>();
     if (options.verbose) engine.log().AddSink<engine::StderrSink>();
-    if (!options.logPath.empty() && !engine.log().AddSink<engine::FileSink>(options.logPath).ok()) {
-        std::fprintf(stderr, "busgame: cannot write the log file %s\n", options.logPath.c_str());
+    RunFiles files(engine, options.logPath, options.telemetryPath);
+    const Store::GameLogLink storeMessages(store, engine.log());
+    std::string fileProblem = files.Problem();
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return kBadInput;
-    }
-    for (const auto& line : startupCapture.lines()) engine.log().Write(line.level, line.text);
-    std::unique_ptr<Telemetry> telemetry;
-    if (!options.telemetryPath.empty()) {
-        telemetry = std::make_unique<Telemetry>(options.telemetryPath);
-        if (!telemetry->ok()) {
-            std::fprintf(stderr, "busgame: cannot write the telemetry file %s\n",
-                         options.telemetryPath.c_str());
-            return kBadInput;
-        }
     }
 
     game::content::ContentSettings content;
@@ -107,26 +84,31 @@ int Run(const RunOptions& options) {
     const float dt = static_cast<float>(options.frameDt);
     double runSeconds = 0;
     bool ok = scenario.RunDue(runSeconds);
-    while (ok && !engine.quitRequested()) {
-        if (options.seconds && engine.time().time + 1e-9 >= *options.seconds) break;
+    while (ok && fileProblem.empty() && !engine.quitRequested()) {
+        // Run time, as a script's waits count it: a paused game cannot hold the run forever.
+        if (options.seconds && runSeconds + 1e-9 >= *options.seconds) break;
         if (!options.seconds && scenario.finished(runSeconds)) break;
         engine.Tick(dt);
         runSeconds += dt;
         if (engine.time().frameCount == 1 && !options.scene.empty())
             LoadSceneAfterStartup(engine, options.scene);
-        if (telemetry) telemetry->Row(engine);
+        files.AfterFrame(engine);
         progress.AfterFrame(engine);
         ok = scenario.RunDue(runSeconds);
+        fileProblem = files.Problem();
     }
     engine.prefs().Flush();
-    progress.PrintSummary(engine, store, scenario.expectationsPassed(),
+    files.Close();
+    if (fileProblem.empty()) fileProblem = files.Problem();
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+        return kBadInput;
+    }
+    progress.PrintSummary(engine, store.where(), scenario.expectationsPassed(),
                           scenario.expectationsFailed());
     progress.PrintAdsSummary(adnet::Networks::Of(engine).SummaryText());
-    if (!ok) {
-        std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
-        return kExpectationFailed;
-    }
-    return kSuccess;
+    if (!ok) std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+    return ReportStore(store, stdout, options.quiet, ok ? kSuccess : kExpectationFailed);
 }
 
 }  // namespace runner

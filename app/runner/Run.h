@@ -10,7 +10,7 @@ struct RunOptions {
     std::string scriptPath;  // empty: the built-in demo scenario
     std::string prefsPath;   // empty: the default store location
     bool memoryPrefs = false;
-    std::optional<double> seconds;  // stop after this much game time
+    std::optional<double> seconds;  // stop after this much run time (frames times frameDt)
     double frameDt = 1.0 / 60.0;
     std::uint64_t seed = 1;
     std::string logPath;
@@ -23,7 +23,9 @@ struct RunOptions {
     bool verbose = false;  // mirror the log on standard error
 };
 
-enum ExitCode { kSuccess = 0, kExpectationFailed = 1, kBadInput = 2 };
+// kProgressNotKept: the run played, but the store could not keep its progress. A bad input
+// outranks it, and it outranks a failed expectation or an unfinished campaign.
+enum ExitCode { kSuccess = 0, kExpectationFailed = 1, kBadInput = 2, kProgressNotKept = 3 };
 
 // Plays the game headless from the start-up scene; returns the process exit code.
 int Run(const RunOptions& options);

@@ -14,6 +14,7 @@
 #include "game/ads/AdSettings.h"
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
+#include "runner/Run.h"
 
 namespace runner {
 
@@ -29,14 +30,90 @@ ParseOptions ScriptChecks() {
     return options;
 }
 
-std::unique_ptr<engine::Prefs> OpenStore(bool inMemory, const std::string& path, engine::Log& log,
-                                         std::string& where) {
-    if (inMemory) {
-        where = "in memory";
-        return std::make_unique<engine::MemoryPrefs>();
+// Holds the store's lines until a game log is linked, then passes each on; echoes every line
+// on standard error unless the game log does that already.
+class Store::Messages : public engine::LogSink {
+public:
+    explicit Messages(bool echo) : echo_(echo) {}
+
+    void Write(const engine::LogLine& line) override {
+        if (echo_) std::fprintf(stderr, "busgame: %s\n", line.text.c_str());
+        if (gameLog_) {
+            gameLog_->Write(line.level, line.text);
+        } else {
+            held_.push_back(line);
+        }
     }
-    where = path.empty() ? engine::DefaultPrefsPath() : path;
-    return std::make_unique<engine::SqlitePrefs>(where, log);
+    void Link(engine::Log* gameLog) {
+        gameLog_ = gameLog;
+        if (!gameLog_) return;
+        for (const engine::LogLine& line : held_) gameLog_->Write(line.level, line.text);
+        held_.clear();
+    }
+    // Lines held for a game log that never came (a run stopped before playing) have not been
+    // seen when only the game log was to show them.
+    void PrintUnseen() {
+        if (!echo_)
+            for (const engine::LogLine& line : held_)
+                std::fprintf(stderr, "busgame: %s\n", line.text.c_str());
+        held_.clear();
+    }
+
+private:
+    bool echo_;
+    engine::Log* gameLog_ = nullptr;
+    std::vector<engine::LogLine> held_;
+};
+
+Store::Store(bool inMemory, const std::string& path, bool gameLogOnStderr)
+    : messages_(&log_.AddSink<Messages>(!gameLogOnStderr)) {
+    if (inMemory) {
+        where_ = "in memory";
+        prefs_ = std::make_unique<engine::MemoryPrefs>();
+        return;
+    }
+    where_ = path.empty() ? engine::DefaultPrefsPath() : path;
+    auto file = std::make_unique<engine::SqlitePrefs>(where_, log_);
+    file_ = file.get();
+    prefs_ = std::move(file);
+}
+
+// The file closes first: its last flush may have something to say.
+Store::~Store() {
+    prefs_.reset();
+    messages_->PrintUnseen();
+}
+
+bool Store::inUseElsewhere() const {
+    return file_ && file_->inUseElsewhere();
+}
+
+std::string Store::problem() const {
+    const std::string problem = file_ ? file_->saveProblem() : std::string();
+    return problem.empty() ? problem : "store " + where_ + " " + problem;
+}
+
+Store::GameLogLink::GameLogLink(Store& store, engine::Log& gameLog) : store_(store) {
+    store_.messages_->Link(&gameLog);
+}
+
+Store::GameLogLink::~GameLogLink() {
+    store_.messages_->Link(nullptr);
+}
+
+int ReportStore(const Store& store, std::FILE* out, bool quiet, int played) {
+    const std::string problem = store.problem();
+    if (problem.empty()) return played;
+    if (!quiet) std::fprintf(out, "summary: progress not kept: %s\n", problem.c_str());
+    return kProgressNotKept;
+}
+
+// The store has said why already, in its own words.
+int RefuseStoreInUse(const Store& store) {
+    std::fprintf(stderr,
+                 "busgame: stopped before playing on %s: one game at a time plays on a store\n",
+                 store.where().c_str());
+    return kBadInput;
 }
 
 DataPaths& SessionDataPaths() {
@@ -81,6 +158,20 @@ void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
         if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
     }
     engine.LoadScene(scene);
+}
+
+bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen) {
+    if (!text) return true;
+    const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*text);
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such as "
+                     "2560x1600; got '%s'\n",
+                     engine::kMaxScreenSide, text->c_str());
+        return false;
+    }
+    screen = *parsed;
+    return true;
 }
 
 }  // namespace runner

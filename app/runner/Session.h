@@ -1,14 +1,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/Log.h"
 #include "runner/Script.h"
 
 namespace engine {
 class Engine;
-class Log;
 class Prefs;
+class SqlitePrefs;
+struct Screen;
 }  // namespace engine
 
 namespace game::content {
@@ -22,10 +25,55 @@ namespace runner {
 // Checks key names against the engine's table and `ads` lines against the ad networks' grammar.
 ParseOptions ScriptChecks();
 
-// The store a run plays on: in memory, the given file, or the default file. `where` says which,
-// for the summary.
-std::unique_ptr<engine::Prefs> OpenStore(bool inMemory, const std::string& path, engine::Log& log,
-                                         std::string& where);
+// The store a run plays on: in memory, the given file, or the default file. Its messages (a file
+// moved aside, a failed flush, a store kept in memory) reach standard error as they happen and
+// the game log once there is one, whatever the mode, so that no loss of progress goes unsaid.
+class Store {
+public:
+    // gameLogOnStderr: the game log will mirror standard error itself (--verbose).
+    Store(bool inMemory, const std::string& path, bool gameLogOnStderr);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    engine::Prefs& prefs() { return *prefs_; }
+    // "in memory" or the file's path, for the summary.
+    const std::string& where() const { return where_; }
+    // Another process plays on this store: the run must stop before it plays.
+    bool inUseElsewhere() const;
+    // "store PATH REASON" while changes are not reaching the file, else empty. Asked after the
+    // last flush, it says whether the run's progress was kept.
+    std::string problem() const;
+
+    // While it lives, the store's messages go into the game log too, beginning with those that
+    // came before it.
+    class GameLogLink {
+    public:
+        GameLogLink(Store& store, engine::Log& gameLog);
+        ~GameLogLink();
+        GameLogLink(const GameLogLink&) = delete;
+        GameLogLink& operator=(const GameLogLink&) = delete;
+
+    private:
+        Store& store_;
+    };
+
+private:
+    class Messages;
+
+    engine::Log log_;
+    Messages* messages_;
+    std::unique_ptr<engine::Prefs> prefs_;
+    engine::SqlitePrefs* file_ = nullptr;
+    std::string where_;
+};
+
+// What a run that has played says about its store: one summary line on `out` (unless quiet)
+// when progress was not kept, and the exit code, `played` or kProgressNotKept.
+int ReportStore(const Store& store, std::FILE* out, bool quiet, int played);
+
+// A store open in another process stops the run before it plays: the message and kBadInput.
+int RefuseStoreInUse(const Store& store);
 
 // Where the course and bus data of a session come from; empty for the shipped data. The command
 // line fills this in for every way of playing.
@@ -42,5 +90,9 @@ bool LoadContentSettings(const std::string& adsSettingsPath,
 
 // Skips the start-up wait: what the first scene load would have done, then the chosen scene.
 void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene);
+
+// Reads a --screen option, WIDTHxHEIGHT; says what is wrong and returns false for a bad one.
+// No option leaves `screen` as it is.
+bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen);
 
 }  // namespace runner

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runner/OutputFile.h"
+
 namespace engine {
 class Engine;
 }
@@ -17,15 +19,17 @@ std::string BusDentText(engine::Engine& engine);
 class Telemetry {
 public:
     explicit Telemetry(const std::string& path);
-    ~Telemetry();
-    Telemetry(const Telemetry&) = delete;
-    Telemetry& operator=(const Telemetry&) = delete;
 
-    bool ok() const { return file_ != nullptr; }
+    // False once the file could not be opened or a row could not be written.
+    bool ok() const { return file_.ok(); }
     void Row(engine::Engine& engine);
+    // False when the file could not be written whole; it is then removed.
+    bool Close() { return file_.Close(); }
+    // "cannot write the telemetry file PATH (REASON)"
+    std::string Message() const;
 
 private:
-    std::FILE* file_;
+    OutputFile file_;
 };
 
 }  // namespace runner

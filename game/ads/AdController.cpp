@@ -89,14 +89,42 @@ void AdController::SubscribeIronSourceRewardedEvents() {
     agent.RewardedShowFailed += Bind(&AdController::RewardedVideoAdShowFailedEvent);
 }
 
-std::function<void()> AdController::BindClose(void (AdController::*method)(const PlacementAd*),
-                                              const std::shared_ptr<PlacementAd>& ad) {
+std::function<void()> AdController::BindAd(void (AdController::*method)(const PlacementAd*),
+                                           const std::shared_ptr<PlacementAd>& ad) {
     return [self = engine::Ref<AdController>(this), method, weak = std::weak_ptr(ad)] {
         if (AdController* c = self.get()) (c->*method)(weak.lock().get());
     };
 }
 
-void AdController::HandOverReward(std::string_view exceptionLine) {
+void AdController::StartRewardedShow(AdType network, const void* ad) {
+    const AdManager* manager = AdManager::Instance.get();
+    rewardedShows_[static_cast<std::size_t>(network)] =
+        RewardedShow{manager ? manager->rewardRequestToken() : 0, ad};
+}
+
+const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, const void* ad,
+                                                             std::string_view event) {
+    const std::optional<RewardedShow>& show = rewardedShows_[static_cast<std::size_t>(network)];
+    if (show && (!show->ad || show->ad == ad)) return &*show;
+    log().Info("------- Dropped a stray " + std::string(event) + " event of " +
+               std::string(AdTypeName(network)));
+    return nullptr;
+}
+
+void AdController::EndRewardedShow(AdType network) {
+    rewardedShows_[static_cast<std::size_t>(network)].reset();
+}
+
+void AdController::RewardedShowClosed(AdType network, const void* ad,
+                                      std::string_view exceptionLine) {
+    const RewardedShow* show = ShowAwaiting(network, ad, "closed");
+    if (!show) return;
+    const int token = show->token;
+    EndRewardedShow(network);
+    HandOverReward(token, exceptionLine);
+}
+
+void AdController::HandOverReward(int token, std::string_view exceptionLine) {
     AdManager* manager = AdManager::Instance.get();
     if (!manager) return;
     const auto guarded = [&](auto&& step) {
@@ -110,7 +138,7 @@ void AdController::HandOverReward(std::string_view exceptionLine) {
     };
     // The next preload is asked for even when the page's callback failed, so that one faulty
     // callback does not leave the rotation without a video.
-    guarded([&] { manager->VideoWatchedSuccessfully(IsVideoRewarded); });
+    guarded([&] { manager->VideoWatchedSuccessfully(IsVideoRewarded, token); });
     guarded([&] { manager->RequestRewardVideo(); });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,7 @@ namespace game {
 // the other networks when that one has nothing ready, and tells the manager when to preload the
 // next ad. It publishes itself when created, before AdManager's creation step writes its flags.
 class AdController : public engine::Component, private adnet::luma::Listener {
-  public:
+public:
     static engine::Ref<AdController> Instance;
 
     std::string AdmobInterstialID = AdSettings{}.AdmobInterstialID;  // AdMob interstitial unit
@@ -142,7 +144,7 @@ class AdController : public engine::Component, private adnet::luma::Listener {
     // The networks this controller talks to.
     adnet::Networks& networks();
 
-  private:
+private:
     using PlacementAd = adnet::facebook::PlacementAd;
 
     // The Luma network's listener events.
@@ -153,7 +155,7 @@ class AdController : public engine::Component, private adnet::luma::Listener {
         OnLumaAdsDidFinish(placementId, result);
     }
 
-    // Facebook interstitial callbacks; `ad` is the object that reports.
+    // Facebook callbacks; `ad` is the object that reports.
     void FacebookInterstitialLoaded();
     void FacebookInterstitialFailed(const std::string& error);
     void FacebookInterstitialImpression();
@@ -165,16 +167,34 @@ class AdController : public engine::Component, private adnet::luma::Listener {
     void FacebookRewardFailed(const std::string& error);
     void FacebookRewardImpression();
     void FacebookRewardClicked();
-    void FacebookRewardValidated();
+    void FacebookRewardValidated(const PlacementAd* ad);
     void FacebookRewardNotValidated();
     void FacebookRewardClosed(const PlacementAd* ad);
-    void FacebookRewardActivityDestroyed();
+    void FacebookRewardActivityDestroyed(const PlacementAd* ad);
 
     void SubscribeIronSourceInterstitialEvents();
     void SubscribeIronSourceRewardedEvents();
-    // Passes IsVideoRewarded to the manager and asks for the next rewarded preload; a failure
-    // of either is logged as `exceptionLine` followed by its message.
-    void HandOverReward(std::string_view exceptionLine);
+
+    // The rewarded show a network has on screen: the token of the request it serves (the
+    // manager's) and, for networks with ad objects, the object that shows it. A reward or close
+    // event that no show of its network awaits (a duplicate, or a late one of an earlier ad)
+    // is a stray: it is logged and dropped, so that it never takes a later request's callback.
+    struct RewardedShow {
+        int token = 0;
+        const void* ad = nullptr;
+    };
+    void StartRewardedShow(AdType network, const void* ad = nullptr);
+    void ShowFacebookReward();
+    // The show that an event of `network` from `ad` belongs to; none, after logging the stray
+    // `event`, when no such show is on screen.
+    const RewardedShow* ShowAwaiting(AdType network, const void* ad, std::string_view event);
+    // The show is over: its result has been handed over, or none will come.
+    void EndRewardedShow(AdType network);
+    // Passes IsVideoRewarded to the manager for the request of `token` and asks for the next
+    // rewarded preload; a failure of either is logged as `exceptionLine` and its message.
+    void HandOverReward(int token, std::string_view exceptionLine);
+    // A close of `network`'s rewarded show: the hand-over, unless the close is a stray.
+    void RewardedShowClosed(AdType network, const void* ad, std::string_view exceptionLine);
     bool IsLumaReady(std::string_view placementId);
     engine::Log& log();
 
@@ -186,11 +206,12 @@ class AdController : public engine::Component, private adnet::luma::Listener {
         };
     }
     // A Facebook callback that tells the handler which ad object reported.
-    std::function<void()> BindClose(void (AdController::*method)(const PlacementAd*),
-                                    const std::shared_ptr<PlacementAd>& ad);
+    std::function<void()> BindAd(void (AdController::*method)(const PlacementAd*),
+                                 const std::shared_ptr<PlacementAd>& ad);
 
     engine::Ref<adnet::Networks> networks_;
     bool ironSourceInterstitialSubscribed_ = false;
+    std::array<std::optional<RewardedShow>, 4> rewardedShows_;  // by AdType
 };
 
 }  // namespace game

@@ -55,7 +55,7 @@ void AdController::RequestFacebookInterstitial() {
     ad->onFailedToLoad = Bind(&AdController::FacebookInterstitialFailed);
     ad->onImpression = Bind(&AdController::FacebookInterstitialImpression);
     ad->onClick = Bind(&AdController::FacebookInterstitialClicked);
-    ad->onClosed = BindClose(&AdController::FacebookInterstitialClosed, ad);
+    ad->onClosed = BindAd(&AdController::FacebookInterstitialClosed, ad);
     ad->onActivityDestroyed = Bind(&AdController::FacebookInterstitialActivityDestroyed);
     ad->LoadAd();
 }

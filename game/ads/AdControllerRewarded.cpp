@@ -1,5 +1,6 @@
 // The rewarded side of AdController: preloads, shows with their fall-back chain, the
 // load-failure chain, reward tracking and the hand-back of the result to the manager.
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -54,10 +55,10 @@ void AdController::RequestFacebookRewardedVideo() {
     ad->onFailedToLoad = Bind(&AdController::FacebookRewardFailed);
     ad->onImpression = Bind(&AdController::FacebookRewardImpression);
     ad->onClick = Bind(&AdController::FacebookRewardClicked);
-    ad->onRewardValidated = Bind(&AdController::FacebookRewardValidated);
+    ad->onRewardValidated = BindAd(&AdController::FacebookRewardValidated, ad);
     ad->onRewardNotValidated = Bind(&AdController::FacebookRewardNotValidated);
-    ad->onClosed = BindClose(&AdController::FacebookRewardClosed, ad);
-    ad->onActivityDestroyed = Bind(&AdController::FacebookRewardActivityDestroyed);
+    ad->onClosed = BindAd(&AdController::FacebookRewardClosed, ad);
+    ad->onActivityDestroyed = BindAd(&AdController::FacebookRewardActivityDestroyed, ad);
     ad->LoadAd();
 }
 
@@ -72,12 +73,22 @@ void AdController::RequestOtherRewardAdInLoadFailCase() {
 
 // --- Shows ---
 // Every direct show clears IsVideoRewarded, so a video closed without its reward never pays
-// out from an earlier video's flag.
+// out from an earlier video's flag. Each network's show call starts the show its events must
+// belong to.
+
+namespace {
+
+const void* Identity(const adnet::facebook::PlacementAd* ad) {
+    return ad;
+}
+
+}  // namespace
 
 void AdController::ShowAdmobRewardedAd() {
     log().Info("--------- Show Admob RewardedAd");
     IsVideoRewarded = false;
     if (AdmobRewardedAd && AdmobRewardedAd->IsLoaded()) {
+        StartRewardedShow(AdType::Admob, AdmobRewardedAd.get());
         AdmobRewardedAd->Show();
         return;
     }
@@ -96,6 +107,7 @@ void AdController::ShowIronSourceRewardedVideo() {
                BoolText(available));
     IsVideoRewarded = false;
     if (available) {
+        StartRewardedShow(AdType::IronSource);
         networks().ironSource().ShowRewardedVideo();
         return;
     }
@@ -108,8 +120,7 @@ void AdController::ShowFacebookRewardedVideo() {
     log().Info("-------- Show Facebook Reward");
     IsVideoRewarded = false;
     if (IsFacebookRewardLoaded && FacebookRewardedVideoAd) {
-        FacebookRewardedVideoAd->Show();
-        IsFacebookRewardLoaded = false;
+        ShowFacebookReward();
         return;
     }
     log().Info("------- Facebook Reward not ready try for other Reward");
@@ -122,6 +133,7 @@ void AdController::ShowLumaRewardedVideo() {
     IsVideoRewarded = false;
     if (IsLumaReady(myPlacementId)) {
         log().Info("------- Luma Reward ready, Show placementID=" + myPlacementId);
+        StartRewardedShow(AdType::Luma);
         networks().luma().Show(myPlacementId);
         return;
     }
@@ -137,26 +149,35 @@ void AdController::ShowOtherRewardAd() {
     log().Info("--------- ShowOtherRewardAd currentType=" + std::string(AdTypeName(failed)));
     if (failed != AdType::Admob && IsEnableAdmobReward && AdmobRewardedAd &&
         AdmobRewardedAd->IsLoaded()) {
+        StartRewardedShow(AdType::Admob, AdmobRewardedAd.get());
         AdmobRewardedAd->Show();
         return;
     }
     if (failed != AdType::IronSource && IsEnableIronSourceReward &&
         IsIronSourceRewardedVideoAvailable()) {
         log().Info("------ Admob Reward not ready, Show IronSource Reward");
+        StartRewardedShow(AdType::IronSource);
         networks().ironSource().ShowRewardedVideo();
         return;
     }
     if (failed != AdType::Facebook && IsEnableFacebookReward && IsFacebookRewardLoaded &&
         FacebookRewardedVideoAd) {
         log().Info("------ Admob and Ironsource Reward not ready, Show Facebook Reward");
-        FacebookRewardedVideoAd->Show();
-        IsFacebookRewardLoaded = false;
+        ShowFacebookReward();
         return;
     }
     if (failed != AdType::Luma && IsEnableLumaReward && IsLumaReady(myPlacementId)) {
         log().Info("------ Admob Ironsource and Facebook Reward not ready, Show Luma Reward");
+        StartRewardedShow(AdType::Luma);
         networks().luma().Show(myPlacementId);
     }
+}
+
+// A refused Facebook show says so at once and sends no event: its show is over then.
+void AdController::ShowFacebookReward() {
+    StartRewardedShow(AdType::Facebook, Identity(FacebookRewardedVideoAd.get()));
+    if (!FacebookRewardedVideoAd->Show()) EndRewardedShow(AdType::Facebook);
+    IsFacebookRewardLoaded = false;
 }
 
 // --- AdMob rewarded events ---
@@ -179,23 +200,24 @@ void AdController::HandleRewardedAdOpening(const adnet::admob::RewardedAd& /*sen
     log().Info("-------- HandleRewardedAdOpening event received");
 }
 
-void AdController::HandleRewardedAdFailedToShow(const adnet::admob::RewardedAd& /*sender*/,
+void AdController::HandleRewardedAdFailedToShow(const adnet::admob::RewardedAd& sender,
                                                 const adnet::admob::AdErrorEventArgs& error) {
     log().Info("---------- HandleRewardedAdFailedToShow event received with message: " +
                error.Message);
+    if (ShowAwaiting(AdType::Admob, &sender, "failed to show")) EndRewardedShow(AdType::Admob);
 }
 
-void AdController::HandleUserEarnedReward(const adnet::admob::RewardedAd& /*sender*/,
+void AdController::HandleUserEarnedReward(const adnet::admob::RewardedAd& sender,
                                           const adnet::admob::Reward& reward) {
-    IsVideoRewarded = true;
     log().Info("--------- HandleRewardedAdRewarded event received for " +
                AmountText(reward.Amount) + " " + reward.Type);
+    if (ShowAwaiting(AdType::Admob, &sender, "earned reward")) IsVideoRewarded = true;
 }
 
-void AdController::HandleRewardedAdClosed(const adnet::admob::RewardedAd& /*sender*/,
+void AdController::HandleRewardedAdClosed(const adnet::admob::RewardedAd& sender,
                                           const adnet::admob::AdEventArgs& /*args*/) {
     log().Info("--------- HandleRewardedAdClosed event received");
-    HandOverReward("------- Admob Exception e=");
+    RewardedShowClosed(AdType::Admob, &sender, "------- Admob Exception e=");
 }
 
 // --- ironSource rewarded events ---
@@ -208,18 +230,20 @@ void AdController::RewardedVideoAdClickedEvent(const adnet::ironsource::Placemen
 
 void AdController::RewardedVideoAdClosedEvent() {
     log().Info("--------- IronSource Rewarded video closed event");
-    HandOverReward("------- IronSource Exception e=");
+    RewardedShowClosed(AdType::IronSource, nullptr, "------- IronSource Exception e=");
 }
 
 void AdController::RewardedVideoAvailabilityChangedEvent(bool /*available*/) {}
 
 void AdController::RewardedVideoAdRewardedEvent(const adnet::ironsource::Placement& /*placement*/) {
     log().Info("--------- IronSource Rewarded video rewarded event");
-    IsVideoRewarded = true;
+    if (ShowAwaiting(AdType::IronSource, nullptr, "rewarded")) IsVideoRewarded = true;
 }
 
 void AdController::RewardedVideoAdShowFailedEvent(const adnet::ironsource::Error& /*error*/) {
     log().Info("--------- IronSource Rewarded video show failed event");
+    if (ShowAwaiting(AdType::IronSource, nullptr, "show failed"))
+        EndRewardedShow(AdType::IronSource);
 }
 
 void AdController::RewardedVideoAdStartedEvent() {
@@ -251,9 +275,9 @@ void AdController::FacebookRewardClicked() {
     log().Info("-------FB RewardedVideo ad clicked.");
 }
 
-void AdController::FacebookRewardValidated() {
+void AdController::FacebookRewardValidated(const PlacementAd* ad) {
     log().Info("-------FB Rewarded video ad validated by server");
-    IsVideoRewarded = true;
+    if (ShowAwaiting(AdType::Facebook, Identity(ad), "reward validated")) IsVideoRewarded = true;
 }
 
 void AdController::FacebookRewardNotValidated() {
@@ -266,13 +290,15 @@ void AdController::FacebookRewardClosed(const PlacementAd* ad) {
     // Only the ad that closed goes; a newer one requested meanwhile stays.
     if (FacebookRewardedVideoAd && FacebookRewardedVideoAd.get() == ad)
         FacebookRewardedVideoAd->Dispose();
-    HandOverReward("------- FB reward Exception e=");
+    RewardedShowClosed(AdType::Facebook, Identity(ad), "------- FB reward Exception e=");
 }
 
-void AdController::FacebookRewardActivityDestroyed() {
+void AdController::FacebookRewardActivityDestroyed(const PlacementAd* ad) {
     if (IsFacebookRewardDidClose) return;
     log().Info("-------FB Rewarded video activity destroyed without being closed first.");
     log().Info("-------FB Game should resume. User should not get a reward.");
+    if (ShowAwaiting(AdType::Facebook, Identity(ad), "activity destroyed"))
+        EndRewardedShow(AdType::Facebook);
 }
 
 // --- The Luma network's finish, of either kind ---
@@ -281,6 +307,13 @@ void AdController::OnLumaAdsDidFinish(const std::string& placementId,
                                       adnet::luma::ShowResult result) {
     log().Info("------- OnLumaAds Did Finish placementID=" + placementId);
     const bool rewardedPlacement = placementId == myPlacementId;
+    std::optional<int> token;
+    if (rewardedPlacement) {
+        const RewardedShow* show = ShowAwaiting(AdType::Luma, nullptr, "finish");
+        if (!show) return;
+        token = show->token;
+        EndRewardedShow(AdType::Luma);
+    }
     switch (result) {
         case adnet::luma::ShowResult::Failed:
             log().Warning("The ad did not finish due to an error.");
@@ -296,7 +329,7 @@ void AdController::OnLumaAdsDidFinish(const std::string& placementId,
                 // next preload from being flagged below.
                 try {
                     if (AdManager* manager = AdManager::Instance.get())
-                        manager->VideoWatchedSuccessfully(true);
+                        manager->VideoWatchedSuccessfully(true, *token);
                 } catch (const std::exception& e) {
                     log().Error(std::string("------- Luma Exception e=") + e.what());
                 } catch (...) {

@@ -255,7 +255,16 @@ void AdManager::RequestRewardedFor(int code) {
     }
 }
 
+bool AdManager::AdOnScreen(std::string_view operation) {
+    AdController* c = controller();
+    if (!c || c->networks().adsOnScreen() == 0) return false;
+    engine().log().Info("------- An ad is on screen, " + std::string(operation) +
+                        " request not taken");
+    return true;
+}
+
 void AdManager::ShowAd() {
+    if (AdOnScreen("ShowAd")) return;
     const double now = time().time;
     if (AdIndexAtRAdsList < 0 || RotationAdsList.empty() ||
         now + kGateTolerance < static_cast<double>(LastAdShownTime) + AdDelay) {
@@ -291,10 +300,13 @@ void AdManager::ShowAd() {
 }
 
 void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback) {
+    // Taking it would hand the video on screen's result to this newer callback.
+    if (AdOnScreen("ShowRewardVideoWithCallback")) return;
     engine::Log& log = engine().log();
     log.Info("------------ ShowRewardVideoWithCallback Ad ----------- AdIndexAtVideoRAdsList=" +
              std::to_string(AdIndexAtVideoRAdsList));
     RewardSuccessEvent = std::move(SuccessCallback);
+    ++rewardRequestToken_;
     if (AdIndexAtVideoRAdsList < 0 || RotationVideoAdsList.empty()) return;
     AdController* c = controller();
     switch (CodeOrNone(RotationVideoAdsList, AdIndexAtVideoRAdsList)) {
@@ -318,6 +330,14 @@ void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback)
             break;
     }
     setNextVideoAdIndex();
+}
+
+void AdManager::VideoWatchedSuccessfully(bool isRewarded, int requestToken) {
+    if (requestToken != rewardRequestToken_) {
+        engine().log().Info("------- Dropped the result of an earlier rewarded show");
+        return;
+    }
+    VideoWatchedSuccessfully(isRewarded);
 }
 
 void AdManager::VideoWatchedSuccessfully(bool isRewarded) {

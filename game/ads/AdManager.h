@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -23,7 +24,7 @@ using RewardVideoCallback = std::function<void(bool rewarded)>;
 // (rotation codes, RotationCode.h), keeps interstitials AdDelay seconds apart, has the
 // controller preload the next ad and hands a rewarded video's outcome to the page that asked.
 class AdManager : public engine::Component {
-  public:
+public:
     static engine::Ref<AdManager> Instance;
 
     std::vector<int> RotationAdsList{1, 2, 3};       // interstitial rotation, one code per slot
@@ -54,23 +55,33 @@ class AdManager : public engine::Component {
     void RequestAd();
     void RequestRewardVideo();
 
-    // Shows.
+    // Shows. A request made while a full-screen ad is on screen is neither shown nor counted:
+    // the rotation and the delay clock stay, so the next page that asks gets the slot.
     void ShowAd();
     void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback);
+    // Hands a result to the pending callback, whichever request it came with.
     void VideoWatchedSuccessfully(bool isRewarded);
+    // Hands a result to the pending callback only when it belongs to the request of
+    // `requestToken`: each rewarded show request gets a token of its own, which the network
+    // that shows its video keeps. A result of an earlier show is logged and dropped.
+    void VideoWatchedSuccessfully(bool isRewarded, int requestToken);
+    int rewardRequestToken() const { return rewardRequestToken_; }
 
     // Hooks for pages.
     void RunActions(PageType CurrentPage, int LvlNo, int score);
     void ShowToast(const std::string& msg);
 
-  private:
+private:
     AdController* controller() const;
     void EnableInterstitialNetworks(AdController& controller);
     void EnableRewardedNetworks(AdController& controller);
     void RequestInterstitialFor(int code);
     void RequestRewardedFor(int code);
+    // True, after logging that the request of `operation` is not taken, while an ad is on screen.
+    bool AdOnScreen(std::string_view operation);
 
     int sceneLoadedSubscription_ = 0;
+    int rewardRequestToken_ = 0;  // the latest rewarded show request's, the pending callback's
 };
 
 }  // namespace game

@@ -1,12 +1,14 @@
 #include "game/ads/AdSettings.h"
 
-#include <fstream>
+#include <cstdint>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/RotationCode.h"
+#include "game/json/JsonText.h"
 
 namespace game {
 
@@ -22,24 +24,43 @@ std::string ReadId(const Json& value, std::string& out) {
     return {};
 }
 
+// A whole number within [min, max]. JSON holds numbers of any size; a non-negative one arrives
+// unsigned and must be compared as such, or 2^64 - 1 would read as -1.
+bool WholeInRange(const Json& value, std::int64_t min, std::int64_t max, std::int64_t& out) {
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(max)) return false;
+        out = static_cast<std::int64_t>(number);
+    } else if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+    } else {
+        return false;
+    }
+    return out >= min && out <= max;
+}
+
 std::string ReadList(const Json& value, std::vector<int>& out) {
     if (!value.is_array())
         return "must be a list of rotation codes (1 AdMob, 2 ironSource, 3 Luma, 4 Facebook)";
     out.clear();
     for (std::size_t i = 0; i < value.size(); ++i) {
-        const Json& code = value[i];
-        if (!code.is_number_integer() || code.get<long long>() < std::numeric_limits<int>::min() ||
-            code.get<long long>() > std::numeric_limits<int>::max())
-            return "entry " + std::to_string(i) + " must be a whole number";
-        out.push_back(code.get<int>());
+        std::int64_t code = 0;
+        if (!WholeInRange(value[i], rotation::Admob, rotation::Facebook, code)) {
+            return "entry " + std::to_string(i) + " must be a rotation code from 1 to 4, got " +
+                   value[i].dump();
+        }
+        out.push_back(static_cast<int>(code));
     }
     return {};
 }
 
 std::string ReadDelay(const Json& value, int& out) {
-    if (!value.is_number_integer()) return "must be a whole number of seconds";
-    const long long seconds = value.get<long long>();
-    if (seconds < 0 || seconds > std::numeric_limits<int>::max()) return "must be 0 or more";
+    constexpr int kMax = std::numeric_limits<int>::max();
+    std::int64_t seconds = 0;
+    if (!WholeInRange(value, 0, kMax, seconds)) {
+        return "must be a whole number of seconds from 0 to " + std::to_string(kMax) + ", got " +
+               value.dump();
+    }
     out = static_cast<int>(seconds);
     return {};
 }
@@ -63,20 +84,17 @@ std::string ReadField(const std::string& key, const Json& value, AdSettings& s) 
 
 AdSettingsResult LoadAdSettings(const std::string& path) {
     AdSettingsResult result;
-    std::ifstream file(path);
-    if (!file) {
-        result.error = path + ": cannot be opened";
+    std::string text;
+    if (const std::string problem = json::ReadFile(path, text); !problem.empty()) {
+        result.error = path + ": " + problem;
         return result;
     }
     Json document;
-    try {
-        document = Json::parse(file);
-    } catch (const Json::parse_error& e) {
-        // The library's text starts with its own tag in brackets; the rest says where and why.
-        const std::string what = e.what();
-        const std::size_t tagEnd = what.find("] ");
-        result.error = path + ": not valid JSON: " +
-                       (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
+    json::ParseError error;
+    if (!json::Parse(text, document, error)) {
+        // The settings are one flat object: a faulty key is a setting's name.
+        const std::string where = error.pointer.empty() ? "" : error.pointer.substr(1) + ": ";
+        result.error = path + ": " + where + error.reason;
         return result;
     }
     if (!document.is_object()) {

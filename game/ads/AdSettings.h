@@ -19,7 +19,7 @@ struct AdSettings {
     std::string LumaID = "1234567";
     std::vector<int> RotationAdsList{1, 2, 3};       // rotation codes: 1 AdMob, 2 ironSource,
     std::vector<int> RotationVideoAdsList{1, 2, 3};  // 3 the Luma network, 4 Facebook
-    int AdDelay = 30;                                // seconds, 0 or more
+    int AdDelay = 30;                                // seconds, 0 to 2147483647
 };
 
 struct AdSettingsResult {
@@ -29,7 +29,8 @@ struct AdSettingsResult {
 };
 
 // Reads a JSON object whose keys are AdSettings' field names; keys left out keep their
-// defaults. Unknown keys, wrong types, empty identifiers and a negative AdDelay are errors.
+// defaults. Unknown or repeated keys, wrong types, empty identifiers, rotation codes other than
+// 1 to 4 and an AdDelay outside 0 to 2147483647 seconds are errors.
 AdSettingsResult LoadAdSettings(const std::string& path);
 
 // Writes the settings into the start-up object's components; call while building the scene.

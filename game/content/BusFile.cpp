@@ -1,5 +1,6 @@
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
+#include "game/vehicle/AiCar.h"
 
 namespace game::content {
 
@@ -49,7 +50,7 @@ void ReadEngine(Fields& bus, BusSpec& build) {
 
 void ReadGearbox(Fields& bus, BusSpec& build) {
     Fields gearbox(bus.Object("gearbox"), bus.PathOf("gearbox"));
-    build.totalGears = gearbox.Integer("gears", 1, 12);
+    build.totalGears = gearbox.Integer("gears", 1, AiCar::kMaxGears);
     build.finalRatio = gearbox.Number("finalRatio", 1, 20);
     gearbox.Finish();
 }
@@ -80,6 +81,7 @@ BusDesign ReadBus(const Json& value, const std::string& path) {
     BusSpec& build = design.build;
     build.mass = bus.Number("mass", 1000, 60000);
     build.maxspeed = bus.Number("topSpeed", 20, 250);
+    build.reverseSpeed = bus.Number("reverseSpeed", 3, 60);
     build.centerOfMass = bus.Vector("centerOfMass", -12.5, 12.5);
     ReadWheels(bus, design, build);
     ReadSuspension(bus, build);

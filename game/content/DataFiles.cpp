@@ -4,13 +4,16 @@
 
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
+#include "game/json/JsonText.h"
 
 namespace game::content {
 
 namespace {
 
 // The data folder of the source tree the program was built from.
-std::filesystem::path SourceDataFolder() { return BUSGAME_DATA_DIR; }
+std::filesystem::path SourceDataFolder() {
+    return BUSGAME_DATA_DIR;
+}
 
 }  // namespace
 
@@ -25,8 +28,8 @@ CoursesResult LoadCourses(const std::string& folder) {
     for (int level = 1; level <= kCourseCount; ++level) {
         const std::string file = (std::filesystem::path(folder) / CourseFileName(level)).string();
         std::string text;
-        if (!data::ReadFile(file, text)) {
-            result.error = file + ": cannot be read";
+        if (const std::string problem = json::ReadFile(file, text); !problem.empty()) {
+            result.error = file + ": " + problem;
             return result;
         }
         CourseResult course = ParseCourse(text, file);
@@ -41,7 +44,8 @@ CoursesResult LoadCourses(const std::string& folder) {
 
 BusesResult LoadBuses(const std::string& file) {
     std::string text;
-    if (!data::ReadFile(file, text)) return {{}, file + ": cannot be read"};
+    if (const std::string problem = json::ReadFile(file, text); !problem.empty())
+        return {{}, file + ": " + problem};
     return ParseBuses(text, file);
 }
 

@@ -1,8 +1,8 @@
 #include "game/content/JsonFields.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "game/json/JsonText.h"
 
 namespace game::content::data {
 
@@ -25,20 +25,6 @@ std::string TypeName(const nlohmann::json& value) {
     return std::string("a ") + value.type_name();
 }
 
-// A JSON pointer escapes '~' and '/' in a key.
-std::string PointerKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 Fields::Fields(const nlohmann::json& value, std::string path)
@@ -52,7 +38,7 @@ bool Fields::Has(std::string_view key) const {
 }
 
 std::string Fields::PathOf(std::string_view key) const {
-    return path_ + "/" + PointerKey(key);
+    return path_ + "/" + json::PointerKey(key);
 }
 
 const nlohmann::json& Fields::Get(std::string_view key) {
@@ -139,28 +125,15 @@ void Fields::Finish() const {
 }
 
 nlohmann::json ParseDocument(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // A syntax error, or a number too large for a double; the text says where.
-        throw DataError("/", std::string("not valid JSON: ") + e.what());
-    }
+    nlohmann::json document;
+    json::ParseError error;
+    if (!json::Parse(text, document, error))
+        throw DataError(error.pointer.empty() ? "/" : error.pointer, error.reason);
+    return document;
 }
 
 std::string Describe(const std::string& file, const DataError& error) {
     return file + ": " + error.path() + ": " + error.what();
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    text = content.str();
-    return true;
 }
 
 }  // namespace game::content::data

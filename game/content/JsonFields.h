@@ -57,13 +57,10 @@ private:
 float CheckedNumber(const nlohmann::json& value, const std::string& path, double min, double max);
 
 // Parses a whole data file; a syntax error is a DataError at the document's root that says
-// where in the text it is.
+// where in the text it is, a key given twice one at that key.
 nlohmann::json ParseDocument(std::string_view text);
 
 // "FILE: PATH: REASON", the form every refused data file is reported in.
 std::string Describe(const std::string& file, const DataError& error);
-
-// Reads a whole file into `text`; false if it cannot be opened.
-bool ReadFile(const std::string& path, std::string& text);
 
 }  // namespace game::content::data

@@ -13,6 +13,7 @@
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/level/GameManager.h"
+#include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
@@ -21,44 +22,30 @@ namespace game::content {
 
 namespace {
 
-// A bus: a rigid body on four wheels, driven by its own vehicle controller; its body's box
-// carries the "Player" tag and the bus's colour.
 // Share of a wheel's radius, measured from its top, that the body's skirt covers.
 constexpr float kWheelCovered = 0.6f;
 
 // Where a front-end paints the windows, doors, stripe and lights; the stripe is a light or a dark
 // tone against the paint.
-void DescribeBody(engine::Object& shell, const BusDesign& design) {
+void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& design) {
     auto& look = shell.AddComponent<engine::VehicleLook>();
     const float h = design.size.y, l = design.size.z;
     look.windowBottom = 0.42f * h;
     look.windowTop = 0.86f * h;
     look.stripeBottom = 0.24f * h;
     look.stripeTop = 0.33f * h;
-    look.frontDoor = l / 2 - 1.1f;
+    look.frontDoor = l / 2 - kDoorFromFront;
+    look.doorWidth = kDoorWidth;
+    if (engine::Object* leaf = bus.FindChild("BusDoor/DoorLeaf")) {
+        look.doorLeaf = leaf;
+        look.doorLeafShut = leaf->transform().localPosition();
+        look.doorTravel = BusDoor::Travel;
+    }
     look.rearDoor = -0.05f * l;
     const engine::Color c = design.colour;
     const float light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     look.livery = light > 0.55f ? engine::Color{0.12f, 0.12f, 0.16f, 1} : engine::Color{0.95f, 0.95f, 0.95f, 1};
     if (const auto* filter = shell.GetComponent<engine::MeshFilter>()) look.restBody = filter->sharedMesh;
-}
-
-engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
-    engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
-    bus.SetTag("MyPlayer");
-    bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
-    engine::Object& shell = engine.CreateObject("Body", &bus);
-    shell.SetTag("Player");
-    auto& box = shell.AddComponent<engine::BoxCollider>();
-    // The body's skirt clears the tops of the wheels, so they show below it as on a real bus.
-    const float skirt = std::max(0.0f, design.build.wheelRadius * 2 - design.build.rideHeight -
-                                           kWheelCovered * design.build.wheelRadius);
-    box.center = {0, skirt + design.size.y / 2, 0};
-    box.size = design.size;
-    shell.AddComponent<engine::Renderer>().color = design.colour;
-    SetUpBus(bus, design.build);
-    DescribeBody(shell, design);
-    return bus;
 }
 
 void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
@@ -74,6 +61,25 @@ void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameDa
 }
 
 }  // namespace
+
+engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
+    engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
+    bus.SetTag("MyPlayer");
+    bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
+    engine::Object& shell = engine.CreateObject("Body", &bus);
+    shell.SetTag("Player");
+    auto& box = shell.AddComponent<engine::BoxCollider>();
+    // The body's skirt clears the tops of the wheels, so they show below it as on a real bus.
+    const float bottom =
+        std::max(design.build.rideHeight, (2 - kWheelCovered) * design.build.wheelRadius);
+    box.center = {0, bottom + design.size.y / 2, 0};
+    box.size = design.size;
+    shell.AddComponent<engine::Renderer>().color = design.colour;
+    BuildCabin(engine, bus, box.center, box.size);
+    SetUpBus(bus, design.build);
+    DescribeBody(bus, shell, design);
+    return bus;
+}
 
 void BuildLevelScene(engine::Engine& engine) {
     BuildLevelSceneFrom(engine, ShippedData());

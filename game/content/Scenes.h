@@ -6,10 +6,12 @@
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace game::content {
 
+struct BusDesign;
 struct GameData;
 
 // What a run may change about the content without rebuilding.
@@ -28,5 +30,9 @@ void BuildMenuScene(engine::Engine& engine);
 void BuildLevelScene(engine::Engine& engine);
 void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data);
 void BuildLevelSceneFrom(engine::Engine& engine, const GameData& data);
+
+// One bus of the garage as the level scene holds it, "Bus<number>": a rigid body on four wheels
+// driven by its own vehicle controller; its body's box carries the "Player" tag and the colour.
+engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number);
 
 }  // namespace game::content

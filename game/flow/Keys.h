@@ -1,11 +1,13 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace engine {
+class Log;
 class Prefs;
-}
+}  // namespace engine
 
 // Every key of the preference store that the game uses. Scenes hand over only through these.
 namespace game::keys {
@@ -33,5 +35,28 @@ std::string BusStatus(int garageIndex);
 
 // Launch counting: reads the earlier launches (0 when absent), stores one more, returns the read.
 int CountLaunch(engine::Prefs& prefs);
+
+// The valid values of a stored int that indexes the game's lists or counts its progress.
+struct StoredRange {
+    std::string_view key;
+    int min;
+    int max;
+};
+inline constexpr StoredRange SelectLevelRange{SelectLevel, 0, 9};
+inline constexpr StoredRange SelectBusRange{SelectBus, 0, 11};
+inline constexpr StoredRange UnlockLevelsRange{UnlockLevels, 0, 10};
+inline constexpr StoredRange TotalCoinsRange{TotalCoins, 0, std::numeric_limits<int>::max()};
+
+// A store is outside input (an older game, a hand edit), so these keys are read held to their
+// range. The key itself is left as it is until the game writes it. This form is quiet, for the
+// reads made every frame or click.
+int ReadInRange(const engine::Prefs& prefs, const StoredRange& range);
+// The same for the read a scene makes as it starts: a value out of range gets one warning line
+// naming the key, the value read and the value used.
+int ReadInRange(const engine::Prefs& prefs, const StoredRange& range, engine::Log& log);
+
+// A coin balance plus a reward, or minus a price: saturates at the ends of the int range rather
+// than wrapping round.
+int AddCoins(int balance, int amount);
 
 }  // namespace game::keys

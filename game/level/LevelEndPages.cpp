@@ -1,13 +1,12 @@
 #include "game/level/LevelEndPages.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/ads/AdManager.h"
 #include "game/flow/Keys.h"
-#include "game/flow/Scenes.h"
+#include "game/level/GameManager.h"
 
 namespace game {
 
@@ -15,18 +14,6 @@ namespace {
 
 void ShowAdIfPossible() {
     if (AdManager::Instance) AdManager::Instance->ShowAd();
-}
-
-// "next" and "retry" bring the player to the level selection, "home" to the main page.
-void LeaveToMenu(engine::Engine& engine, bool toLevelSelection) {
-    if (toLevelSelection) engine.prefs().SetInt(keys::Lc, 1);
-    engine.LoadScene(scenes::Menu);
-}
-
-// A balance near the top of the int range stays there rather than wrapping to a negative one.
-int AddCoins(int balance, int reward) {
-    const int room = std::numeric_limits<int>::max() - balance;
-    return reward > room ? std::numeric_limits<int>::max() : balance + reward;
 }
 
 }  // namespace
@@ -37,21 +24,23 @@ int LevelComplete::ScoreFor(int level) {
 
 void LevelComplete::Start() {
     engine::Prefs& prefs = engine().prefs();
-    const int level = prefs.GetInt(keys::SelectLevel);
+    engine::Log& log = engine().log();
+    const int level = keys::ReadInRange(prefs, keys::SelectLevelRange, log);
     LevelScore = ScoreFor(level);
     if (MyLevelScore) MyLevelScore->text = std::to_string(LevelScore);
-    const int unlocked = prefs.GetInt(keys::UnlockLevels);
+    const int unlocked = keys::ReadInRange(prefs, keys::UnlockLevelsRange, log);
     if (level >= unlocked) prefs.SetInt(keys::UnlockLevels, unlocked + 1);
-    prefs.SetInt(keys::TotalCoins, AddCoins(prefs.GetInt(keys::TotalCoins), LevelScore));
+    const int coins = keys::ReadInRange(prefs, keys::TotalCoinsRange, log);
+    prefs.SetInt(keys::TotalCoins, keys::AddCoins(coins, LevelScore));
     ShowAdIfPossible();
 }
 
 void LevelComplete::NeXtBtnClick() {
-    LeaveToMenu(engine(), true);
+    LeaveAttempt(engine(), true);
 }
 
 void LevelComplete::homeBtnClick() {
-    LeaveToMenu(engine(), false);
+    LeaveAttempt(engine(), false);
 }
 
 void MyLevelFail::Start() {
@@ -59,11 +48,11 @@ void MyLevelFail::Start() {
 }
 
 void MyLevelFail::RetryClick() {
-    LeaveToMenu(engine(), true);
+    LeaveAttempt(engine(), true);
 }
 
 void MyLevelFail::homeBtnClick() {
-    LeaveToMenu(engine(), false);
+    LeaveAttempt(engine(), false);
 }
 
 void PausePage::ResumeClick() {
@@ -79,10 +68,10 @@ void PausePage::HomeClick() {
     Leave(false);
 }
 
+// "retry" brings the player to the level selection, "home" to the main page.
 void PausePage::Leave(bool toLevelSelection) {
-    engine().time().timeScale = 1;
     gameObject().SetActive(false);
-    LeaveToMenu(engine(), toLevelSelection);
+    LeaveAttempt(engine(), toLevelSelection);
 }
 
 }  // namespace game

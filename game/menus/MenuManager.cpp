@@ -23,12 +23,6 @@ void SetText(const engine::Ref<engine::Text>& text, int value) {
     if (text) text->text = std::to_string(value);
 }
 
-// A garage index read from the store; anything outside the garage (a damaged or hand-edited
-// store) shows the first bus rather than reading past the lists.
-int GarageIndexFrom(int stored) {
-    return stored >= 0 && stored < menumanager::BusCount ? stored : 0;
-}
-
 }  // namespace
 
 void menumanager::Awake() {
@@ -50,23 +44,27 @@ void menumanager::Start() {
         Show(levelSelectionPage, true);
         prefs.SetInt(keys::Lc, 0);
     }
-    busSelector = GarageIndexFrom(prefs.GetInt(keys::SelectBus));
+    // A damaged or edited store is told once per opening; the reads every frame and click that
+    // follow clamp quietly.
+    busSelector = keys::ReadInRange(prefs, keys::SelectBusRange, engine().log());
+    keys::ReadInRange(prefs, keys::TotalCoinsRange, engine().log());
+    keys::ReadInRange(prefs, keys::UnlockLevelsRange, engine().log());
     CheckAllLocks();
 }
 
 void menumanager::Update() {
-    SetText(TotalCash, engine().prefs().GetInt(keys::TotalCoins));
+    SetText(TotalCash, keys::ReadInRange(engine().prefs(), keys::TotalCoinsRange));
 }
 
 void menumanager::CheckLevels() {
-    const int unlocked = engine().prefs().GetInt(keys::UnlockLevels);
+    const int unlocked = keys::ReadInRange(engine().prefs(), keys::UnlockLevelsRange);
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (locks[i]) locks[i]->gameObject().SetActive(unlocked < static_cast<int>(i));
 }
 
 void menumanager::SelectLevel(int level) {
     engine::Prefs& prefs = engine().prefs();
-    if (prefs.GetInt(keys::UnlockLevels) < level) {
+    if (keys::ReadInRange(prefs, keys::UnlockLevelsRange) < level) {
         engine().log().Info("level is locked");
         CheckLevels();
         return;
@@ -113,12 +111,12 @@ void menumanager::PrevClick() {
 void menumanager::BuyBtnFun() {
     engine::Prefs& prefs = engine().prefs();
     const int price = PriceOf(busSelector);
-    const int coins = prefs.GetInt(keys::TotalCoins);
+    const int coins = keys::ReadInRange(prefs, keys::TotalCoinsRange);
     if (price > coins) {
         engine().log().Info("BUS IS LOCKED");
         return;
     }
-    prefs.SetInt(keys::TotalCoins, coins - price);
+    prefs.SetInt(keys::TotalCoins, keys::AddCoins(coins, -price));
     prefs.SetInt(keys::BusStatus(busSelector), 1);
     CheckAllLocks();
 }

@@ -138,7 +138,7 @@ void AiCar::CreateEngineCurve() {
 }
 
 void AiCar::InitGears() {
-    static constexpr std::array<std::array<float, 8>, 8> kRatios{{
+    static constexpr std::array<std::array<float, kMaxGears>, kMaxGears> kRatios{{
         {1},
         {2, 1},
         {2, 1.5f, 1},
@@ -150,7 +150,7 @@ void AiCar::InitGears() {
     }};
     const int n = std::max(0, totalGears);
     gears.assign(static_cast<std::size_t>(n), Gear{});
-    const bool known = n >= 1 && n <= 8;
+    const bool known = n >= 1 && n <= kMaxGears;
     const float count = static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         const float ratio = known ? kRatios[static_cast<std::size_t>(n - 1)][i] : 0.0f;
@@ -271,6 +271,7 @@ void AiCar::FixedUpdate() {
     if (canControl && useAutomaticClutch()) Clutch();
     AntiRollBars();
     CheckGrounded();
+    LandingSound();
     DriftVariables();
     RevLimiter();
     Turbo();
@@ -368,7 +369,9 @@ kit::VehicleStatus AiCar::WheelStatus() const {
     kit::VehicleStatus s;
     s.enabled = isActiveAndEnabled();
     s.speed = speed;
-    s.maxspeed = maxspeed;
+    // Reverse has a top speed of its own: first gear's ratio alone would back a bus away
+    // faster than anyone reverses.
+    s.maxspeed = direction == -1 ? reverseSpeed : maxspeed;
     s.engineRunning = engineRunning;
     s.brakeInput = brakeInput;
     s.handbrakeInput = handbrakeInput;

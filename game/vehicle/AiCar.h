@@ -7,6 +7,7 @@
 
 #include "engine/LayerMask.h"
 #include "engine/Math.h"
+#include "engine/Mesh.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/audio/Audio.h"
@@ -18,8 +19,6 @@
 #include "kit/WheelVehicle.h"
 
 namespace engine {
-class Mesh;
-class MeshFilter;
 class Object;
 class ParticleSystem;
 class Rigidbody;
@@ -67,7 +66,7 @@ public:
 
     // Undamaged vertex positions of one deformable mesh, in the mesh's own frame.
     struct originalMeshVerts {
-        std::vector<engine::Vector3> meshVerts;
+        engine::VertexArray meshVerts;
     };
 
     enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
@@ -120,6 +119,7 @@ public:
     // ---- Speed and steering geometry ----
     float speed = 0;                         // km/h
     float maxspeed = 240;                    // km/h, top speed; sizes the gear table
+    float reverseSpeed = 20;                 // km/h, top speed in reverse
     float steerAngle = 40;                   // degrees, the current steering limit
     float orgSteerAngle = 0;                 // degrees, the designed limit (set-up copy)
     float highspeedsteerAngle = 5;           // degrees, limit at highspeedsteerAngleAtspeed
@@ -154,11 +154,12 @@ public:
     float engineCoolRate = 1;
 
     // ---- Gearbox and clutch ----
-    std::vector<Gear> gears;  // forward gears, first gear at 0
-    int totalGears = 6;       // 1 to 8
-    int currentGear = 0;      // reverse is stored as 0 too
-    int direction = 1;        // 1 forward, -1 reverse, 0 neutral
-    bool NGear = false;       // neutral held by the driver
+    std::vector<Gear> gears;             // forward gears, first gear at 0
+    static constexpr int kMaxGears = 8;  // the gear table knows 1 to 8 gears
+    int totalGears = 6;                  // 1 to kMaxGears
+    int currentGear = 0;                 // reverse is stored as 0 too
+    int direction = 1;                   // 1 forward, -1 reverse, 0 neutral
+    bool NGear = false;                  // neutral held by the driver
     float finalRatio = 3.23f;
     float gearShiftingDelay = 0.35f;      // s
     float gearShiftingThreshold = 0.75f;  // share of maxspeed for up-shift speeds, [0.25, 1]
@@ -273,6 +274,12 @@ public:
     float maxEngineSoundVolume = 0.85f;
     float idleEngineSoundVolume = 0.85f;
     engine::Vector3 windSoundPosition{0, 0, 2};
+    // A landing on the wheels after every one of them was off the ground plays the crash sound,
+    // from a quarter of its volume at minimumLandingSpeed (m/s falling) to all of it at
+    // fullLandingSpeed; a slower landing is silent.
+    float minimumLandingSpeed = 2.5f;
+    float fullLandingSpeed = 8;
+    float landingFallSpeed = 0;  // m/s, the fastest fall since every wheel left the ground
 
     // ---- Damage ----
     bool useDamage = true;  // set-up at creation and repair every frame
@@ -371,13 +378,14 @@ public:
     void CreateAudios();
     void EngineSounds();
     void Audio();
+    void LandingSound();
 
     // ---- Damage, sparkles, repair, reset, steering wheel, trailer ----
     void InitDamage();
     void LoadOriginalMeshData();
     void CollisionParticles(engine::Vector3 contactPoint);
     void OnCollisionEnter(const engine::Collision& collision) override;
-    void DeformMesh(engine::Mesh& mesh, const std::vector<engine::Vector3>& originalMesh,
+    void DeformMesh(engine::Mesh& mesh, const engine::VertexArray& originalMesh,
                     const engine::Collision& collision, float cos,
                     const engine::Transform& meshTransform, engine::Quaternion rot);
     void Repair();
@@ -411,6 +419,7 @@ private:
     void DentBody(const engine::Collision& collision, engine::Vector3 impact, float cos);
     void KnockWheels(engine::Vector3 contactPoint, float strength);
     void PlayCrashSound(const engine::Collision& collision);
+    void PlayCrashSound(float volume);
     bool RepairMeshes(float share);
     bool RepairWheels(float share);
     // Frame work.

@@ -1,5 +1,8 @@
 // Vehicle audio: the long-lived sources, the engine layers and the wind and brake levels.
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/WheelComponent.h"
@@ -157,6 +160,28 @@ void AiCar::Audio() {
         engine::Clamp01((left.brakeTorque + right.brakeTorque) / (brakeTorque * 2));
     const float rolling = engine::Lerp(0, 1, left.rpm() / 50);
     brakeSound->volume = engine::Lerp(0, TorkSettings().maxBrakeSoundVolume, braking * rolling);
+}
+
+// Every physics step: while no wheel touches the ground the fall speed is noted; the first
+// touch after that is the landing. A held body (put back on a checkpoint) lands nothing.
+void AiCar::LandingSound() {
+    if (rigid->isKinematic) {
+        landingFallSpeed = 0;
+        return;
+    }
+    bool down = false;
+    for (const kit::WheelComponent* w : allWheelColliders)
+        down = down || w->wheelCollider().isGrounded();
+    if (!down) {
+        landingFallSpeed = std::max(landingFallSpeed, -rigid->velocity().y);
+        return;
+    }
+    const float fall = landingFallSpeed;
+    landingFallSpeed = 0;
+    if (fall < minimumLandingSpeed) return;
+    const float share =
+        (fall - minimumLandingSpeed) / std::max(fullLandingSpeed - minimumLandingSpeed, 0.01f);
+    PlayCrashSound(TorkSettings().maxCrashSoundVolume * engine::Lerp(0.25f, 1, share));
 }
 
 }  // namespace game

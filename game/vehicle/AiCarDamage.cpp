@@ -71,7 +71,7 @@ void AiCar::LoadOriginalMeshData() {
     std::vector<originalMeshVerts> data(deformableMeshFilters.size());
     for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i)
         if (const engine::MeshFilter* filter = Readable(deformableMeshFilters[i]))
-            filter->sharedMesh->GetVertices(data[i].meshVerts);
+            data[i].meshVerts = filter->sharedMesh->vertexArray();
     originalMeshData = std::move(data);
 }
 
@@ -160,12 +160,15 @@ void AiCar::KnockWheels(engine::Vector3 contactPoint, float strength) {
 // A hit taken by the vehicle's parent object's own collider (a carrier the vehicle rides in)
 // makes no sound.
 void AiCar::PlayCrashSound(const engine::Collision& collision) {
-    if (crashClips().empty()) return;
     const engine::Collider* own = collision.GetContact(0).thisCollider;
     if (own && &own->gameObject() == gameObject().parent()) return;
-    engine::AudioSource& source =
-        NewSource(engine::Vector3::zero(), "Crash Sound AudioSource", 5, 20,
-                  TorkSettings().maxCrashSoundVolume, DrawClip(crashClips()), false, true, true);
+    PlayCrashSound(TorkSettings().maxCrashSoundVolume);
+}
+
+void AiCar::PlayCrashSound(float volume) {
+    if (crashClips().empty()) return;
+    engine::AudioSource& source = NewSource(engine::Vector3::zero(), "Crash Sound AudioSource", 5,
+                                            20, volume, DrawClip(crashClips()), false, true, true);
     crashSound = &source;
     if (!source.isPlaying()) source.Play();
 }
@@ -185,7 +188,7 @@ engine::Vector3 Jitter(engine::Vector3 vertex) {
 
 }  // namespace
 
-void AiCar::DeformMesh(engine::Mesh& mesh, const std::vector<engine::Vector3>& originalMesh,
+void AiCar::DeformMesh(engine::Mesh& mesh, const engine::VertexArray& originalMesh,
                        const engine::Collision& collision, float cos,
                        const engine::Transform& meshTransform, engine::Quaternion rot) {
     mesh.GetVertices(workVerts_);
@@ -236,7 +239,7 @@ bool AiCar::RepairMeshes(float share) {
         engine::Mesh& mesh = *filter->mesh();
         mesh.GetVertices(workVerts_);
         if (!originalMeshData) LoadOriginalMeshData();
-        const std::vector<engine::Vector3>& original = (*originalMeshData)[i].meshVerts;
+        const engine::VertexArray& original = (*originalMeshData)[i].meshVerts;
         assert(original.size() >= workVerts_.size() && "the undamaged shape covers every vertex");
         for (std::size_t j = 0; j < workVerts_.size(); ++j) {
             workVerts_[j] += (original[j] - workVerts_[j]) * share;

@@ -65,11 +65,14 @@ void AiCar::Clutch() {
     if (currentGear != 0) {
         target = changingGear ? 1.0f : 0.0f;
     } else if (launched >= 0.25f) {
+        // From a standstill the clutch bites the harder the more throttle is given, down to
+        // clutchInertia at full throttle; it closes fully once the wheels turn, either way, as
+        // fast as the first up-shift speed says, at any throttle: a light throttle pulls away
+        // rather than slipping the clutch for ever, and reverse engages as first gear does.
         // A table too slow to have a first up-shift speed would divide by zero.
         const int firstShift = std::max(1, gears[0].targetSpeedForNextGear);
-        const float grip =
-            engine::Lerp(clutchInertia, 0, wheelRPM / static_cast<float>(firstShift));
-        target = engine::Lerp(1, grip, std::fabs(throttleInput));
+        const float bite = engine::Lerp(1, clutchInertia, std::fabs(throttleInput));
+        target = engine::Lerp(bite, 0, std::fabs(wheelRPM) / static_cast<float>(firstShift));
     } else {
         // Open until the vehicle rolls: the target exceeds 1 below 1 km/h.
         target = speed > 0 ? 1 / speed : std::numeric_limits<float>::infinity();

@@ -47,8 +47,7 @@ kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& design,
         curve->asymptoteValue *= design.grip;
     }
     const float restDrop = (1 - collider.targetPosition) * design.suspensionDistance;
-    const float centre = design.wheelRadius + restDrop - design.rideHeight;
-    wheelObject.transform().SetLocalPosition({place.x, centre, place.z});
+    wheelObject.transform().SetLocalPosition({place.x, design.wheelRadius + restDrop, place.z});
     return wheelObject.AddComponent<kit::WheelComponent>();
 }
 
@@ -62,6 +61,7 @@ void SetDrivetrain(AiCar& car, const BusSpec& design) {
     car.totalGears = design.totalGears;
     car.finalRatio = design.finalRatio;
     car.maxspeed = design.maxspeed;
+    car.reverseSpeed = design.reverseSpeed;
     car.engineInertia = design.engineInertia;
     car.brakeTorque = design.brakeTorque;
     car.antiRollFrontHorizontal = design.antiRoll;
@@ -72,11 +72,16 @@ void SetDrivetrain(AiCar& car, const BusSpec& design) {
     car.steeringHelper = design.steeringHelper;
 }
 
+// The off-throttle layers have clips of their own, quieter and smoother than the on-throttle
+// ones, so the engine is heard working harder the more throttle is given.
 void SetSounds(AiCar& car) {
     car.audioType = AiCar::AudioType::TwoSource;
+    car.autoCreateEngineOffSounds = false;
     car.engineStartClip = Clip("BusEngineStart", 1.2f);
     car.engineClipHigh = Clip("BusEngineHigh", 2.0f);
     car.engineClipLow = Clip("BusEngineLow", 2.0f);
+    car.engineClipHighOff = Clip("BusEngineHighOff", 2.0f);
+    car.engineClipLowOff = Clip("BusEngineLowOff", 2.0f);
     car.engineClipIdle = Clip("BusEngineIdle", 2.0f);
 }
 
@@ -168,7 +173,8 @@ AiCar& SetUpBus(engine::Object& root, const BusSpec& design) {
     car.RearRightWheelTransform = models[3];
 
     engine::Object& com = root.engine().CreateObject("COM", &root);
-    com.transform().SetLocalPosition(design.centerOfMass);
+    com.transform().SetLocalPosition(design.centerOfMass +
+                                     engine::Vector3{0, design.rideHeight, 0});
     car.COM = &com;
 
     AddBodyMesh(root);

@@ -10,11 +10,12 @@ namespace game {
 
 class AiCar;
 
-// What makes one bus differ from another. Positions are in the bus root's frame: X right, Z
-// forward, the origin at the bottom of the body, rideHeight above the road at rest.
+// What makes one bus differ from another. The bus root's origin is the point of the road under
+// the body's bottom centre at rest, so a bus put on a road mark stands on its wheels there; X
+// right, Z forward. The centre of mass is given from the body's bottom, rideHeight higher.
 struct BusSpec {
     float mass = 12000;        // kg
-    float rideHeight = 0.35f;  // m from the road up to the root's origin, standing at rest
+    float rideHeight = 0.35f;  // m from the road up to the body's bottom, standing at rest
     // Wheels.
     float wheelRadius = 0.5f;                       // m
     float wheelMass = 80;                           // kg, for the spin inertia
@@ -24,21 +25,26 @@ struct BusSpec {
     float suspensionDistance = 0.25f;               // m
     float spring = 150000;                          // N/m
     float damper = 28000;                           // N s/m
-    engine::Vector3 centerOfMass{0, 0.85f, -0.5f};  // m: 1.2 m above the road, behind the middle
+    engine::Vector3 centerOfMass{0, 1.15f, -0.5f};  // m: 1.5 m above the road, behind the middle
     // Engine and gearbox.
     float maxEngineTorque = 1800;       // N m
     float maxEngineTorqueAtRPM = 1400;  // RPM
     float minEngineRPM = 600;           // RPM
-    float maxEngineRPM = 2600;          // RPM
-    float gearShiftUpRPM = 1900;        // RPM
-    float gearShiftDownRPM = 1200;      // RPM
+    float maxEngineRPM = 2500;          // RPM
+    float gearShiftUpRPM = 2040;        // RPM
+    float gearShiftDownRPM = 1180;      // RPM
     float engineInertia = 0.1f;         // s, so that the engine speed follows the wheels closely
     int totalGears = 6;
-    float finalRatio = 4.67f;
-    float maxspeed = 90;  // km/h, top speed
+    // Top gear reaches the top speed well short of the rev limiter, and every gear its up-shift
+    // speed, which the engine speed rather than the gear table decides.
+    float finalRatio = 4.19f;
+    float maxspeed = 90;      // km/h, top speed
+    float reverseSpeed = 16;  // km/h, top speed in reverse
     // Brakes and handling.
-    float brakeTorque = 10000;              // N m per wheel at full pedal
-    float antiRoll = 50000;                 // N per unit of travel difference, both axles
+    float brakeTorque = 10000;  // N m per wheel at full pedal
+    // N per unit of travel difference, both axles. The bars push the body itself, so stiff ones
+    // would hold up a bus that ought to lean and, far too fast, tip over.
+    float antiRoll = 10900;
     float steerAngle = 40;                  // degrees at standstill
     float highspeedsteerAngle = 8;          // degrees at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 90;  // km/h

@@ -34,7 +34,7 @@ float BodyDent(const AiCar& car) {
         const engine::MeshFilter* filter = car.deformableMeshFilters[i].get();
         if (!filter || !filter->sharedMesh) continue;
         const std::span<const engine::Vector3> now = filter->sharedMesh->vertexView();
-        const std::vector<engine::Vector3>& before = original[i].meshVerts;
+        const engine::VertexArray& before = original[i].meshVerts;
         for (std::size_t j = 0; j < now.size() && j < before.size(); ++j)
             deepest = std::max(deepest, engine::Distance(now[j], before[j]));
     }

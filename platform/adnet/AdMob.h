@@ -37,7 +37,7 @@ class InterstitialAd;
 class RewardedAd;
 
 class MobileAds {
-  public:
+public:
     explicit MobileAds(Networks& hub) : hub_(hub) {}
 
     // Loads wait for the initialisation; `onComplete` comes when it has finished.
@@ -46,14 +46,14 @@ class MobileAds {
     std::shared_ptr<InterstitialAd> CreateInterstitialAd(std::string adUnitId);
     std::shared_ptr<RewardedAd> CreateRewardedAd(std::string adUnitId);
 
-  private:
+private:
     Networks& hub_;
     Initialisation init_;
 };
 
 // Create through MobileAds::CreateInterstitialAd. One load, one show; load again after it closed.
 class InterstitialAd : public FullScreenAd {
-  public:
+public:
     InterstitialAd(Networks& hub, Initialisation& init, std::string adUnitId);
 
     const std::string& adUnitId() const { return adUnitId_; }
@@ -70,7 +70,7 @@ class InterstitialAd : public FullScreenAd {
     Event<const InterstitialAd&, const AdEventArgs&> OnClosed;
     Event<const InterstitialAd&, const AdEventArgs&> OnLeavingApplication;  // after a click
 
-  private:
+private:
     bool RaiseLoaded() override { return OnLoaded.Raise(*this, {}); }
     bool RaiseLoadFailed(Failure failure) override;
     bool RaiseShowFailed(Failure) override { return false; }
@@ -85,7 +85,7 @@ class InterstitialAd : public FullScreenAd {
 
 // Create through MobileAds::CreateRewardedAd.
 class RewardedAd : public FullScreenAd {
-  public:
+public:
     static constexpr double kRewardAmount = 10;
     static constexpr std::string_view kRewardType = "coins";
 
@@ -104,7 +104,7 @@ class RewardedAd : public FullScreenAd {
     Event<const RewardedAd&, const Reward&> OnEarnedReward;
     Event<const RewardedAd&, const AdEventArgs&> OnClosed;
 
-  private:
+private:
     bool RaiseLoaded() override { return OnLoaded.Raise(*this, {}); }
     bool RaiseLoadFailed(Failure failure) override;
     bool RaiseShowFailed(Failure failure) override;

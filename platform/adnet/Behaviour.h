@@ -63,9 +63,10 @@ struct Behaviour {
     std::array<NetworkBehaviour, kNetworkCount> networks{};
     // Real networks refuse a full-screen ad while another one, of any network, is on screen.
     bool allowOverlap = false;
-    // Stops game time (time scale 0) while an ad is on screen; the ads' own clock then runs on
-    // real time.
-    bool pauseGame = false;
+    // Pauses the application (engine::Engine::SetPaused) while an ad is on screen, as a phone
+    // does: game time, the game's sound and its input stop; the ads' own clock then runs on real
+    // time. Tests may turn it off to see what happens under an ad.
+    bool pauseGame = true;
     std::uint64_t seed = 1;  // of the networks' own random sequence, apart from the game's
 
     NetworkBehaviour& of(Network network) { return networks[Index(network)]; }

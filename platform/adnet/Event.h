@@ -10,7 +10,7 @@ namespace adnet {
 // Handlers added or removed while the event is being raised take effect from the next raise.
 template <class... Args>
 class Event {
-  public:
+public:
     using Handler = std::function<void(Args...)>;
 
     // Returns an id for Unsubscribe.
@@ -35,7 +35,7 @@ class Event {
         return true;
     }
 
-  private:
+private:
     std::vector<std::pair<int, Handler>> handlers_;
     int nextId_ = 1;
 };

@@ -21,18 +21,18 @@ class InterstitialAd;
 class RewardedVideoAd;
 
 class Audience {
-  public:
+public:
     explicit Audience(Networks& hub) : hub_(hub) {}
     std::shared_ptr<InterstitialAd> CreateInterstitialAd(std::string placementId);
     std::shared_ptr<RewardedVideoAd> CreateRewardedVideoAd(std::string placementId);
 
-  private:
+private:
     Networks& hub_;
 };
 
 // What both Facebook ad objects share: placement, registration, load, show and dispose.
 class PlacementAd : public FullScreenAd {
-  public:
+public:
     const std::string& placementId() const { return placementId_; }
     void Register(engine::Object& owner) { owner_ = &owner; }
     void LoadAd();
@@ -48,11 +48,11 @@ class PlacementAd : public FullScreenAd {
     std::function<void()> onClosed;
     std::function<void()> onActivityDestroyed;  // it went away without a close
 
-  protected:
+protected:
     PlacementAd(Networks& hub, AdKind kind, std::string placementId);
     static bool Call(const std::function<void()>& callback);
 
-  private:
+private:
     bool RaiseLoaded() override { return Call(onLoaded); }
     bool RaiseLoadFailed(Failure failure) override;
     bool RaiseShowFailed(Failure) override { return false; }
@@ -69,25 +69,25 @@ class PlacementAd : public FullScreenAd {
 
 // Create through Audience::CreateInterstitialAd.
 class InterstitialAd : public PlacementAd {
-  public:
+public:
     InterstitialAd(Networks& hub, std::string placementId)
         : PlacementAd(hub, AdKind::Interstitial, std::move(placementId)) {}
 
-  private:
+private:
     bool RaiseReward(bool) override { return false; }
 };
 
 // Create through Audience::CreateRewardedVideoAd. The reward is checked by the network's
 // server: validated, or not validated (no-reward).
 class RewardedVideoAd : public PlacementAd {
-  public:
+public:
     RewardedVideoAd(Networks& hub, std::string placementId)
         : PlacementAd(hub, AdKind::Rewarded, std::move(placementId)) {}
 
     std::function<void()> onRewardValidated;
     std::function<void()> onRewardNotValidated;
 
-  private:
+private:
     bool RaiseReward(bool granted) override {
         return Call(granted ? onRewardValidated : onRewardNotValidated);
     }

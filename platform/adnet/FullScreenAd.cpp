@@ -94,6 +94,7 @@ bool FullScreenAd::RequestShow() {
     hub->TakeScreen();
     state_ = State::Showing;
     ++counts.shows;
+    record_ = hub->RecordShow(network_, kind_);
     OnShowAccepted();
     const double shownAt = hub->now();
     hub->NoteOnScreen(
@@ -122,6 +123,7 @@ void FullScreenAd::ScheduleOpening(const ShowPlan& plan) {
 }
 
 void FullScreenAd::ScheduleRest(const ShowPlan& plan, double elapsed) {
+    hub_->PlanRecorded(record_, plan);
     const auto after = [elapsed](double at) { return std::max(0.0, at - elapsed); };
     const auto raise = [](bool (FullScreenAd::*event)()) {
         return [event](FullScreenAd& ad) { return (ad.*event)(); };

@@ -27,7 +27,7 @@ int FailureCode(Failure failure);
 // otherwise an ad that its holder dropped or destroyed gets no more events.
 // Create ads with std::make_shared: the pending events watch them through weak references.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
-  public:
+public:
     virtual ~FullScreenAd() = default;
     FullScreenAd(const FullScreenAd&) = delete;
     FullScreenAd& operator=(const FullScreenAd&) = delete;
@@ -38,7 +38,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     bool onScreen() const { return state_ == State::Showing; }
     bool destroyed() const { return state_ == State::Destroyed; }
 
-  protected:
+protected:
     // `init` is the network's initialisation that loads wait for; none for networks without.
     FullScreenAd(Networks& hub, Network network, AdKind kind, Initialisation* init);
 
@@ -71,7 +71,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     virtual void OnShowAccepted() {}
     virtual void OnShowEnded() {}
 
-  private:
+private:
     enum class State { Idle, Loading, Ready, Showing, Destroyed };
     using Change = std::function<void(FullScreenAd&)>;
     using Raise = std::function<bool(FullScreenAd&)>;
@@ -92,6 +92,7 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
     AdKind kind_;
     Initialisation* init_;
     State state_ = State::Idle;
+    std::size_t record_ = 0;  // the hub's record of the show on screen
 };
 
 }  // namespace adnet

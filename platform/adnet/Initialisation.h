@@ -12,7 +12,7 @@ class Networks;
 // A network's initialisation: it takes the configured delay and may fail. Work that needs the
 // network waits for it.
 class Initialisation {
-  public:
+public:
     enum class State { NotStarted, Starting, Ready, Failed };
 
     State state() const { return state_; }
@@ -23,7 +23,7 @@ class Initialisation {
     // and at once with false when it was never started.
     void WhenDone(std::function<void(bool ok)> then);
 
-  private:
+private:
     void Finish(bool ok);
 
     State state_ = State::NotStarted;

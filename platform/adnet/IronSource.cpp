@@ -15,7 +15,7 @@ Error ErrorOf(Failure failure) {
 }  // namespace
 
 class Agent::Interstitial : public FullScreenAd {
-  public:
+public:
     Interstitial(Networks& hub, Agent& agent)
         : FullScreenAd(hub, Network::IronSource, AdKind::Interstitial, &agent.init_),
           agent_(agent) {}
@@ -24,7 +24,7 @@ class Agent::Interstitial : public FullScreenAd {
     }
     bool Show() { return RequestShow(); }
 
-  private:
+private:
     bool RaiseLoaded() override { return agent_.InterstitialReady.Raise(); }
     bool RaiseLoadFailed(Failure f) override {
         return agent_.InterstitialLoadFailed.Raise(ErrorOf(f));
@@ -43,13 +43,13 @@ class Agent::Interstitial : public FullScreenAd {
 };
 
 class Agent::RewardedVideo : public FullScreenAd {
-  public:
+public:
     RewardedVideo(Networks& hub, Agent& agent)
         : FullScreenAd(hub, Network::IronSource, AdKind::Rewarded, &agent.init_), agent_(agent) {}
     void Load() { RequestLoad(true); }
     bool Show() { return RequestShow(); }
 
-  private:
+private:
     bool RaiseLoaded() override { return agent_.RewardedAvailabilityChanged.Raise(true); }
     bool RaiseLoadFailed(Failure) override { return false; }
     bool RaiseShowFailed(Failure f) override { return agent_.RewardedShowFailed.Raise(ErrorOf(f)); }

@@ -30,7 +30,7 @@ struct Placement {
 };
 
 class Agent {
-  public:
+public:
     explicit Agent(Networks& hub);
     ~Agent();
     Agent(const Agent&) = delete;
@@ -67,7 +67,7 @@ class Agent {
 
     static const Placement& RewardedPlacement();
 
-  private:
+private:
     class Interstitial;
     class RewardedVideo;
 

@@ -20,7 +20,7 @@ std::string_view ShowResultName(ShowResult result) {
 }
 
 class Ads::Placement : public FullScreenAd {
-  public:
+public:
     Placement(Networks& hub, Ads& ads, std::string id, AdKind kind)
         : FullScreenAd(hub, Network::Luma, kind, &ads.init_), ads_(ads), id_(std::move(id)) {}
 
@@ -28,7 +28,7 @@ class Ads::Placement : public FullScreenAd {
     void Load() { RequestLoad(true); }
     bool Show() { return RequestShow(); }
 
-  private:
+private:
     bool RaiseLoaded() override {
         return ads_.Tell([this](Listener& l) { l.OnReady(id_); });
     }

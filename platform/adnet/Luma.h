@@ -23,7 +23,7 @@ std::string_view ShowResultName(ShowResult result);
 
 // Receives the network's events. A listener must be removed before it goes away.
 class Listener {
-  public:
+public:
     virtual ~Listener() = default;
     virtual void OnReady(const std::string& placementId) = 0;
     virtual void OnError(const std::string& message) = 0;
@@ -36,7 +36,7 @@ inline constexpr std::string_view kDefaultPlacement = "defaultVideo";
 inline constexpr std::string_view kRewardedPlacement = "rewardedVideo";
 
 class Ads {
-  public:
+public:
     explicit Ads(Networks& hub);
     ~Ads();
     Ads(const Ads&) = delete;
@@ -56,7 +56,7 @@ class Ads {
     // Set before Initialize.
     void SetPlacements(const std::vector<std::pair<std::string, AdKind>>& placements);
 
-  private:
+private:
     class Placement;
     Placement* Find(std::string_view placementId) const;
     // Calls every listener still registered; returns whether there was any.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 #include "adnet/AdMob.h"
 #include "adnet/Commands.h"
@@ -81,13 +82,17 @@ bool Networks::ScreenFree() const {
     return onScreen_ == 0 || behaviour_.allowOverlap;
 }
 
+// As on a phone, a full-screen ad pauses the application under it.
 void Networks::TakeScreen() {
     ++onScreen_;
-    if (!behaviour_.pauseGame || pausedByAd_) return;
-    engine::Time& clock = engine().time();
-    savedTimeScale_ = clock.timeScale;
-    clock.timeScale = 0;
+    if (!behaviour_.pauseGame || pausedByAd_ || engine().paused()) return;
     pausedByAd_ = true;
+    engine().SetPaused(true);
+}
+
+std::size_t Networks::RecordShow(Network network, AdKind kind) {
+    showRecords_.push_back({network, kind, std::nullopt});
+    return showRecords_.size() - 1;
 }
 
 void Networks::ReleaseScreenAfter(double delay) {
@@ -100,7 +105,7 @@ void Networks::ReleaseScreen() {
     if (onScreen_ > 0) --onScreen_;
     if (onScreen_ > 0) return;
     screenAd_.reset();
-    RestoreTimeScale();
+    ResumeGame();
 }
 
 void Networks::AwaitViewer(std::function<void(Viewer)> leave) {
@@ -116,10 +121,9 @@ bool Networks::ViewerLeaves(Viewer how) {
     return true;
 }
 
-void Networks::RestoreTimeScale() {
-    if (!pausedByAd_) return;
-    engine().time().timeScale = savedTimeScale_;
-    pausedByAd_ = false;
+void Networks::ResumeGame() {
+    if (!std::exchange(pausedByAd_, false)) return;
+    engine().SetPaused(false);
 }
 
 engine::Log& Networks::log() {
@@ -127,8 +131,8 @@ engine::Log& Networks::log() {
 }
 
 void Networks::LateUpdate() {
-    // While an ad holds game time still, the ads' clock follows real time.
-    if (pausedByAd_) adPauseSeconds_ += time().unscaledDeltaTime - time().deltaTime;
+    // While the application is paused, the ads' clock follows real time.
+    if (engine().paused()) adPauseSeconds_ += time().unscaledDeltaTime;
     // Only what was due when the pass began runs now; what it schedules waits for a later frame.
     const double current = now() + kTimeEpsilon;
     const auto firstDue = std::stable_partition(
@@ -165,7 +169,7 @@ void Networks::Run(Pending& pending) {
 }
 
 void Networks::OnDestroy() {
-    RestoreTimeScale();
+    ResumeGame();
 }
 
 }  // namespace adnet

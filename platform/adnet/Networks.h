@@ -46,6 +46,14 @@ struct ScreenAd {
     bool viewerDriven = false;  // it stays until Networks::ViewerLeaves
 };
 
+// One full-screen ad that went on screen, and the timeline its network gave it once the viewer's
+// part was known (none before): what the game may rightly make of the show.
+struct ShowRecord {
+    Network network = Network::AdMob;
+    AdKind kind = AdKind::Interstitial;
+    std::optional<ShowPlan> plan;
+};
+
 // What a network does when a scheduled moment comes.
 struct Delivery {
     std::function<void()> change;  // the network's own state change; runs once
@@ -60,7 +68,7 @@ struct Delivery {
 // Update of the same frame, so a handler that defers work "to the next frame" through a flag
 // read in Update always sees it one frame later.
 class Networks : public engine::Component {
-  public:
+public:
     static constexpr std::string_view kObjectName = "AdNetworks";
     // The networks of `engine`: a component on a persistent object, created on first use.
     static Networks& Of(engine::Engine& engine);
@@ -83,6 +91,8 @@ class Networks : public engine::Component {
     // One SummaryLine per network, each ending in a newline.
     std::string SummaryText() const;
     int adsOnScreen() const { return onScreen_; }
+    // Every ad that went on screen, in the order shown.
+    const std::vector<ShowRecord>& showRecords() const { return showRecords_; }
 
     // --- A person as the viewer (the desktop window) ---
     // From the next show on, an ad stays on screen until ViewerLeaves says how the viewer left
@@ -101,7 +111,8 @@ class Networks : public engine::Component {
     void OnDestroy() override;
 
     // --- Services for the network stand-ins ---
-    // The ads' clock: game time, plus the real time that passed while an ad stopped it.
+    // The ads' clock: game time, plus the real time that passed while the application was
+    // paused (by an ad, say).
     double now() const;
     // Runs `delivery` `delay` seconds from now; equal times keep the order of scheduling.
     // An event of `network` is counted when it reaches a handler, and may come twice when
@@ -117,11 +128,16 @@ class Networks : public engine::Component {
     void TakeScreen();
     void ReleaseScreenAfter(double delay);
     void NoteOnScreen(const ScreenAd& ad) { screenAd_ = ad; }
+    // Adds the record of a show; returns its index for PlanRecorded.
+    std::size_t RecordShow(Network network, AdKind kind);
+    void PlanRecorded(std::size_t record, const ShowPlan& plan) {
+        showRecords_[record].plan = plan;
+    }
     // `leave` ends a viewer-driven show with the viewer's choice.
     void AwaitViewer(std::function<void(Viewer)> leave);
     engine::Log& log();
 
-  private:
+private:
     struct Pending {
         double due;
         std::uint64_t seq;
@@ -132,19 +148,19 @@ class Networks : public engine::Component {
     };
     void Run(Pending& pending);
     void ReleaseScreen();
-    void RestoreTimeScale();
+    void ResumeGame();
 
     Behaviour behaviour_;
     engine::Random random_;
     std::array<NetworkCounts, kNetworkCount> counts_{};
     std::vector<Pending> pending_;
     std::uint64_t nextSeq_ = 1;
-    double adPauseSeconds_ = 0;
+    double adPauseSeconds_ = 0;  // real time that passed while the application was paused
     int onScreen_ = 0;
-    bool pausedByAd_ = false;
-    float savedTimeScale_ = 1;
+    bool pausedByAd_ = false;  // this hub paused the application for the ad on screen
     bool viewerDriven_ = false;
     std::optional<ScreenAd> screenAd_;
+    std::vector<ShowRecord> showRecords_;
     std::vector<std::function<void(Viewer)>> awaitingViewer_;  // the last one is on top
 
     std::unique_ptr<admob::MobileAds> admob_;

@@ -121,7 +121,6 @@ void AddBusStop(const engine::Object& object, const engine::Renderer& renderer, 
     Vector3 facing{renderer.facing.x, 0, renderer.facing.z};
     if (facing.magnitude() < 1e-3f) facing = {0, 0, 1};
     const Matrix4 frame = Matrix4::Pose(t.position(), engine::Quaternion::LookRotation(facing));
-    list.stops.push_back(t.position());
     const Color roof{0.15f, 0.4f, 0.75f, 1};
     Push(list, Part(frame, {0, 0.08f, -0.2f}, {7.0f, 0.16f, 2.6f}, {0.7f, 0.7f, 0.68f, 1},
                     material::kConcrete));

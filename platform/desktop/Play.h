@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,14 +9,28 @@
 #include "desktop/GlScene.h"
 #include "desktop/Keys.h"
 #include "engine/audio/Audio.h"
+#include "kit/KeyBoard.h"
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace desktop {
 
 enum PlayExit { kPlayed = 0, kPlayFailed = 1, kNoDisplay = 2 };
+
+// Presses what a script names as a player's pointer would: SDL events at the element's place on
+// the window, handled at once, so that whatever covers the element gets the press instead.
+class WindowPointer {
+public:
+    virtual ~WindowPointer() = default;
+    // The mouse pressed and let go over the object's middle; empty when that clicked its
+    // button, else why not.
+    virtual std::string Tap(const engine::Object& object) = 0;
+    // A finger put on, or lifted from, the object's middle.
+    virtual std::string Touch(const engine::Object& object, std::int64_t finger, bool down) = 0;
+};
 
 struct PlayOptions {
     std::string title = "Bus Stunt Driver";
@@ -35,9 +50,11 @@ struct PlayOptions {
     // The person at the window decides when an ad leaves (close and skip buttons); off, the
     // networks' simulated viewer does, as in headless runs.
     bool viewerDrivesAds = true;
-    std::vector<KeyAlias> keyAliases = ArrowKeysAsWasd();
+    std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
+    // Once the window is open: the pointer scripts press through, valid while the play lasts.
+    std::function<void(WindowPointer& pointer)> onWindow;
     // A gamepad was plugged in or out (the game may switch its controller type).
     std::function<void(bool connected)> onGamepad;
     // Clips the game holds outside its sources and the vehicles' shared settings (a vehicle's

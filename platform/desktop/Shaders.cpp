@@ -106,7 +106,7 @@ uniform vec3 shapeSize;      // metres per unit of a unit shape's detail coordin
 // A bus body, in metres in the body box's frame (from its centre).
 uniform vec3 busHalf;        // half the box
 uniform vec4 busBand;        // window bottom, window top, stripe bottom, stripe top (from the bottom)
-uniform vec4 busDoors;       // front door z, rear door z, door width, how far open (0 to 1)
+uniform vec4 busDoors;       // front door z, rear door z, door width, how far the front is open
 uniform vec4 busArches;      // front axle z, rear axle z, wheel centre height, arch radius
 uniform vec4 busLights;      // brake, reversing, head lights (0 to 1)
 uniform vec3 livery;
@@ -190,7 +190,7 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
                 float at = i == 0 ? busDoors.x : busDoors.y;
                 float dz = abs(p.z - at);
                 if (dz < busDoors.z * 0.5 && y > 0.05 && y < busBand.y) {
-                    if (busDoors.w > 0.05) { albedo = vec3(0.03, 0.025, 0.02); isGlass = false; specular = 0.0; }
+                    if (i == 0 && busDoors.w > 0.05) { albedo = vec3(0.03, 0.025, 0.02); isGlass = false; specular = 0.0; }
                     else {
                         isGlass = y > 0.55 && dz < busDoors.z * 0.5 - 0.08 && abs(dz - 0.0) > 0.03;
                         if (!isGlass) albedo = dark;

@@ -87,7 +87,7 @@ void AddCollider(const engine::Collider& collider, DrawList& list) {
 
 // Dents move a mesh's vertices, so its normals come from where the vertices are now. A vehicle's
 // body is dressed as one.
-void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list, Memory& memory) {
+void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list) {
     const engine::Mesh* mesh = filter.sharedMesh.get();
     const engine::Color fallback =
         filter.gameObject().GetComponentInParent<engine::Rigidbody>() ? kBodyColour : kStaticColour;
@@ -95,7 +95,7 @@ void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list, Memory& mem
     if (!colour) return;
     const MeshView view{mesh, mesh->vertexView(), mesh->triangles(), true};
     if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled())
-        return AddVehicleBody(filter, *look, *colour, view, list, memory);
+        return AddVehicleBody(filter, *look, *colour, view, list);
     AddTriangles(ObjectPose(filter.transform()), *colour, view, list);
 }
 
@@ -165,7 +165,7 @@ void AddObjectShapes(const engine::Object& object, DrawList& list, Memory& memor
     }
     const auto* filter = object.GetComponent<engine::MeshFilter>();
     const bool showsMesh = filter && filter->sharedMesh && filter->sharedMesh->vertexCount() > 0;
-    if (showsMesh) AddMeshFilter(*filter, list, memory);
+    if (showsMesh) AddMeshFilter(*filter, list);
     for (int i = 0; i < object.componentCount(); ++i) {
         const engine::Component& component = object.component(i);
         if (const auto* collider = dynamic_cast<const engine::Collider*>(&component)) {
@@ -248,13 +248,11 @@ DrawList CollectShapes(const engine::Engine& engine, Memory* memory) {
 
 void Memory::BeginFrame() {
     for (auto& [key, figure] : figures) figure.seen = false;
-    for (auto& [key, door] : doors) door.seen = false;
 }
 
 // Whatever was not seen this frame has left the scene.
 void Memory::EndFrame() {
     std::erase_if(figures, [](const auto& entry) { return !entry.second.seen; });
-    std::erase_if(doors, [](const auto& entry) { return !entry.second.seen; });
 }
 
 }  // namespace desktop

@@ -91,7 +91,6 @@ struct DrawList {
     std::vector<Matrix4> triggers;  // unit boxes of trigger box colliders
     std::vector<DeckShape> decks;
     std::vector<BusPaint> buses;
-    std::vector<engine::Vector3> stops;  // where buses stop for passengers
     std::vector<Matrix4> solids;  // unit boxes of the colliders a camera must not pass into
     Bounds bounds;                  // of the shapes and decks, not of the triggers
     // Wheels on the ground now, for the marks and smoke they leave.
@@ -111,8 +110,8 @@ inline constexpr engine::Color kWheelColour{0.12f, 0.12f, 0.12f, 1};
 
 inline constexpr float kSparkSize = 0.12f;  // m, a newborn particle's edge
 
-// What drawing keeps from one frame to the next: how far each figure has walked, how far each
-// vehicle's doors stand open. Entries of objects no longer drawn are dropped.
+// What drawing keeps from one frame to the next: how far each figure has walked. Entries of
+// objects no longer drawn are dropped.
 struct Memory {
     struct Figure {
         engine::Vector3 last;
@@ -120,12 +119,7 @@ struct Memory {
         float walking = 0;  // 0 standing to 1 striding
         bool seen = false;
     };
-    struct Doors {
-        float open = 0;  // 0 shut to 1 open
-        bool seen = false;
-    };
     std::unordered_map<const void*, Figure> figures;
-    std::unordered_map<const void*, Doors> doors;
     float dt = 0;  // s of game time this frame
     float reach = -1;  // m from its focus the following view was kept at; -1 before the first
 
@@ -157,7 +151,7 @@ void CollectWheels(const engine::Engine& engine, float lag, DrawList& list);
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
              Memory& memory);
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
-                    engine::Color colour, const MeshView& mesh, DrawList& list, Memory& memory);
+                    engine::Color colour, const MeshView& mesh, DrawList& list);
 
 // What the wheels of a vehicle body tell of it, in the body's frame; defined with the wheels.
 struct VehicleWheels {

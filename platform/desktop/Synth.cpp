@@ -1,6 +1,7 @@
 #include "desktop/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -56,20 +57,6 @@ float DefaultSeconds(ClipKind kind) {
     return 0.3f;
 }
 
-// Harmonics of a fundamental that fits a whole number of cycles into the buffer.
-void Harmonics(std::vector<float>& out, float fundamental, int sampleRate) {
-    const float seconds = static_cast<float>(out.size()) / static_cast<float>(sampleRate);
-    const float f0 = std::max(1.0f, std::round(fundamental * seconds)) / seconds;
-    const float weights[] = {1.0f, 0.6f, 0.45f, 0.3f, 0.2f, 0.12f};
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
-        float v = 0;
-        for (int h = 0; h < 6; ++h)
-            v += weights[h] * std::sin(kTwoPi * f0 * static_cast<float>(h + 1) * t);
-        out[i] = v / 2.87f;
-    }
-}
-
 // Noise through a one-pole low-pass; `smoothing` near 1 keeps only the low rumble.
 void FilteredNoise(std::vector<float>& out, float smoothing, float gain) {
     Noise noise;
@@ -109,6 +96,49 @@ void FadeEnds(std::vector<float>& out, int sampleRate) {
         out[i] *= g;
         out[out.size() - 1 - i] *= g;
     }
+}
+
+// How an engine layer sounds by load. On the throttle the cylinders fire hard and unevenly: a
+// brighter, louder tone whose cycles differ in strength, a growl. Off it the engine runs smooth
+// and quiet, near its fundamental.
+struct EngineLoad {
+    std::array<float, 6> weights;  // of the fundamental and its harmonics
+    float jitter;                  // share by which one cycle's strength differs from the next
+    float rms;                     // the clip's loudness
+};
+constexpr EngineLoad kOnLoad{{1, 0.75f, 0.6f, 0.45f, 0.3f, 0.2f}, 0.35f, 0.3f};
+constexpr EngineLoad kOffLoad{{1, 0.35f, 0.12f, 0, 0, 0}, 0, 0.12f};
+// Idling, unloaded: a little lumpy, well below the engine under load.
+constexpr EngineLoad kIdle{{1, 0.6f, 0.45f, 0.3f, 0.2f, 0.12f}, 0.08f, 0.16f};
+
+// Harmonics of a fundamental that fits a whole number of cycles into the buffer, each cycle at
+// its own strength, eased into the next; the last eases back into the first, so the loop has no
+// seam.
+void EngineLayer(std::vector<float>& out, float fundamental, const EngineLoad& load,
+                 int sampleRate) {
+    const float seconds = static_cast<float>(out.size()) / static_cast<float>(sampleRate);
+    const float cycles = std::max(1.0f, std::round(fundamental * seconds));
+    const float f0 = cycles / seconds;
+    Noise noise;
+    std::vector<float> strength(static_cast<std::size_t>(cycles));
+    for (float& s : strength) s = 1 + load.jitter * noise.Next();
+    double square = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
+        const float phase = f0 * t;
+        const auto cycle = static_cast<std::size_t>(phase);
+        const float a = strength[cycle % strength.size()];
+        const float b = strength[(cycle + 1) % strength.size()];
+        const float ease = 0.5f - 0.5f * std::cos(engine::kPi * (phase - std::floor(phase)));
+        float v = 0;
+        for (std::size_t h = 0; h < load.weights.size(); ++h)
+            v += load.weights[h] * std::sin(kTwoPi * f0 * static_cast<float>(h + 1) * t);
+        out[i] = v * (a + (b - a) * ease);
+        square += static_cast<double>(out[i]) * out[i];
+    }
+    const auto rms = static_cast<float>(std::sqrt(square / static_cast<double>(out.size())));
+    if (rms > 0)
+        for (float& v : out) v = std::clamp(v * load.rms / rms, -1.0f, 1.0f);
 }
 
 float EngineFundamental(const std::string& name) {
@@ -153,9 +183,14 @@ std::vector<float> SynthesiseClip(std::string_view clipName, float seconds, int 
     const auto count = static_cast<std::size_t>(std::max(1.0f, seconds * sampleRate));
     std::vector<float> out(count, 0.0f);
     switch (kind) {
-        case ClipKind::Engine:
-            Harmonics(out, EngineFundamental(Lower(clipName)), sampleRate);
+        case ClipKind::Engine: {
+            const std::string name = Lower(clipName);
+            const EngineLoad& load = Has(name, "idle")  ? kIdle
+                                     : Has(name, "off") ? kOffLoad
+                                                        : kOnLoad;
+            EngineLayer(out, EngineFundamental(name), load, sampleRate);
             break;
+        }
         case ClipKind::Wind:
             FilteredNoise(out, 0.995f, 12);
             break;

@@ -18,9 +18,6 @@ using engine::Color;
 using engine::Vector3;
 
 constexpr Color kTrim{0.06f, 0.06f, 0.07f, 1};
-constexpr float kStopNear = 9;          // m from a stop at which a standing bus opens its doors
-constexpr float kStandingSpeed = 0.4f;  // m/s
-constexpr float kDoorSpeed = 1.6f;      // of the full swing per second
 
 Shape Part(const Matrix4& frame, Vector3 at, Vector3 size, Color colour, int material, int bus,
            bool cab = false) {
@@ -32,41 +29,12 @@ Shape Part(const Matrix4& frame, Vector3 at, Vector3 size, Color colour, int mat
     return shape;
 }
 
-float NearestStop(const DrawList& list, Vector3 at) {
-    float best = 1e9f;
-    for (const Vector3& stop : list.stops) best = std::min(best, (stop - at).magnitude());
-    return best;
-}
-
-// The doors open while the bus stands at a stop, and close as it leaves.
-float DoorsOpen(const engine::Object& body, const DrawList& list, Memory& memory) {
-    const auto* rigid = body.GetComponentInParent<engine::Rigidbody>();
-    const float speed = rigid ? rigid->velocity().magnitude() : 0;
-    const bool atStop =
-        speed < kStandingSpeed && NearestStop(list, body.transform().position()) < kStopNear;
-    Memory::Doors& doors = memory.doors[&body];
-    doors.seen = true;
-    const float target = atStop ? 1.0f : 0.0f;
-    const float step = kDoorSpeed * memory.dt;
-    doors.open = std::clamp(doors.open + std::clamp(target - doors.open, -step, step), 0.0f, 1.0f);
-    return doors.open;
-}
-
-void AddDoorLeaves(const Matrix4& box, const BusPaint& paint, int bus, DrawList& list) {
-    const float open = paint.doors[3];
-    if (open <= 0.01f) return;
-    const float height = paint.band[1] - 0.1f;
-    for (float at : {paint.doors[0], paint.doors[1]})
-        for (float side : {-1.0f, 1.0f}) {
-            // Each leaf hangs on a hinge at its door's edge and swings out.
-            const Vector3 hinge{paint.half.x, -paint.half.y + 0.1f + height / 2,
-                                at + side * paint.doors[2] / 2};
-            const Matrix4 leaf = box * Matrix4::Translation(hinge) *
-                                 Matrix4::Rotation(engine::Quaternion::Euler(0, side * open * 80, 0));
-            list.shapes.push_back(Part(leaf, {0.03f, 0, -side * paint.doors[2] / 4},
-                                       {0.05f, height, paint.doors[2] / 2}, kTrim,
-                                       material::kGlass, bus));
-        }
+// How far the front door's leaf has slid from where it stands shut, 0 to 1.
+float DoorOpen(const engine::VehicleLook& look) {
+    const engine::Object* leaf = look.doorLeaf.get();
+    if (!leaf || look.doorTravel <= 0) return 0;
+    const float slid = (leaf->transform().localPosition() - look.doorLeafShut).magnitude();
+    return std::clamp(slid / look.doorTravel, 0.0f, 1.0f);
 }
 
 // Bumpers, mirrors and the roof's air unit; a dashboard and pillars seen from the driver's seat.
@@ -97,7 +65,7 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
 }  // namespace
 
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
-                    Color colour, const MeshView& mesh, DrawList& list, Memory& memory) {
+                    Color colour, const MeshView& mesh, DrawList& list) {
     const engine::Object& body = filter.gameObject();
     const auto* box = body.GetComponent<engine::BoxCollider>();
     const Vector3 size = box ? box->size : Vector3{2.5f, 3, 12};
@@ -118,7 +86,7 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
     else
         paint.arches = {0, 0, -10, 0};  // none on the body
     paint.lights = {wheels.braking ? 1.0f : 0.0f, wheels.reversing ? 1.0f : 0.0f, 1, 0};
-    paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorsOpen(body, list, memory)};
+    paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorOpen(look)};
     if (look.restBody && look.restBody->vertexCount() == static_cast<int>(mesh.vertices.size()))
         paint.rest = look.restBody->vertexView();
     const int bus = static_cast<int>(list.buses.size());
@@ -130,7 +98,6 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
     list.shapes.push_back(shell);
     for (const Vector3& v : mesh.vertices) list.bounds.Add(shell.model.TransformPoint(v));
     AddFittings(paint.pose, paint, colour, bus, list);
-    AddDoorLeaves(paint.pose, paint, bus, list);
 }
 
 }  // namespace desktop

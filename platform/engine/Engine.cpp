@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/audio/Audio.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 
@@ -27,6 +28,8 @@ Engine::Engine(Prefs& prefs, std::uint64_t seed)
 }
 
 Engine::~Engine() {
+    // The listener is process-wide; a later engine starts unpaused.
+    if (paused_) AudioListener::pause = false;
     // By index: an OnDestroy may still create or move objects to the root.
     for (std::size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
     destroyQueue_.clear();
@@ -330,34 +333,47 @@ void Engine::CompactComponents() {
     runningChanged_ = true;
 }
 
+namespace {
+
+// The first object of the subtree, in hierarchy order, that matches. An inactive object's
+// descendants are inactive too, so a search among active objects skips its subtree.
+template <class Match>
+Object* FindInTree(Object& object, bool activeOnly, const Match& match) {
+    if (activeOnly && !object.activeInHierarchy()) return nullptr;
+    if (match(object)) return &object;
+    for (int i = 0; i < object.childCount(); ++i)
+        if (Object* found = FindInTree(object.child(i), activeOnly, match)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+template <class Match>
+Object* Engine::FindFirst(bool activeOnly, const Match& match) const {
+    for (const std::unique_ptr<Object>& root : roots_)
+        if (root)
+            if (Object* found = FindInTree(*root, activeOnly, match)) return found;
+    return nullptr;
+}
+
 Object* Engine::Find(std::string_view name) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
-    });
-    return found;
+    return FindFirst(true, [name](const Object& o) { return o.name() == name; });
 }
 
 Object* Engine::FindIncludingInactive(std::string_view name) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.name() == name) found = &o;
-    });
-    return found;
+    return FindFirst(false, [name](const Object& o) { return o.name() == name; });
 }
 
 Object* Engine::FindWithTag(std::string_view tag) const {
-    Object* found = nullptr;
-    ForEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    return FindFirst(true, [tag](const Object& o) { return o.tag() == tag; });
 }
 
 std::vector<Object*> Engine::FindObjectsWithTag(std::string_view tag) const {
     std::vector<Object*> found;
-    ForEachObject([&](Object& o) {
-        if (o.activeInHierarchy() && o.tag() == tag) found.push_back(&o);
+    // A match that never ends the search visits every active object.
+    FindFirst(true, [&](Object& o) {
+        if (o.tag() == tag) found.push_back(&o);
+        return false;
     });
     return found;
 }
@@ -396,7 +412,7 @@ void Engine::ForEachRunning(unsigned char hookBit, Hook hook) {
         hook(c);
         if (c.emptyHooks_ & hookBit) emptyHookFound_ = true;
     };
-    const std::vector<std::size_t>& list = running_[HookList(hookBit)];
+    const std::vector<std::uint32_t>& list = running_[HookList(hookBit)];
     for (std::size_t k = 0; k < list.size(); ++k) {
         const std::size_t index = list[k];
         if (Component* c = components_[index]; runs(c)) call(*c);
@@ -416,14 +432,15 @@ void Engine::ListRunning() {
         if (!c || !c->started_ || !c->enableCalled_) continue;
         for (unsigned char bit :
              {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
-            if (!(c->emptyHooks_ & bit)) running_[HookList(bit)].push_back(i);
+            if (!(c->emptyHooks_ & bit))
+                running_[HookList(bit)].push_back(static_cast<std::uint32_t>(i));
     }
 }
 
 void Engine::Tick(float dt) {
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
-    time_.deltaTime = std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
+    time_.deltaTime = paused_ ? 0.0f : std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     input_.BeginFrame();
@@ -439,7 +456,7 @@ void Engine::Tick(float dt) {
     RunEndOfFrameRoutines();
     RunDeferredDestroys();
     DropFinishedRoutines();
-    prefs_.Tick(time_.unscaledTime);
+    prefs_.Tick();
     if (frameEnd_) frameEnd_();
 }
 
@@ -481,6 +498,10 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    AudioListener::pause = paused;
+    input_.SetBlocked(paused);
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (Component* c = components_[i]; c && c->awoken_) c->OnApplicationPause(paused);
     if (paused) prefs_.Flush();

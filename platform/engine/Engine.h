@@ -94,8 +94,13 @@ public:
 
     // --- Frames ---
     void Tick(float dt);
-    // Sends OnApplicationPause to every awake component; the store is flushed on pause.
+    // Pauses or resumes the application, as a full-screen ad or another app covering it does.
+    // While paused, frames still run on unscaled time, yet game time stands still (no fixed
+    // steps, waits or game-time deltas), the audio listener is paused, so every source resumes
+    // where it was, and input reaches no reader. A change sends OnApplicationPause to every
+    // awake component; the store is flushed on pause.
     void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     // Asks the run to end after this frame; the store is flushed.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
@@ -106,6 +111,8 @@ private:
     friend class Component;
     friend struct WaitForSeconds;
     friend struct WaitForEndOfFrame;
+    friend class ModalPage;
+    friend const Object* TopModalPage(const Engine& engine);
 
     struct DelayedCall {
         Component* owner;
@@ -149,6 +156,8 @@ private:
     void DestroyQueuedObjects();
     void ForgetQueuedDestroysIn(const std::vector<Object*>& freed);
     static bool InAnySubtree(const Object* object, const std::vector<Object*>& roots);
+    template <class Match>
+    Object* FindFirst(bool activeOnly, const Match& match) const;
     template <class Hook>
     void ForEachRunning(unsigned char hookBit, Hook hook);
     void ListRunning();
@@ -190,7 +199,7 @@ private:
     // enabled components whose hook is not known to be empty, valid while runningChanged_ is
     // false. A component found to have an empty hook sets emptyHookFound_, so that the next
     // pass lists again without it.
-    std::vector<std::size_t> running_[3];
+    std::vector<std::uint32_t> running_[3];
     bool runningChanged_ = true;
     bool emptyHookFound_ = false;
     bool startsPending_ = false;  // a component was enabled since the last start pass
@@ -201,7 +210,11 @@ private:
     std::uint64_t nextSeq_ = 1;
     RoutineId nextRoutineId_ = 1;
 
+    // Page objects of the enabled modal pages, in the order they were shown.
+    std::vector<const Object*> modalPages_;
+
     double fixedAccumulator_ = 0;
+    bool paused_ = false;
     bool quitRequested_ = false;
     std::function<void()> frameEnd_;
 };

@@ -63,22 +63,29 @@ void Input::BeginFrame() {
     for (auto& [name, s] : buttons_) Advance(s);
 }
 
-bool Input::GetButton(std::string_view name) const {
+const Input::State* Input::button(std::string_view name) const {
+    if (blocked_) return nullptr;
     auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.held;
+    return it == buttons_.end() ? nullptr : &it->second;
+}
+
+bool Input::GetButton(std::string_view name) const {
+    const State* s = button(name);
+    return s && s->held;
 }
 
 bool Input::GetButtonDown(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.down;
+    const State* s = button(name);
+    return s && s->down;
 }
 
 bool Input::GetButtonUp(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.up;
+    const State* s = button(name);
+    return s && s->up;
 }
 
 float Input::GetAxis(std::string_view name) const {
+    if (blocked_) return 0.0f;
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }

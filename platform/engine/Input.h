@@ -83,6 +83,11 @@ public:
     // 0 for an axis nobody has set.
     float GetAxis(std::string_view name) const;
 
+    // While blocked (the application is paused), every key, button and axis reads as untouched;
+    // the drivers' states go on, so held keys read as held again once it ends, without edges.
+    void SetBlocked(bool blocked) { blocked_ = blocked; }
+    bool blocked() const { return blocked_; }
+
     // Driver side.
     void SetKey(KeyCode key, bool held);
     void SetButton(std::string_view name, bool held);
@@ -94,13 +99,18 @@ private:
         bool held = false, down = false, up = false;
         bool pressedSinceFrame = false, releasedSinceFrame = false;
     };
-    const State& state(KeyCode key) const { return keys_[static_cast<std::size_t>(key)]; }
+    const State& state(KeyCode key) const {
+        static constexpr State kUntouched{};
+        return blocked_ ? kUntouched : keys_[static_cast<std::size_t>(key)];
+    }
+    const State* button(std::string_view name) const;
     static void Set(State& s, bool held);
     static void Advance(State& s);
 
     std::array<State, static_cast<std::size_t>(KeyCode::Count)> keys_{};
     std::map<std::string, State, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> axes_;
+    bool blocked_ = false;
 };
 
 }  // namespace engine

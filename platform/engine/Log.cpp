@@ -1,6 +1,8 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace engine {
 
@@ -20,16 +22,20 @@ void StderrSink::Write(const LogLine& line) {
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+    if (!file_) problem_ = std::strerror(errno);
+}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);
 }
 
 void FileSink::Write(const LogLine& line) {
-    if (!file_) return;
-    std::fprintf(file_, "[%s] %s\n", LogLevelName(line.level), line.text.c_str());
-    std::fflush(file_);
+    if (!ok()) return;
+    const bool written =
+        std::fprintf(file_, "[%s] %s\n", LogLevelName(line.level), line.text.c_str()) >= 0 &&
+        std::fflush(file_) == 0;
+    if (!written) problem_ = std::strerror(errno);
 }
 
 bool CaptureSink::Contains(std::string_view text) const {

@@ -31,17 +31,21 @@ public:
 };
 
 // Appends "[level] text" lines to a file, flushed line by line so a crash keeps what came before.
+// A file that cannot be opened, or a line that cannot be written whole (a full disk), makes ok()
+// false for good; problem() then says why.
 class FileSink : public LogSink {
 public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }
     void Write(const LogLine& line) override;
 
 private:
     std::FILE* file_ = nullptr;
+    std::string problem_;
 };
 
 // Keeps every line in memory; tests and scenario expectations read it.

@@ -15,12 +15,21 @@ std::vector<Vector3> Mesh::vertices() const {
 
 void Mesh::GetVertices(std::vector<Vector3>& out) const {
     assert(isReadable && "the mesh is not readable");
-    out.assign(vertices_.begin(), vertices_.end());
+    out.assign(vertices_->begin(), vertices_->end());
 }
 
+// In place while no copy or kept array shares the vertices, so that rewriting them every frame
+// reuses the mesh's own array.
 void Mesh::SetVertices(const std::vector<Vector3>& vertices) {
     assert(isReadable && "the mesh is not readable");
-    vertices_.assign(vertices.begin(), vertices.end());
+    if (vertices_.use_count() == 1)
+        vertices_->assign(vertices.begin(), vertices.end());
+    else
+        vertices_ = std::make_shared<std::vector<Vector3>>(vertices.begin(), vertices.end());
+}
+
+VertexArray Mesh::vertexArray() const {
+    return VertexArray(vertices_);
 }
 
 void Mesh::SetTriangles(std::vector<int> triangles) {
@@ -28,7 +37,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     assert(std::all_of(triangles.begin(), triangles.end(),
                        [this](int index) { return index >= 0 && index < vertexCount(); }) &&
            "triangle index out of range");
-    triangles_ = std::move(triangles);
+    triangles_ = std::make_shared<const std::vector<int>>(std::move(triangles));
 }
 
 namespace {
@@ -44,11 +53,11 @@ inline Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c) 
 
 // Each vertex takes the area-weighted sum of the faces around it; a vertex on no face keeps up.
 void Mesh::RecalculateNormals() {
-    normals_.assign(vertices_.size(), Vector3::zero());
-    const Vector3* v = vertices_.data();
+    normals_.assign(vertices_->size(), Vector3::zero());
+    const Vector3* v = vertices_->data();
     Vector3* n = normals_.data();
-    const int* t = triangles_.data();
-    for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    const int* t = triangles_->data();
+    for (std::size_t i = 0; i + 2 < triangles_->size(); i += 3) {
         const int a = t[i], b = t[i + 1], c = t[i + 2];
         // Triangles are wound so that this points out of the surface.
         const Vector3 face = FaceNormal(v[a], v[b], v[c]);
@@ -63,14 +72,14 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
-    if (vertices_.empty()) {
+    if (vertices_->empty()) {
         bounds_ = {};
         return;
     }
     constexpr float kBig = std::numeric_limits<float>::max();
     Vector3 low{kBig, kBig, kBig};
     Vector3 high{-kBig, -kBig, -kBig};
-    for (const Vector3& v : vertices_) {
+    for (const Vector3& v : *vertices_) {
         low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
         high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
     }
@@ -134,7 +143,7 @@ Mesh Mesh::Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ, Vector
     std::vector<int> triangles;
     for (const Face& face : faces) AddFace(face, vertices, triangles);
     for (Vector3& vertex : vertices) vertex += center;
-    box.vertices_ = std::move(vertices);
+    box.vertices_ = std::make_shared<std::vector<Vector3>>(std::move(vertices));
     box.SetTriangles(std::move(triangles));
     box.RecalculateNormals();
     box.RecalculateBounds();

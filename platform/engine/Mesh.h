@@ -19,25 +19,50 @@ struct Bounds {
     bool operator==(const Bounds&) const = default;
 };
 
+// A vertex array that no one writes once it is made; copies share it. A mesh hands its vertices
+// out this way, so that keeping a shape (a vehicle's undamaged body) costs no copy of its own.
+class VertexArray {
+public:
+    VertexArray() = default;  // empty
+
+    std::size_t size() const { return vertices_ ? vertices_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Vector3& operator[](std::size_t index) const { return (*vertices_)[index]; }
+    std::span<const Vector3> view() const {
+        return vertices_ ? std::span<const Vector3>(*vertices_) : std::span<const Vector3>();
+    }
+
+private:
+    friend class Mesh;
+    explicit VertexArray(std::shared_ptr<const std::vector<Vector3>> vertices)
+        : vertices_(std::move(vertices)) {}
+
+    std::shared_ptr<const std::vector<Vector3>> vertices_;
+};
+
 // Triangles over a vertex array, in the frame of the object that shows them. Reading the vertex
 // array hands out a copy and writing it replaces the mesh's own, so a caller never holds on to
-// the mesh's storage; normals and bounds change only when recomputed.
+// the mesh's storage; normals and bounds change only when recomputed. A copy of a mesh shares
+// its vertex and triangle arrays with the original until one of the two writes them, so copies
+// of a mesh cost their normals only.
 class Mesh {
 public:
     std::string name;
     // Only a readable mesh gives out or takes vertices.
     bool isReadable = true;
 
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int vertexCount() const { return static_cast<int>(vertices_->size()); }
     std::vector<Vector3> vertices() const;
     // The same copy into a buffer the caller keeps, so that repeated reads reuse its capacity.
     void GetVertices(std::vector<Vector3>& out) const;
     void SetVertices(const std::vector<Vector3>& vertices);
     // What front-ends and readouts look at without copying; valid until the next write.
-    std::span<const Vector3> vertexView() const { return vertices_; }
+    std::span<const Vector3> vertexView() const { return *vertices_; }
+    // The present vertices, kept as they are whatever is written to the mesh later.
+    VertexArray vertexArray() const;
 
     // Three vertex indices (a, b, c) per triangle, wound so that (b - a) x (c - a) points out.
-    const std::vector<int>& triangles() const { return triangles_; }
+    const std::vector<int>& triangles() const { return *triangles_; }
     void SetTriangles(std::vector<int> triangles);
 
     const std::vector<Vector3>& normals() const { return normals_; }
@@ -50,8 +75,9 @@ public:
     static Mesh Box(Vector3 size, int segmentsX, int segmentsY, int segmentsZ, Vector3 center = {});
 
 private:
-    std::vector<Vector3> vertices_;
-    std::vector<int> triangles_;
+    // Shared with copies of the mesh; never null.
+    std::shared_ptr<std::vector<Vector3>> vertices_ = std::make_shared<std::vector<Vector3>>();
+    std::shared_ptr<const std::vector<int>> triangles_ = std::make_shared<const std::vector<int>>();
     std::vector<Vector3> normals_;
     Bounds bounds_;
 };

@@ -50,4 +50,29 @@ public:
 // Where an element's rectangle lies on a screen: its anchor in pixels plus its offset.
 PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const Screen& screen);
 
+class Object;
+
+// The screen page layouts are drawn for at scale 1: a 16:9 phone held sideways, or upright.
+inline constexpr Screen kReferenceScreen{1280, 720};
+inline constexpr Screen kPortraitReferenceScreen{720, 1280};
+
+// A screen taller than it is wide: layouts take their portrait placements there.
+inline bool IsPortrait(const Screen& screen) {
+    return screen.height > screen.width;
+}
+
+// Screen pixels per reference pixel: the reference screen of the same orientation fitted inside
+// this one, so a layout keeps its proportions and nothing anchored to an edge leaves a wider or
+// taller screen.
+float UiScale(const Screen& screen);
+
+// Where a UI object lies on the screen, in pixels from the bottom left: its RectLayout placed in
+// its parent's rectangle, and so on up to the screen. An object without a RectLayout takes its
+// parent's rectangle; a root without one, the whole screen.
+PixelRect LayoutRectOf(const Object& object, const Screen& screen);
+
+bool Contains(const PixelRect& rect, const Vector2& point);
+// Whether two rectangles share more than an edge.
+bool Overlap(const PixelRect& a, const PixelRect& b);
+
 }  // namespace engine

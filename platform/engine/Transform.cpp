@@ -9,29 +9,33 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-unsigned Transform::worldVersion() const {
-    const Transform* p = parent();
-    return version_ + (p ? p->worldVersion() : 0u);
+void Transform::Refresh() const {
+    if (const Transform* p = parent()) {
+        const WorldPose& above = p->World();
+        world_ = {above.position + above.rotation * localPosition_, above.rotation * localRotation_,
+                  version_ + above.version};
+    } else {
+        world_ = {localPosition_, localRotation_, version_};
+    }
+    stale_ = false;
+}
+
+void Transform::MarkStale() {
+    if (stale_) return;
+    stale_ = true;
+    for (const auto& child : owner_.children_) child->transform_.MarkStale();
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
     localPosition_ = position;
     ++version_;
+    MarkStale();
 }
 
 void Transform::SetLocalRotation(Quaternion rotation) {
     localRotation_ = rotation.normalized();
     ++version_;
-}
-
-Vector3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    MarkStale();
 }
 
 void Transform::SetPosition(Vector3 position) {

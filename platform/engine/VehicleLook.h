@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Mesh.h"
+#include "engine/Ref.h"
 
 namespace engine {
 
@@ -23,6 +24,11 @@ public:
     float frontDoor = 4.8f;
     float rearDoor = -0.4f;
     float doorWidth = 1.2f;
+    // The leaf that slides open over the front door, if the vehicle has one (drawn as itself):
+    // the front doorway shows open by as much as the leaf has slid from where it stands shut.
+    Ref<Object> doorLeaf;
+    Vector3 doorLeafShut;     // its local position when shut
+    float doorTravel = 1.1f;  // m it slides to stand fully open
     // The body mesh as built, before any dent: where each vertex was, so that paint stays on the
     // panel it belongs to when the panel is pushed in. Null: the mesh as it is now.
     std::shared_ptr<const Mesh> restBody;

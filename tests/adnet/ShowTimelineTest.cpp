@@ -66,6 +66,7 @@ TEST_F(ShowTimelineTest, ViewerAndEventOrderShapeTheTimeline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         nets.Configure(std::vector<std::string_view>{"reset"});
+        Ads("pause-game off");  // each case restarts game time from 0
         const std::string command = std::string("admob rewarded ") + c.settings;
         Ads(command);
         trace.clear();
@@ -177,17 +178,25 @@ TEST_F(ShowTimelineTest, TheScreenTakesOneAdUnlessOverlapIsAllowed) {
     EXPECT_EQ(nets.adsOnScreen(), 0);
 }
 
-TEST_F(ShowTimelineTest, PauseGameStopsGameTimeWhileTheAdRuns) {
-    Ads("pause-game on");
+TEST_F(ShowTimelineTest, AnAdPausesTheApplicationWhileItRuns) {
     LoadRewarded();
     ad->Show();
+    EXPECT_TRUE(engine.paused());
     const double gameTime = engine.time().time;
     Frames(60 * 10);
-    EXPECT_EQ(engine.time().timeScale, 0.0f);
-    EXPECT_NEAR(engine.time().time, gameTime, 1.0 / 60);
+    EXPECT_TRUE(engine.paused());
+    EXPECT_EQ(engine.time().time, gameTime);
+    EXPECT_EQ(engine.time().timeScale, 1.0f) << "the game's own time scale is left alone";
     Frames(60 * 6 + 2);
-    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(engine.paused());
     EXPECT_TRUE(trace.back().ends_with("closed")) << "the ads' own clock kept running";
+
+    Ads("pause-game off");
+    LoadRewarded();
+    ad->Show();
+    EXPECT_FALSE(engine.paused());
+    Frames(60);
+    EXPECT_GT(engine.time().time, gameTime + 1);
 }
 
 // A fresh engine per run: the trace depends on nothing but the seed.

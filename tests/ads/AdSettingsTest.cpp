@@ -56,20 +56,41 @@ TEST_F(AdSettingsTest, ErrorsNameTheFileTheFieldAndTheReason) {
         const char* error;  // after "PATH: "
     };
     const Case cases[] = {
-        {"delay.json", R"({"AdDelay": -1})", "AdDelay: must be 0 or more"},
-        {"delay-text.json", R"({"AdDelay": "30"})", "AdDelay: must be a whole number of seconds"},
-        {"delay-float.json", R"({"AdDelay": 2.5})", "AdDelay: must be a whole number of seconds"},
+        {"delay.json", R"({"AdDelay": -1})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got -1"},
+        {"delay-text.json", R"({"AdDelay": "30"})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got \"30\""},
+        {"delay-float.json", R"({"AdDelay": 2.5})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got 2.5"},
+        {"delay-past-int.json", R"({"AdDelay": 2147483648})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got 2147483648"},
+        {"delay-past-64-bits.json", R"({"AdDelay": 18446744073709551615})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got "
+         "18446744073709551615"},
+        {"delay-huge.json", R"({"AdDelay": 1e30})",
+         "AdDelay: must be a whole number of seconds from 0 to 2147483647, got 1e+30"},
         {"list.json", R"({"RotationAdsList": 1})",
          "RotationAdsList: must be a list of rotation codes (1 AdMob, 2 ironSource, 3 Luma, 4 "
          "Facebook)"},
         {"list-entry.json", R"({"RotationVideoAdsList": [1, "2"]})",
-         "RotationVideoAdsList: entry 1 must be a whole number"},
+         "RotationVideoAdsList: entry 1 must be a rotation code from 1 to 4, got \"2\""},
+        {"list-zero.json", R"({"RotationAdsList": [0]})",
+         "RotationAdsList: entry 0 must be a rotation code from 1 to 4, got 0"},
+        {"list-five.json", R"({"RotationVideoAdsList": [4, 5]})",
+         "RotationVideoAdsList: entry 1 must be a rotation code from 1 to 4, got 5"},
+        {"list-negative.json", R"({"RotationAdsList": [-2]})",
+         "RotationAdsList: entry 0 must be a rotation code from 1 to 4, got -2"},
+        // Past 32 bits it must not wrap round to a valid code.
+        {"list-wraps.json", R"({"RotationAdsList": [4294967297]})",
+         "RotationAdsList: entry 0 must be a rotation code from 1 to 4, got 4294967297"},
         {"id.json", R"({"IronSourceID": 7})", "IronSourceID: must be a string"},
         {"id-empty.json", R"({"LumaID": ""})", "LumaID: must not be empty"},
         {"typo.json", R"({"AdmobInterstitialID": "x"})",
          "AdmobInterstitialID: unknown setting (known: AdmobInterstialID, AdmobRewardedID, "
          "IronSourceID, FacebookInterstitialID, FacebookRewardedID, LumaID, RotationAdsList, "
          "RotationVideoAdsList, AdDelay)"},
+        {"twice.json", R"({"AdDelay": 5, "LumaID": "9", "AdDelay": 6})",
+         "AdDelay: key given twice in one object"},
         {"array.json", "[1, 2]", "must hold one JSON object of settings"},
     };
     for (const Case& c : cases) {
@@ -82,7 +103,11 @@ TEST_F(AdSettingsTest, ErrorsNameTheFileTheFieldAndTheReason) {
               0u)
         << game::LoadAdSettings(broken).error;
     const std::string missing = (dir / "missing.json").string();
-    EXPECT_EQ(game::LoadAdSettings(missing).error, missing + ": cannot be opened");
+    EXPECT_EQ(game::LoadAdSettings(missing).error, missing + ": cannot be read");
+    // Refused by its size, before it is read.
+    const std::string huge = Write("huge.json", "{}" + std::string(16 * 1024 * 1024, ' '));
+    EXPECT_EQ(game::LoadAdSettings(huge).error,
+              huge + ": is 16777218 bytes, more than the 16777216 (16 MiB) a data file may hold");
 }
 
 }  // namespace

@@ -252,24 +252,84 @@ TEST_F(RewardedTest, RewardEventsLogTheirLines) {
     }
 }
 
-TEST_F(RewardedTest, ASecondRequestWhileAVideoIsOnScreenTakesOverTheCallback) {
+// A request while a video is on screen would take that video's result; it is not taken at all,
+// and the slot stays for the next request.
+TEST_F(RewardedTest, ASecondRequestWhileAVideoIsOnScreenIsNotTaken) {
     for (const bool overlap : {false, true}) {
         SCOPED_TRACE(overlap ? "overlap allowed" : "one screen");
         Rewardeds run({1, 2, 3});
         if (overlap) run.Ads("overlap on");
         run.Launch();
         run.RunFor(3.0);
-        adstest::Rewards first, second;
+        adstest::Rewards first, second, third;
         run.manager->ShowRewardVideoWithCallback(first.Callback());
         run.RunFor(5.0);
+        const std::size_t mark = run.Mark();
         run.manager->ShowRewardVideoWithCallback(second.Callback());
+        EXPECT_EQ(run.LinesSince(mark),
+                  (Lines{"------- An ad is on screen, ShowRewardVideoWithCallback request not "
+                         "taken"}));
+        EXPECT_EQ(run.manager->AdIndexAtVideoRAdsList, 1);
         run.RunFor(30.0);
-        EXPECT_TRUE(first.calls.empty());
-        EXPECT_EQ(second.calls, (std::vector<bool>{true})) << "the first video's close, only";
-        EXPECT_EQ(run.Shows(Network::IronSource), overlap ? 1 : 0);
-        EXPECT_EQ(run.logged.Contains("--------- IronSource Rewarded video show failed event"),
-                  !overlap);
+        EXPECT_EQ(first.calls, (std::vector<bool>{true}));
+        EXPECT_TRUE(second.calls.empty());
+        EXPECT_EQ(run.Shows(Network::IronSource), 0);
+
+        run.manager->ShowRewardVideoWithCallback(third.Callback());
+        EXPECT_EQ(run.Shows(Network::IronSource), 1) << "the slot the refused request left";
+        run.RunFor(30.0);
+        EXPECT_EQ(third.calls, (std::vector<bool>{true}));
     }
+}
+
+// Runs frames until the callback has been called.
+void RunUntilCalled(Rewardeds& run, const adstest::Rewards& rewards) {
+    for (int frame = 0; rewards.calls.empty() && frame < 60 * 60; ++frame) run.Frames(1);
+}
+
+// A close that comes twice must not answer the request made after the first one.
+TEST_F(RewardedTest, ADuplicatedCloseDoesNotAnswerALaterRequest) {
+    Rewardeds run({2, 1});
+    run.Ads("ironsource rewarded duplicate-events always");
+    run.Launch();
+    run.RunFor(3.0);
+    adstest::Rewards first, second;
+    run.manager->ShowRewardVideoWithCallback(first.Callback());
+    ASSERT_EQ(run.Shows(Network::IronSource), 1);
+    RunUntilCalled(run, first);
+    run.manager->ShowRewardVideoWithCallback(second.Callback());
+    ASSERT_EQ(run.Shows(Network::AdMob), 1);
+    run.Ads("admob rewarded viewer close-early");  // too late for the video on screen
+
+    const std::size_t mark = run.Mark();
+    run.RunFor(0.5);
+    EXPECT_EQ(run.LinesWith(mark, "Dropped"),
+              (Lines{"------- Dropped a stray closed event of IronSource"}));
+    EXPECT_TRUE(second.calls.empty()) << "the duplicate took the later request's callback";
+    run.RunFor(20.0);
+    EXPECT_EQ(first.calls, (std::vector<bool>{true}));
+    EXPECT_EQ(second.calls, (std::vector<bool>{true})) << "its own video's result";
+}
+
+// A reward that arrives after its video closed belongs to no later video.
+TEST_F(RewardedTest, ALateRewardDoesNotPayTheNextVideo) {
+    Rewardeds run({1, 2});
+    run.Ads("admob rewarded reward-after-close always");
+    run.Ads("ironsource rewarded viewer close-early");
+    run.Launch();
+    run.RunFor(3.0);
+    adstest::Rewards first, second;
+    run.manager->ShowRewardVideoWithCallback(first.Callback());
+    RunUntilCalled(run, first);
+    run.manager->ShowRewardVideoWithCallback(second.Callback());
+    ASSERT_EQ(run.Shows(Network::IronSource), 1);
+
+    const std::size_t mark = run.Mark();
+    run.RunFor(20.0);
+    EXPECT_EQ(run.LinesWith(mark, "Dropped"),
+              (Lines{"------- Dropped a stray earned reward event of Admob"}));
+    EXPECT_EQ(first.calls, (std::vector<bool>{false})) << "the reward came after the close";
+    EXPECT_EQ(second.calls, (std::vector<bool>{false})) << "closed early: no reward";
 }
 
 TEST_F(RewardedTest, LumaFinishHandsOverAtOnceAndReRequestsOnTheNextFrame) {

@@ -11,6 +11,9 @@ using Lines = std::vector<std::string>;
 
 struct RotationTest : adstest::AdsFixture, ::testing::Test {};
 
+// From an interstitial's show to its close, the game standing still: opening, 5 s, close.
+constexpr double kAdOnScreen = 5.6;
+
 TEST_F(RotationTest, SetUpStartsBothRotationsAndPreloadsTheirFirstSlots) {
     Launch();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
@@ -44,13 +47,14 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "---------- Ironsource Interstitial ad ready event"}));
     EXPECT_EQ(controller->AdmobInterstitialAd, nullptr) << "the closed AdMob ad is destroyed";
 
+    // The game stood still for the 5.6 s the ad was up: 1.4 s of game time since the attempt.
     mark = Mark();
-    manager->ShowAd();  // 7 s after the first attempt
+    manager->ShowAd();
     EXPECT_EQ(LinesSince(mark), (Lines{"------- Wait for addelay or Ads Not Activated"}));
     EXPECT_EQ(LevelOf("------- Wait for addelay or Ads Not Activated"), LogLevel::Error);
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark), (Lines{"----- Show IronSource interstitial Ad",
@@ -66,7 +70,7 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "-------- Admob HandleAdLoaded event received"}))
         << "slot 3 is the Luma network's: AdMob is the stand-by";
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark),
@@ -85,7 +89,7 @@ TEST_F(RotationTest, InterstitialWalkWithTheDefaultListsAndAdDelay30) {
                                        "------ Admob Ad Ready Already(interstitial) so returning",
                                        "---------- OnLumaAdsReady placementID=defaultVideo"}));
 
-    RunFor(23.0);
+    RunFor(kAdOnScreen + 23.0);
     mark = Mark();
     manager->ShowAd();
     EXPECT_EQ(LinesSince(mark).front(), "----- Show Admobe Interstitial Ad");
@@ -131,6 +135,7 @@ TEST_F(RotationTest, TheGatePassesExactlyAdDelaySecondsAfterTheLastAttempt) {
     manager->ShowAd();
     EXPECT_EQ(manager->LastAdShownTime, 100.0f);
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
+    while (nets().adsOnScreen() > 0) Frames(1);  // no request is taken while it shows
     engine.time().time = 129.99;
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 1) << "refused 10 ms early";
@@ -138,12 +143,37 @@ TEST_F(RotationTest, TheGatePassesExactlyAdDelaySecondsAfterTheLastAttempt) {
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 2) << "passes at exactly 30 s";
 
-    // The same over frames: 30 s of 1/60 s steps after an attempt.
+    // The same over frames: 30 s of 1/60 s steps of game time after an attempt, which do not
+    // count the time its ad stood the game still.
     const double last = engine.time().time;
+    while (nets().adsOnScreen() > 0) Frames(1);
     RunFor(30.0);
     ASSERT_NEAR(engine.time().time - last, 30.0, 1e-4);
     manager->ShowAd();
     EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
+}
+
+// The fail page of a level asks while the second chance's video still plays: the slot is kept
+// for the next page that asks, and nothing is shown back to back after the close.
+TEST_F(RotationTest, ARequestWhileAnAdIsOnScreenIsNeitherShownNorCounted) {
+    Launch();
+    RunFor(4.0);
+    adstest::Rewards rewards;
+    manager->ShowRewardVideoWithCallback(rewards.Callback());
+    ASSERT_EQ(nets().adsOnScreen(), 1);
+    const std::size_t mark = Mark();
+    manager->ShowAd();
+    EXPECT_EQ(LinesSince(mark), (Lines{"------- An ad is on screen, ShowAd request not taken"}));
+    EXPECT_EQ(manager->AdIndexAtRAdsList, 0);
+    EXPECT_EQ(manager->LastAdShownTime, -30.0f);
+
+    RunFor(20.0);
+    EXPECT_EQ(rewards.calls, std::vector<bool>{true});
+    EXPECT_EQ(nets().adsOnScreen(), 0) << "not replayed after the close";
+    EXPECT_EQ(nets().counts(Network::AdMob).interstitial.shows, 0);
+    manager->ShowAd();
+    EXPECT_EQ(nets().counts(Network::AdMob).interstitial.shows, 1);
+    EXPECT_EQ(manager->AdIndexAtRAdsList, 1);
 }
 
 TEST_F(RotationTest, AnAttemptWithNothingReadyStillCountsAndMovesOn) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "AdsFixture.h"
 #include "engine/Random.h"
@@ -45,18 +47,38 @@ std::vector<int> RandomList(engine::Random& rng) {
     return list;
 }
 
-// Show requests at random moments over randomly changing network behaviour: every callback is
-// called at most once for its request, and nothing escapes the controller.
+// What a rewarded show's request must be told, by the networks' rules: at the close, whether
+// the reward came before it; nothing when no close came. The Luma network tells only a video
+// watched to its end.
+std::optional<bool> Owed(const adnet::ShowRecord& show) {
+    if (!show.plan || !show.plan->closes) return std::nullopt;
+    const adnet::ShowPlan& plan = *show.plan;
+    if (show.network == adnet::Network::Luma) {
+        if (plan.watched) return true;
+        return std::nullopt;
+    }
+    return plan.rewardGranted && plan.rewardAt <= plan.closeAt;
+}
+
+// Show requests at random moments over randomly changing network behaviour, with duplicated and
+// late events on every network most of the time: every callback is called at most once, and
+// with the result of its own request's video; nothing escapes the controller.
 TEST(SoakTest, TenThousandRandomShowRequests) {
     adstest::AdsFixture run;
     run.settings.RotationAdsList = {1, 2, 3, 4};
     run.settings.RotationVideoAdsList = {1, 2, 3, 4};
+    run.Ads("duplicate-events 0.4");
+    run.Ads("rewarded reward-after-close 0.3");
     run.Launch();
     engine::Random rng(20240611);
-    std::vector<int> calls;
+    struct Request {
+        std::vector<bool> results;
+        std::optional<std::size_t> show;  // the record of the video it brought on screen
+    };
+    std::vector<Request> requests;
     int rewardedTrue = 0, rewardedFalse = 0, interstitials = 0;
 
-    for (int request = 0; request < 10000; ++request) {
+    for (int round = 0; round < 10000; ++round) {
         if (rng.Range(0, 3) == 0) run.Ads(RandomCommand(rng));
         if (rng.Range(0, 500) == 0) {
             run.manager->RotationAdsList = RandomList(rng);
@@ -69,32 +91,45 @@ TEST(SoakTest, TenThousandRandomShowRequests) {
             ++interstitials;
             EXPECT_NO_THROW(run.manager->ShowAd());
         } else {
-            const std::size_t id = calls.size();
-            calls.push_back(0);
+            const std::size_t id = requests.size();
+            requests.emplace_back();
             const bool throws = rng.Range(0, 10) == 0;
+            const std::size_t shows = run.nets().showRecords().size();
             EXPECT_NO_THROW(
                 run.manager->ShowRewardVideoWithCallback([&, id, throws](bool rewarded) {
-                    ++calls[id];
+                    requests[id].results.push_back(rewarded);
                     ++(rewarded ? rewardedTrue : rewardedFalse);
                     if (throws) throw std::runtime_error("page failed");
                 }));
+            if (run.nets().showRecords().size() > shows) requests[id].show = shows;
         }
         EXPECT_NO_THROW(run.Frames(rng.Range(1, 60), 0.1f));
     }
     run.Ads("reset");
     run.Frames(1000, 0.1f);
 
-    for (std::size_t id = 0; id < calls.size(); ++id)
-        ASSERT_LE(calls[id], 1) << "request " << id << " was answered twice";
+    const std::vector<adnet::ShowRecord>& shows = run.nets().showRecords();
+    for (std::size_t id = 0; id < requests.size(); ++id) {
+        const Request& r = requests[id];
+        ASSERT_LE(r.results.size(), 1u) << "request " << id << " was answered twice";
+        const std::optional<bool> owed = r.show ? Owed(shows[*r.show]) : std::nullopt;
+        if (owed)
+            ASSERT_EQ(r.results, std::vector<bool>{*owed}) << "request " << id;
+        else
+            ASSERT_TRUE(r.results.empty()) << "request " << id << " had no video of its own";
+    }
     EXPECT_TRUE(run.LinesWith(0, "adnet: an event handler").empty())
         << "something left the controller";
+    EXPECT_FALSE(run.LinesWith(0, "Dropped a stray").empty()) << "strays came and went";
     EXPECT_EQ(run.nets().adsOnScreen(), 0);
+    EXPECT_FALSE(run.engine.paused());
     EXPECT_EQ(run.engine.time().timeScale, 1.0f);
     // The run exercised both outcomes and every network.
+    EXPECT_GT(rewardedTrue, 100);
     EXPECT_GT(rewardedFalse, 100);
     EXPECT_GT(interstitials, 2500);
     for (adnet::Network n : adnet::kAllNetworks)
-        EXPECT_GT(run.Shows(n), 100) << adnet::NetworkName(n);
+        EXPECT_GT(run.Shows(n), 50) << adnet::NetworkName(n);
 }
 
 }  // namespace

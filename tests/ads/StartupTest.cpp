@@ -85,6 +85,29 @@ TEST_F(StartupTest, SettingsReachTheNetworksAndTheRotation) {
     EXPECT_TRUE(logged.Contains("--------- Request Facebook Interstitial")) << "the chain went on";
 }
 
+// As on a phone, a full-screen ad pauses the game under it until it closes, and the network
+// that wants to know hears of both.
+TEST_F(StartupTest, AFullScreenAdPausesTheGameUntilItCloses) {
+    Launch();
+    RunFor(2.0);
+    adstest::Rewards rewards;
+    manager->ShowRewardVideoWithCallback(rewards.Callback());
+    ASSERT_EQ(nets().adsOnScreen(), 1);
+    EXPECT_TRUE(engine.paused());
+    EXPECT_TRUE(nets().ironSource().applicationPaused());
+    const double gameTime = engine.time().time;
+    Frames(60 * 15);
+    EXPECT_EQ(engine.time().time, gameTime);
+    EXPECT_TRUE(rewards.calls.empty());
+
+    Frames(60 * 1);
+    EXPECT_EQ(nets().adsOnScreen(), 0);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_FALSE(nets().ironSource().applicationPaused());
+    EXPECT_EQ(nets().counts(Network::IronSource).pauseNotices, 2);
+    EXPECT_EQ(rewards.calls, std::vector<bool>{true});
+}
+
 TEST_F(StartupTest, PauseValidationAndDestructionReachTheNetworks) {
     Launch();
     RunFor(2.0);

@@ -71,7 +71,7 @@ TEST_F(AutopilotTest, StaysOnTheLineThroughACurveAndComesOutOnTheFarStraight) {
     EXPECT_GT(position().x, 120) << "the bus never reached the far straight";
     EXPECT_LT(worst, 1.5f) << "the bus strayed from the line";
     EXPECT_NEAR(position().z, 10, 1.0f);
-    EXPECT_NEAR(position().y, kTop + game::BusSpec{}.rideHeight, 0.3f);
+    EXPECT_NEAR(position().y, kTop, 0.3f);
     EXPECT_EQ(pilot->recoveries(), 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(AutopilotTest, FindsTheLineAgainAfterBeingMovedAside) {
     ASSERT_LT(pilot->crossTrackError(), 1.0f);
     // Put aside and back down the course, standing still and facing along it, as a put-back on
     // a checkpoint beside the line would leave it.
-    car->transform().SetPosition({5, kTop + game::BusSpec{}.rideHeight, kStart + 20});
+    car->transform().SetPosition({5, kTop, kStart + 20});
     car->transform().SetRotation(engine::Quaternion::identity());
     body().SetVelocity({});
     body().SetAngularVelocity({});

@@ -124,6 +124,15 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          "/finish/position: does not stand on any deck"},
         {"checkpoint in the air", [](Json& j) { j["checkpoints"][1]["position"][1] = 20; },
          "/checkpoints/1/position: does not stand on any deck"},
+        {"stop without a bay", [](Json& j) { j["pickup"].erase("bay"); },
+         "/pickup/bay: missing field"},
+        {"bay off the course",
+         [](Json& j) {
+             j["dropOff"]["bay"]["position"] = {300, 10, 50};
+         },
+         "/dropOff/bay/position: does not stand on any deck"},
+        {"bay without a box", [](Json& j) { j["pickup"]["bay"].erase("size"); },
+         "/pickup/bay/size: missing field"},
         {"line far from the spawn point",
          [](Json& j) {
              Json& line = j["drivingLine"];
@@ -190,6 +199,32 @@ TEST(CourseFile, TextThatIsNotJsonIsRefusedWithWhereItBreaks) {
     }
 }
 
+// JSON readers differ on which of two equal keys counts, so a file giving one twice is refused
+// at that key, wherever it is.
+TEST(CourseFile, AKeyGivenTwiceIsRefusedAtThatKey) {
+    const Json course = ShippedCourse(1);
+    struct Case {
+        Json part;        // a part of the course, given one key twice
+        const char* key;  // given again, first in the part
+        const char* error;
+    };
+    const Case cases[] = {
+        {course, "name", "/name: key given twice in one object"},
+        {course["decks"][2], "surface", "/decks/2/surface: key given twice in one object"},
+        {course["drivingLine"][4], "speed", "/drivingLine/4/speed: key given twice in one object"},
+    };
+    for (const Case& c : cases) {
+        const std::string part = c.part.dump();
+        const std::string twice =
+            "{\"" + std::string(c.key) + "\":" + c.part[c.key].dump() + "," + part.substr(1);
+        std::string text = course.dump();
+        ASSERT_NE(text.find(part), std::string::npos);
+        text.replace(text.find(part), part.size(), twice);
+        const auto result = ParseCourse(text, "level01.json");
+        EXPECT_EQ(result.error, std::string("level01.json: ") + c.error);
+    }
+}
+
 TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
     const Broken cases[] = {
         {"unknown field", [](Json& j) { j["buses"][3]["turbo"] = true; },
@@ -208,6 +243,11 @@ TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          "/buses/0/colour/2: must be between 0 and 1, got 1.5"},
         {"half a gear", [](Json& j) { j["buses"][0]["gearbox"]["gears"] = 2.5; },
          "/buses/0/gearbox/gears: must be a whole number, got a number"},
+        {"more gears than the gear table knows",
+         [](Json& j) { j["buses"][0]["gearbox"]["gears"] = 9; },
+         "/buses/0/gearbox/gears: must be between 1 and 8, got 9"},
+        {"no reverse speed", [](Json& j) { j["buses"][6].erase("reverseSpeed"); },
+         "/buses/6/reverseSpeed: missing field"},
         {"price as text", [](Json& j) { j["buses"][0]["price"] = "free"; },
          "/buses/0/price: must be a whole number, got a string"},
         {"eleven buses", [](Json& j) { j["buses"].erase(11); },
@@ -215,7 +255,7 @@ TEST(BusFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
         {"cheaper than the one before", [](Json& j) { j["buses"][5]["price"] = 100; },
          "/buses/5/price: must be above the price of the bus before"},
         {"shift points out of order",
-         [](Json& j) { j["buses"][0]["engine"]["shiftDownRpm"] = 2000; },
+         [](Json& j) { j["buses"][0]["engine"]["shiftDownRpm"] = 2300; },
          "/buses/0/engine: the speeds must rise: minRpm < shiftDownRpm < shiftUpRpm < maxRpm"},
         {"wheel outside the body", [](Json& j) { j["buses"][0]["wheels"]["frontAxle"] = 9; },
          "/buses/0/wheels/frontAxle: must be between 0 and 6, got 9"},
@@ -259,6 +299,20 @@ TEST_F(DataFolder, ABrokenCourseIsReportedUnderItsPathAndStopsTheLoad) {
     EXPECT_EQ(result.error.rfind((dir / "level03.json").string() + ": /decks/2/surface: ", 0), 0u)
         << result.error;
     EXPECT_TRUE(result.data.courses.empty());
+}
+
+// Refused by its size before it is read: a wrong file the size of a film must not take the memory
+// of one. Whitespace pads a course to the limit, which still loads.
+TEST_F(DataFolder, AFileOver16MiBIsRefusedByItsSize) {
+    const std::string course = Read(game::content::ShippedCoursesFolder() + "/level05.json");
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::ofstream(dir / "level05.json") << course << std::string(limit - course.size(), ' ');
+    EXPECT_TRUE(game::content::LoadCourses(dir.string()).ok());
+    std::ofstream(dir / "level05.json", std::ios::app) << ' ';
+    const auto result = game::content::LoadCourses(dir.string());
+    EXPECT_EQ(result.error, (dir / "level05.json").string() +
+                                ": is 16777217 bytes, more than the 16777216 (16 MiB) a data "
+                                "file may hold");
 }
 
 TEST_F(DataFolder, AMissingBusFileIsNamed) {

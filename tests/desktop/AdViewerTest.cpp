@@ -64,6 +64,7 @@ TEST_F(AdViewerTest, LeavingPartWayEarnsNoRewardAndSettingsStillApply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.settings) + " / " + std::to_string(static_cast<int>(c.viewer)));
         nets.Configure(std::vector<std::string_view>{"reset"});
+        Ads("pause-game off");  // each case restarts game time from 0
         if (*c.settings) Ads(std::string("admob rewarded ") + c.settings);
         engine.time().time = 0;
         ad->LoadAd(AdRequest{});

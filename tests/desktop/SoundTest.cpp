@@ -56,7 +56,8 @@ TEST(Synth, ClipNamesPickTheirKindInAnyCase) {
 }
 
 TEST(Synth, EngineLayersLoopWithoutAJump) {
-    for (const char* name : {"BusEngineIdle", "BusEngineLow", "BusEngineHigh"}) {
+    for (const char* name : {"BusEngineIdle", "BusEngineLow", "BusEngineHigh", "BusEngineLowOff",
+                             "BusEngineHighOff"}) {
         SCOPED_TRACE(name);
         const std::vector<float> s = desktop::SynthesiseClip(name, 0.73f, kRate);
         // Across the loop point the signal moves no more than between neighbours inside it.
@@ -64,6 +65,39 @@ TEST(Synth, EngineLayersLoopWithoutAJump) {
         for (std::size_t i = 1; i < s.size(); ++i)
             largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep * 1.01f);
+    }
+}
+
+float Rms(const std::vector<float>& s, std::size_t from, std::size_t count) {
+    double square = 0;
+    for (std::size_t i = from; i < from + count; ++i) square += static_cast<double>(s[i]) * s[i];
+    return static_cast<float>(std::sqrt(square / static_cast<double>(count)));
+}
+
+// How unevenly the engine fires: the spread of the loudness from one eighth of a second to the
+// next (a whole number of an engine layer's cycles), as a share of the mean.
+float Roughness(const std::vector<float>& s) {
+    const std::size_t window = kRate / 8;
+    std::vector<float> levels;
+    for (std::size_t from = 0; from + window <= s.size(); from += window)
+        levels.push_back(Rms(s, from, window));
+    float mean = 0, spread = 0;
+    for (float l : levels) mean += l / static_cast<float>(levels.size());
+    for (float l : levels) spread += (l - mean) * (l - mean) / static_cast<float>(levels.size());
+    return std::sqrt(spread) / mean;
+}
+
+// Under load an engine layer is clearly louder and rougher than the same layer off the throttle,
+// so the cross-fade by throttle is heard.
+TEST(Synth, OnTheThrottleAnEngineLayerIsLouderAndRougherThanOffIt) {
+    for (const char* layer : {"BusEngineLow", "BusEngineHigh"}) {
+        SCOPED_TRACE(layer);
+        const std::vector<float> on = desktop::SynthesiseClip(layer, 2, kRate);
+        const std::vector<float> off =
+            desktop::SynthesiseClip(std::string(layer) + "Off", 2, kRate);
+        EXPECT_GT(Rms(on, 0, on.size()), 2 * Rms(off, 0, off.size()));
+        EXPECT_GT(Roughness(on), 0.04f);
+        EXPECT_LT(Roughness(off), 0.01f);
     }
 }
 

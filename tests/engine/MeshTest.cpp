@@ -74,6 +74,34 @@ TEST(MeshTest, RepeatedReadsIntoAKeptBufferReuseIt) {
     EXPECT_EQ(static_cast<int>(buffer.size()), mesh.vertexCount());
 }
 
+// A kept vertex array and a copy of the mesh share the mesh's vertices and triangles until a
+// write; a write then leaves the others as they were, and a mesh no one shares rewrites its own
+// array in place.
+TEST(MeshTest, KeptArraysAndCopiesShareTheVerticesUntilAWrite) {
+    Mesh mesh = Mesh::Box({2, 2, 2}, 2, 2, 2);
+    const std::vector<Vector3> original = mesh.vertices();
+    const engine::VertexArray kept = mesh.vertexArray();
+    Mesh copy = mesh;
+    EXPECT_EQ(kept.view().data(), mesh.vertexView().data());
+    EXPECT_EQ(copy.vertexView().data(), mesh.vertexView().data());
+    EXPECT_EQ(copy.triangles().data(), mesh.triangles().data());
+
+    std::vector<Vector3> dented = original;
+    dented[0] = {5, 5, 5};
+    copy.SetVertices(dented);
+    EXPECT_EQ(copy.vertexView()[0], (Vector3{5, 5, 5}));
+    EXPECT_EQ(mesh.vertexView()[0], original[0]) << "the copy wrote its own array";
+    mesh.SetVertices(dented);
+    ASSERT_EQ(kept.size(), original.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], original[i]) << i;
+
+    const Vector3* own = copy.vertexView().data();
+    dented[1] = {6, 6, 6};
+    copy.SetVertices(dented);
+    EXPECT_EQ(copy.vertexView().data(), own) << "an array no one shares is rewritten in place";
+    EXPECT_EQ(copy.vertexView()[1], (Vector3{6, 6, 6}));
+}
+
 struct MeshFilterTest : ::testing::Test, EngineFixture {};
 
 TEST_F(MeshFilterTest, EditingCopiesTheSharedMeshOnceAndLeavesTheAssetAlone) {

@@ -53,7 +53,7 @@ class FakePrefs : public engine::Prefs {
         values_[std::string(key)] = std::string(value);
     }
     void Flush() override {}
-    void Tick(double) override {}
+    void Tick() override {}
 
   private:
     std::map<std::string, std::string> values_;

@@ -1,6 +1,11 @@
 // SqlitePrefs: what reaches the file, and when.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <optional>
@@ -88,7 +93,8 @@ TEST_F(PrefsSqliteTest, CrashKeepsOnlyFlushedWrites) {
     EXPECT_FALSE(prefs.HasKey("lost"));
 }
 
-// Tick flushes changes when a second has passed since the last flush, whoever made it.
+// Tick flushes changes when a second of the flush clock has passed since the last flush, whoever
+// made it.
 TEST_F(PrefsSqliteTest, TickFlushesAtMostOnceASecond) {
     enum class Step { Set, Flush, Tick };
     struct Case {
@@ -105,12 +111,16 @@ TEST_F(PrefsSqliteTest, TickFlushesAtMostOnceASecond) {
         {Step::Flush, 0, "5"},      {Step::Set, 6, "5"},     {Step::Tick, 9.8, "5"},
         {Step::Tick, 10.0, "5"},    {Step::Tick, 10.5, "6"},
     };
-    SqlitePrefs prefs(path_, log_);
+    double now = 0;
+    SqlitePrefs prefs(path_, log_, &SqlitePrefs::SystemNow, [&now] { return now; });
     int row = 0;
     for (const Case& c : cases) {
         if (c.step == Step::Set) prefs.SetInt("k", static_cast<int>(c.seconds));
         if (c.step == Step::Flush) prefs.Flush();
-        if (c.step == Step::Tick) prefs.Tick(c.seconds);
+        if (c.step == Step::Tick) {
+            now = c.seconds;
+            prefs.Tick();
+        }
         const std::optional<std::string> stored = StoredValue(path_, "k");
         EXPECT_EQ(stored.value_or("none"), c.stored ? c.stored : "none") << "row " << row;
         ++row;
@@ -122,8 +132,10 @@ TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     RawConnection other(path_);
     ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), "");
     prefs.SetInt("coins", 5);
+    EXPECT_EQ(prefs.saveProblem(), "");
     prefs.Flush();
-    prefs.Tick(5.0);
+    prefs.Tick();
+    EXPECT_EQ(prefs.saveProblem(), "could not save changes (database is locked)");
     const std::string error = "Preference store " + path_ +
                               " could not save changes (database is locked): keeping them to "
                               "try again";
@@ -133,9 +145,51 @@ TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
 
     prefs.Flush();
     EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "5");
+    EXPECT_EQ(prefs.saveProblem(), "");
     EXPECT_TRUE(capture_.Contains(LogLevel::Info,
                                   "Preference store " + path_ + " saved its changes again"));
     EXPECT_EQ(capture_.lines().size(), 2u);
+}
+
+// A full disk, as a file size limit of the process: the flush fails with SQLite's reason (for a
+// write past the limit an I/O error; a full device says "database or disk is full"), the values
+// stay in memory, and once they fit again the next flush writes them.
+TEST_F(PrefsSqliteTest, AFullDiskKeepsChangesForTheNextFlush) {
+    { SqlitePrefs(path_, log_).SetInt("coins", 1); }
+    const std::string big(256 * 1024, 'x');
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        {
+            SqlitePrefs prefs(path_, log_);
+            prefs.SetInt("coins", 2);
+            prefs.SetString("notes", big);
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "could not save changes (disk I/O error)");
+            EXPECT_EQ(prefs.GetString("notes"), big);
+            EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "1");
+            prefs.SetString("notes", "short");
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "");
+        }
+        EXPECT_TRUE(
+            capture_.Contains(LogLevel::Error, "Preference store " + path_ +
+                                                   " could not save changes (disk I/O error): "
+                                                   "keeping them to try again"));
+        EXPECT_TRUE(capture_.Contains(LogLevel::Info,
+                                      "Preference store " + path_ + " saved its changes again"));
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "2");
+    EXPECT_EQ(StoredValue(path_, "notes").value_or("none"), "'short'");
 }
 
 TEST_F(PrefsSqliteTest, MissingFoldersAreCreated) {
@@ -165,7 +219,7 @@ TEST_F(PrefsSqliteTest, RelativePathIsNeverAUri) {
 }
 
 // Files that exist but cannot be used say nothing about their content: they stay in place and
-// the store keeps working in memory.
+// the store keeps working in memory, saying why nothing is saved.
 TEST_F(PrefsSqliteTest, UnusableLocationKeepsPreferencesInMemory) {
     struct Case {
         const char* name;
@@ -178,7 +232,13 @@ TEST_F(PrefsSqliteTest, UnusableLocationKeepsPreferencesInMemory) {
          [](const TempFolder& folder) {
              std::filesystem::create_directory(folder.File("prefs.db"));
          },
-         "prefs.db", "cannot be opened (unable to open database file)"},
+         "prefs.db", "is not a regular file"},
+        // A device would swallow every write; nothing may be created beside it either.
+        {"path is a device",
+         [](const TempFolder& folder) {
+             std::filesystem::create_symlink("/dev/null", folder.File("prefs.db"));
+         },
+         "prefs.db", "is not a regular file"},
         {"folder is a file",
          [](const TempFolder& folder) { WriteBytes(folder.File("saves"), "x"); }, "saves/prefs.db",
          "cannot be created, its folder cannot be made (Not a directory)"},
@@ -194,10 +254,12 @@ TEST_F(PrefsSqliteTest, UnusableLocationKeepsPreferencesInMemory) {
         {
             SqlitePrefs prefs(path, log);
             EXPECT_FALSE(prefs.persistent());
+            EXPECT_FALSE(prefs.inUseElsewhere());
+            EXPECT_EQ(prefs.saveProblem(), c.problem);
             prefs.SetInt("coins", 3);
             prefs.SetString("coins", "three");
             prefs.Flush();
-            prefs.Tick(10.0);
+            prefs.Tick();
             EXPECT_EQ(prefs.GetString("coins"), "three");
             EXPECT_EQ(prefs.GetInt("coins", -1), -1);
         }
@@ -208,6 +270,63 @@ TEST_F(PrefsSqliteTest, UnusableLocationKeepsPreferencesInMemory) {
                       ": preferences are kept in memory only and will not be saved");
         EXPECT_EQ(folder.Entries(), entries);
     }
+}
+
+// One process per store: a second opening, here or in another process, leaves the file alone
+// until the first has let go, and a holder that dies lets go whatever way it dies.
+TEST_F(PrefsSqliteTest, AStoreOpenElsewhereIsLeftAlone) {
+    { SqlitePrefs(path_, log_).SetInt("coins", 4); }
+    const std::string bytes = ReadBytes(path_);
+    const std::string inUse = Line("is open in another process");
+    {
+        SqlitePrefs first(path_, log_);
+        SqlitePrefs second(path_, log_);
+        EXPECT_TRUE(first.persistent());
+        EXPECT_FALSE(second.persistent());
+        EXPECT_TRUE(second.inUseElsewhere());
+        EXPECT_EQ(second.saveProblem(), "is open in another process");
+        EXPECT_FALSE(second.HasKey("coins")) << "nothing of the file is read";
+        second.SetInt("coins", 99);
+        EXPECT_EQ(capture_.Count(inUse), 1);
+    }
+    EXPECT_EQ(ReadBytes(path_), bytes);
+
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        Log log;
+        SqlitePrefs held(path_, log);
+        char byte = held.persistent() ? 'y' : 'n';
+        if (write(fromChild[1], &byte, 1) != 1) _exit(3);
+        if (read(toChild[0], &byte, 1) < 0) _exit(4);  // until the parent has looked
+        CrashNow();
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    char opened = 0;
+    ASSERT_EQ(read(fromChild[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 'y');
+    {
+        SqlitePrefs meanwhile(path_, log_);
+        EXPECT_TRUE(meanwhile.inUseElsewhere());
+        EXPECT_EQ(capture_.Count(inUse), 2);
+    }
+    close(toChild[1]);
+    close(fromChild[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child status " << status;
+
+    SqlitePrefs after(path_, log_);
+    EXPECT_TRUE(after.persistent());
+    EXPECT_EQ(after.GetInt("coins"), 4);
+    EXPECT_EQ(capture_.lines().size(), 2u);
 }
 
 // Another program holding the file is no reason to call it damaged.

@@ -9,12 +9,8 @@ namespace {
 struct CountingPrefs : engine::MemoryPrefs {
     int flushes = 0;
     int ticks = 0;
-    double lastTick = 0;
     void Flush() override { ++flushes; }
-    void Tick(double realSeconds) override {
-        ++ticks;
-        lastTick = realSeconds;
-    }
+    void Tick() override { ++ticks; }
 };
 
 TEST(StoreFlush, EngineFlushesAtSceneLoadsPauseAndQuitAndTicksEveryFrame) {
@@ -26,10 +22,9 @@ TEST(StoreFlush, EngineFlushesAtSceneLoadsPauseAndQuitAndTicksEveryFrame) {
         engine.LoadScene(0);
         engine.Tick(0.5f);
         EXPECT_EQ(prefs.flushes, 1);
-        engine.time().timeScale = 0;  // the store's clock is real time, not game time
+        engine.time().timeScale = 0;  // a stopped game still gives the store its frames
         engine.Tick(0.25f);
         EXPECT_EQ(prefs.ticks, 2);
-        EXPECT_DOUBLE_EQ(prefs.lastTick, 0.75);
         engine.LoadScene("B");
         engine.Tick(0.25f);
         EXPECT_EQ(prefs.flushes, 2);

@@ -106,4 +106,48 @@ TEST_F(TransformTest, VersionCountsCodeMovesOfSelfAndAncestors) {
     ExpectNear(child.transform().position(), {4, 5, 6});
 }
 
+// The world pose recomputed up the parent chain, as an uncached read would.
+Vector3 ChainPosition(const engine::Transform& t);
+Quaternion ChainRotation(const engine::Transform& t) {
+    const engine::Transform* p = t.parent();
+    return p ? ChainRotation(*p) * t.localRotation() : t.localRotation();
+}
+Vector3 ChainPosition(const engine::Transform& t) {
+    const engine::Transform* p = t.parent();
+    return p ? ChainPosition(*p) + ChainRotation(*p) * t.localPosition() : t.localPosition();
+}
+
+// Kept world poses are exactly what the chain gives, whichever link changed and whatever was
+// read in between.
+TEST_F(TransformTest, KeptWorldPosesFollowEveryChangeUpTheChain) {
+    engine::Object& root = engine.CreateObject("root");
+    engine::Object& middle = engine.CreateObject("middle", &root);
+    engine::Object& leaf = engine.CreateObject("leaf", &middle);
+    engine::Object& other = engine.CreateObject("other");
+    middle.transform().SetLocalPosition({0, 1, 2});
+    middle.transform().SetLocalEulerAngles({10, 20, 30});
+    leaf.transform().SetLocalPosition({3, 0, -1});
+    other.transform().SetPosition({-5, 2, 7});
+    other.transform().SetEulerAngles({0, 45, 0});
+    auto expectFollows = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(leaf.transform().position(), ChainPosition(leaf.transform()));
+        EXPECT_EQ(leaf.transform().rotation(), ChainRotation(leaf.transform()));
+        EXPECT_EQ(middle.transform().position(), ChainPosition(middle.transform()));
+    };
+    expectFollows("set-up");
+    root.transform().SetPosition({1, 2, 3});
+    expectFollows("the root moved");
+    root.transform().Rotate({0, 30, 0});
+    (void)root.transform().position();  // the root is fresh again, the leaf not yet read
+    root.transform().Rotate({5, 0, 0});
+    expectFollows("the root turned twice");
+    middle.SetParent(&other, false);
+    expectFollows("the middle moved to another parent");
+    other.transform().SetWorldPoseFromPhysics({9, 9, 9}, Quaternion::Euler(0, 90, 0));
+    expectFollows("physics moved the new parent");
+    leaf.SetParent(nullptr);
+    expectFollows("the leaf went to the root, keeping its pose");
+}
+
 }  // namespace

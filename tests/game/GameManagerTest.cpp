@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "../engine/EngineFixture.h"
@@ -66,6 +67,35 @@ TEST_F(GameManagerTest, ActivatesOnlyTheChosenLevelAndBusOnItsSpawnPoint) {
     EXPECT_FALSE(Shown("LevelCompletePage"));
     EXPECT_FALSE(Shown("LevelFailPage"));
     EXPECT_FALSE(Shown("PreLfPage"));
+}
+
+// A level or bus index from an edited or older store picks the nearest level and bus rather than
+// reading past the scene's lists; the store keeps the value until the game writes it.
+TEST(GameManagerStoredChoice, OutOfRangeLevelAndBusAreClampedWithAWarning) {
+    const struct {
+        int level, bus, levelUsed, busUsed;
+    } cases[] = {
+        {10, 0, 9, 0},
+        {-1, 12, 0, 11},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ", " + std::to_string(c.bus));
+        LevelFixture f;
+        f.Build(c.level, c.bus);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(f.gm().Levels[i]->activeSelf(), i == c.levelUsed);
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(f.gm().buses[i]->activeSelf(), i == c.busUsed);
+        EXPECT_EQ(f.gm().myCar->transform().position(),
+                  f.gm().SpawnPoints[c.levelUsed]->transform().position());
+        EXPECT_EQ(f.logged.Count("Stored SelectLevel " + std::to_string(c.level) +
+                                 " is outside 0 to 9: using " + std::to_string(c.levelUsed)),
+                  c.level == c.levelUsed ? 0 : 1);
+        EXPECT_EQ(f.logged.Count("Stored SelectBus " + std::to_string(c.bus) +
+                                 " is outside 0 to 11: using " + std::to_string(c.busUsed)),
+                  c.bus == c.busUsed ? 0 : 1);
+        EXPECT_EQ(f.prefs.GetInt(game::keys::SelectLevel), c.level);
+        EXPECT_EQ(f.prefs.GetInt(game::keys::SelectBus), c.bus);
+    }
 }
 
 TEST(GameManagerTimeLimits, EveryLevelStartsWithItsLimitOnTheTimer) {

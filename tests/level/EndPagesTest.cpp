@@ -40,6 +40,12 @@ TEST(LevelCompleteBooking, RewardAndUnlockByLevelAndProgress) {
         {9, 9, 0, 720, 10, "720"},   // the last level
         {3, 2, 0, 720, 3, "720"},    // above the stored value still adds only one
         {1, 1, std::numeric_limits<int>::max() - 100, std::numeric_limits<int>::max(), 2, "720"},
+        // From an edited or older store: a negative balance counts as none, an unlock past the
+        // last level is left alone, and a negative one opens the first.
+        {0, 0, -500, 350, 1, "350"},
+        {3, 3, std::numeric_limits<int>::min(), 720, 4, "720"},
+        {9, std::numeric_limits<int>::max(), 0, 720, std::numeric_limits<int>::max(), "720"},
+        {0, -1, 0, 350, 1, "350"},
     };
     for (const auto& c : cases) {
         leveltest::LevelFixture f;
@@ -84,11 +90,13 @@ TEST_F(EndPagesTest, NextAndRetryLeaveForTheLevelSelectionHomeForTheMainPage) {
         SCOPED_TRACE(c.button);
         prefs.SetInt(game::keys::Lc, 0);
         Open();
-        if (std::string(c.page) == "PausePage")
+        if (std::string(c.page) == "PausePage") {
             Click("PauseBtn");
-        else
+        } else {
             Named(c.page).SetActive(true);
-        Frames(1);
+            Frames(1);
+            engine.time().timeScale = 0;  // frozen, as a full-screen ad or a pause can leave it
+        }
         Click(c.button);
         EXPECT_EQ(prefs.GetInt(game::keys::Lc), c.lc);
         EXPECT_EQ(engine.time().timeScale, 1);
@@ -123,6 +131,7 @@ TEST_F(EndPagesTest, PagesWithoutAnAdManagerStillWork) {
     Open(1);
     Named("LevelFailPage").SetActive(true);
     Frames(1);
+    Open(1);
     gm().ShowLevelComplete();
     Frames(1);
     EXPECT_EQ(prefs.GetInt(TotalCoins), 720);

@@ -22,10 +22,14 @@ struct MenuFixture : enginetest::EngineFixture {
     }
     ~MenuFixture() { engine::AudioListener::volume = 1; }
 
-    // Opens the menu and runs its first frame.
-    void Open() {
+    // Opens the menu and runs its first frame; on the first run the player accepts the consent
+    // page, which covers the menu until then, unless `acceptTerms` is false.
+    void Open(bool acceptTerms = true) {
         engine.LoadScene("Menu");
         engine.Tick(1.0f / 60);
+        if (acceptTerms && Shown("AcceptPage")) {
+            ASSERT_TRUE(Click("AcceptBtn"));
+        }
     }
     game::menumanager& menu() { return *engine.FindObjectOfType<game::menumanager>(); }
     bool Shown(const std::string& name) const { return engine.Find(name) != nullptr; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ std::vector<int> ShippedPrices() {
 struct MenuTest : menutest::MenuFixture, ::testing::Test {};
 
 TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPageOnce) {
-    Open();
+    Open(false);
     EXPECT_EQ(TextOf("TotalCash"), "0");
     // The locks sit inside the hidden level selection page: their own flags tell.
     for (int i = 1; i <= 10; ++i)
@@ -32,6 +33,9 @@ TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPag
     EXPECT_TRUE(Shown("MainPage"));
     EXPECT_EQ(prefs.GetInt(keys::FirstRun), 3);
     EXPECT_EQ(prefs.GetInt(keys::BusStatus(0)), 1);
+    // The consent page covers the menu until it is closed.
+    EXPECT_FALSE(Click("PlayBtn"));
+    ASSERT_TRUE(Click("AcceptBtn"));
 
     OpenGarage();
     EXPECT_EQ(ShownBus(), 1);
@@ -146,14 +150,48 @@ TEST_F(MenuTest, LastBusKeyAndPlayHandOverTheChosenBus) {
     EXPECT_TRUE(Shown("SelBtn"));
 }
 
-TEST_F(MenuTest, StoredBusOutsideTheGarageShowsTheFirstBus) {
-    for (int stored : {12, -1, 500}) {
+// An edited or older store cannot make the menu read past its lists or open fewer levels than
+// the first: each value is clamped, said once at the menu's opening, and left in the store.
+TEST_F(MenuTest, StoredBusOutsideTheGarageShowsTheNearestBus) {
+    const struct { int stored, shown; } cases[] = {{12, 12}, {-1, 1}, {500, 12}};
+    for (const auto& c : cases) {
         menutest::MenuFixture f;
-        f.prefs.SetInt(keys::SelectBus, stored);
+        f.prefs.SetInt(keys::SelectBus, c.stored);
         f.Open();
         f.OpenGarage();
-        EXPECT_EQ(f.menu().busSelector, 0) << stored;
-        EXPECT_EQ(f.ShownBus(), 1) << stored;
+        EXPECT_EQ(f.ShownBus(), c.shown) << c.stored;
+        EXPECT_EQ(f.logged.Count("Stored SelectBus " + std::to_string(c.stored) +
+                                 " is outside 0 to 11: using " + std::to_string(c.shown - 1)),
+                  1);
+        EXPECT_EQ(f.prefs.GetInt(keys::SelectBus), c.stored);
+    }
+}
+
+TEST_F(MenuTest, StoredProgressOutOfRangeIsClamped) {
+    const struct {
+        int unlocked, coins;
+        int openLevels;  // lock icons hidden
+        const char* balance;
+    } cases[] = {{-1, -50, 1, "0"}, {std::numeric_limits<int>::max(), 40, 10, "40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unlocked);
+        menutest::MenuFixture f;
+        f.prefs.SetInt(keys::UnlockLevels, c.unlocked);
+        f.prefs.SetInt(keys::TotalCoins, c.coins);
+        f.Open();
+        EXPECT_EQ(f.TextOf("TotalCash"), c.balance);
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_EQ(f.engine.FindIncludingInactive("Lock" + std::to_string(i))->activeSelf(),
+                      i > c.openLevels)
+                << i;
+        ASSERT_TRUE(f.Click("PlayBtn"));
+        ASSERT_TRUE(f.Click("LevelBtn" + std::to_string(c.openLevels)));
+        EXPECT_TRUE(f.Shown("UpgradePage")) << "the highest open level is refused";
+        ASSERT_TRUE(f.Click("NextBtn"));
+        ASSERT_TRUE(f.Click("CostBtn"));
+        EXPECT_EQ(f.prefs.GetInt(keys::BusStatus(1)), 0) << "a bus bought without coins";
+        EXPECT_EQ(f.prefs.GetInt(keys::UnlockLevels), c.unlocked);
+        EXPECT_EQ(f.prefs.GetInt(keys::TotalCoins), c.coins);
     }
 }
 
@@ -205,18 +243,19 @@ TEST_F(MenuTest, StoredSoundIsNotAppliedAtLaunchAndOddValuesAreLeftAlone) {
 }
 
 TEST_F(MenuTest, StoreLinksAndPolicyPagesOpenTheirSettings) {
-    Open();
+    Open(false);
     const game::MenuSettings settings;
-    ASSERT_TRUE(Click("RateBtn"));
-    ASSERT_TRUE(Click("MoreGamesBtn"));
+    EXPECT_FALSE(Click("RateBtn"));  // under the consent page
     ASSERT_TRUE(Click("TermsBtn"));
     ASSERT_TRUE(Click("PrivacyBtn"));
-    EXPECT_EQ(engine.services().openedUrls(),
-              (std::vector<std::string>{settings.RateUrl, settings.MoreGamesUrl,
-                                        settings.TermsOfUseUrl, settings.PrivacyPolicyUrl}));
     EXPECT_TRUE(Shown("AcceptPage"));  // the policy buttons leave it open
     ASSERT_TRUE(Click("AcceptBtn"));
     EXPECT_FALSE(Shown("AcceptPage"));
+    ASSERT_TRUE(Click("RateBtn"));
+    ASSERT_TRUE(Click("MoreGamesBtn"));
+    EXPECT_EQ(engine.services().openedUrls(),
+              (std::vector<std::string>{settings.TermsOfUseUrl, settings.PrivacyPolicyUrl,
+                                        settings.RateUrl, settings.MoreGamesUrl}));
 }
 
 TEST(MenuPrices, TheGarageSellsAtTheBusFilesPrices) {

@@ -246,6 +246,10 @@ struct RewardFixture : TemplateFixture {
         return engine.Find("CoinsTxt")->GetComponent<engine::Text>()->text;
     }
     static constexpr const char* kPaid = "------ Menu Watched video successfully";
+    // A show request is not taken while an ad is on screen.
+    void UntilNoAd() {
+        while (adnet::Networks::Of(engine).adsOnScreen() > 0) Frames(1);
+    }
 };
 
 struct TemplateRewardTest : RewardFixture, ::testing::Test {
@@ -266,6 +270,7 @@ TEST_F(TemplateRewardTest, AWatchedVideoPaysAThousandOverTheDefaultHundred) {
 TEST_F(TemplateRewardTest, TheOneCallbackPaysAgainOnEveryLaterWatchedVideo) {
     prefs.SetInt("MyAdCoins", 40);
     for (const int expected : {1040, 2040}) {
+        UntilNoAd();
         game::MenuSample::Instance->GetReward();
         ASSERT_TRUE(game::AdManager::Instance->RewardSuccessEvent);
         game::AdManager::Instance->VideoWatchedSuccessfully(true);
@@ -311,6 +316,7 @@ TEST_F(TemplateRewardTest, CoinsStopAtTheLargestCount) {
                                        {INT_MAX, INT_MAX},
                                        {-5000, -4000}}) {
         prefs.SetInt("MyAdCoins", stored);
+        UntilNoAd();
         game::MenuSample::Instance->GetReward();
         game::AdManager::Instance->VideoWatchedSuccessfully(true);
         EXPECT_EQ(prefs.GetInt("MyAdCoins"), paid) << stored;
@@ -335,7 +341,13 @@ TEST_F(TemplatePagesTest, EachTestButtonLogsItsNameWhereItHasOneThenCallsTheCont
         {"ShowIronsourceInterstitialBtn", "", "------- Show IronSource Interstitial is Available="},
         {"ShowIronsourceRewardedBtn", "", "--------- ShowIronSourceRewarded video is available="},
     };
+    adnet::Networks& networks = adnet::Networks::Of(engine);
+    // An ad a button put on screen takes the clicks until it closes.
+    const auto untilNoAd = [&] {
+        while (networks.adsOnScreen() > 0) Frames(1);
+    };
     for (const auto& c : cases) {
+        untilNoAd();
         const std::size_t mark = Mark();
         game::MenuSample::Instance->gameObject()
             .FindChild(c.button)
@@ -348,10 +360,9 @@ TEST_F(TemplatePagesTest, EachTestButtonLogsItsNameWhereItHasOneThenCallsTheCont
             EXPECT_EQ(lines[0], c.ownLine);
         }
         EXPECT_TRUE(lines[own].starts_with(c.controller)) << c.button << ": " << lines[own];
-        RunFor(2);  // let any ad that went on screen close
     }
+    untilNoAd();
 
-    adnet::Networks& networks = adnet::Networks::Of(engine);
     const int validations = networks.counts(adnet::Network::IronSource).validations;
     Click("ValidateIronsourceBtn");
     EXPECT_EQ(networks.counts(adnet::Network::IronSource).validations, validations + 1);

@@ -35,6 +35,7 @@ refused "$scratch/bad/level03.json: /decks/0/surface:" play --courses "$scratch/
 
 # A working copy plays, from any working directory, with its own garage prices.
 cat > "$scratch/garage.script" <<'SCRIPT'
+pref set FirstRun int 3
 wait 3.1
 click PlayBtn
 click LevelBtn1

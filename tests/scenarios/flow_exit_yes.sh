@@ -6,6 +6,7 @@ busgame="$1"
 store="$2/exit_yes.db"
 rm -f "$store" "$store-wal" "$store-shm"
 cat > "$2/exit.script" <<'SCRIPT'
+pref set FirstRun int 3
 wait 3.1
 pref set Total_Coins int 42
 key down Escape

@@ -211,3 +211,52 @@ TEST_F(AudioTest, BrakeNoiseIsSilentOnAStandingWheel) {
 }
 
 }  // namespace vehicletest
+
+namespace vehicletest {
+
+// A bus dropped onto the road: a landing from height plays the crash sound, the louder the
+// faster it fell; settling onto the wheels from a few centimetres, or being held up and put
+// down again, plays nothing.
+TEST_F(DriveTest, ALandingFromHeightPlaysTheCrashSoundByItsSpeed) {
+    struct Case {
+        float height;  // m above the road
+        bool heard;
+    };
+    float lastVolume = 0;
+    for (const Case c : {Case{0.1f, false}, Case{0.8f, true}, Case{2.5f, true}, Case{6, true}}) {
+        Load([this, c](engine::Engine& e) {
+            game::BuildDeck(e);
+            car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop + c.height, 0}));
+        });
+        float volume = -1;
+        for (int i = 0; i < 150 && volume < 0; ++i) {
+            Steps(1);
+            if (car->crashSound) volume = car->crashSound->volume;
+        }
+        if (!c.heard) {
+            EXPECT_LT(volume, 0) << c.height << " m";
+            continue;
+        }
+        EXPECT_GT(volume, lastVolume) << c.height << " m";
+        EXPECT_LE(volume, settings().maxCrashSoundVolume) << c.height << " m";
+        lastVolume = volume;
+    }
+    EXPECT_EQ(lastVolume, settings().maxCrashSoundVolume);  // 6 m: 10.8 m/s, past the full speed
+}
+
+TEST_F(DriveTest, ABodyHeldUpAndPutDownLandsSilently) {
+    Load([this](engine::Engine& e) {
+        game::BuildDeck(e);
+        car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop + 8, 0}));
+    });
+    Seconds(0.8f);  // falling at about 8 m/s
+    ASSERT_GT(car->landingFallSpeed, 6);
+    car->rigid->isKinematic = true;  // a put-back on a checkpoint
+    car->transform().SetPosition({0, kDeckTop, 0});
+    Seconds(1);
+    car->rigid->isKinematic = false;
+    Seconds(1);
+    EXPECT_FALSE(car->crashSound);
+}
+
+}  // namespace vehicletest

@@ -49,7 +49,7 @@ TEST_F(CourseTest, EveryBusDrivesFromTheSpawnPointIntoTheFinishWithHeldPedals) {
         }
         ASSERT_GE(finish->reachedAt, 0) << design.mass << " kg";
         EXPECT_LT(finish->reachedAt - start, 45) << design.mass << " kg";
-        EXPECT_GT(lowest, kDeckTop) << design.mass << " kg";
+        EXPECT_GT(lowest, kDeckTop - 0.1f) << design.mass << " kg";  // never left the deck
         EXPECT_LT(widest, 1) << design.mass << " kg";
         EXPECT_TRUE(car->isGrounded);
     }

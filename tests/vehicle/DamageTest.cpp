@@ -94,6 +94,10 @@ TEST_F(DamageTest, SetUpCollectsTheBodyMeshTheSparklePoolAndTheUndamagedShape) {
     EXPECT_EQ(static_cast<int>((*car->originalMeshData)[0].meshVerts.size()),
               filter().sharedMesh->vertexCount());
     EXPECT_EQ(Dent(), 0);
+    // Undented, the bus shows the shared body mesh and keeps that as its undamaged shape.
+    EXPECT_FALSE(filter().hasOwnMesh());
+    EXPECT_EQ((*car->originalMeshData)[0].meshVerts.view().data(),
+              filter().sharedMesh->vertexView().data());
 
     ASSERT_EQ(static_cast<int>(car->contactSparkeList.size()), car->maximumContactSparkle);
     for (const auto& sparkle : car->contactSparkeList) {
@@ -354,7 +358,7 @@ TEST_F(DamageTest, EachBusDentsItsOwnCopyOfTheSharedBodyMesh) {
 class DeformTest : public DamageTest {
 protected:
     engine::Mesh mesh;
-    std::vector<Vector3> original;
+    engine::VertexArray original;
     engine::Object* holder = nullptr;
 
     void Make(std::vector<Vector3> vertices) {
@@ -362,7 +366,7 @@ protected:
         holder = &engine.CreateObject("Holder");
         mesh = engine::Mesh{};
         mesh.SetVertices(vertices);
-        original = vertices;
+        original = mesh.vertexArray();
         car->localVector = {0, 0, -1};
         car->randomizeVertices = 0;
         car->maximumDamage = 0;

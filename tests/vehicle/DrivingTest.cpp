@@ -56,8 +56,8 @@ TEST_F(DrivingTest, ABusShiftsUpAtItsOwnShiftSpeedAndEngineSpeed) {
     ASSERT_GT(shift.at, 0);
     EXPECT_LT(shift.movedAfter, 1);
     EXPECT_GE(shift.speed, 11);
-    EXPECT_GE(shift.rpm, 1900);
-    EXPECT_TRUE(shift.speedBefore < 11 || shift.rpmBefore < 1900);
+    EXPECT_GE(shift.rpm, car->gearShiftUpRPM);
+    EXPECT_TRUE(shift.speedBefore < 11 || shift.rpmBefore < car->gearShiftUpRPM);
     EXPECT_LT(shift.speed, 20);
 }
 
@@ -79,6 +79,55 @@ TEST_F(DrivingTest, EveryBusReaches50In6To12SecondsAndStopsFromItWithin25Metres)
         EXPECT_LT(position().z - from, 25) << mass << " kg";
         EXPECT_GT(position().z - from, 10) << mass << " kg";  // a bus, not a wall
         EXPECT_TRUE(car->isGrounded);
+    }
+}
+
+// At a light throttle the automatic clutch closes once the bus rolls, as it does at full
+// throttle, so a gentle start gets going rather than slipping the clutch for ever.
+TEST_F(DrivingTest, ALightThrottlePullsABusAwayWithTheClutchClosed) {
+    for (const float throttle : {0.15f, 0.3f}) {
+        kit::InputSource::Instance().ReleaseScripted();
+        LoadBus();
+        Hold(ScriptedAxis::Throttle, throttle);
+        Seconds(20);
+        EXPECT_LT(car->clutchInput, 0.05f) << throttle;
+        EXPECT_GT(car->speed, 100 * throttle) << throttle;
+    }
+}
+
+// Held at the brake pedal from a standstill, reverse engages and backs the vehicle away up to
+// its own reverse speed and no faster, however long the pedal is held; the clutch engages in
+// reverse as it does in first gear.
+TEST_F(DrivingTest, ReverseBacksAwayNoFasterThanTheReverseSpeed) {
+    struct Case {
+        const char* what;
+        float reverseSpeed;  // km/h
+        bool bus;
+    };
+    game::DeckSpec deck;
+    deck.length = 1000;
+    for (const Case c :
+         {Case{"bus", 16, true}, Case{"slow bus", 8, true}, Case{"default car", 20, false}}) {
+        kit::InputSource::Instance().ReleaseScripted();
+        if (c.bus) {
+            game::BusSpec design;
+            design.reverseSpeed = c.reverseSpeed;
+            LoadBus(design, deck, 300);
+        } else {
+            LoadCar({}, deck);
+        }
+        ASSERT_EQ(car->reverseSpeed, c.reverseSpeed) << c.what;
+        Hold(ScriptedAxis::Brake, 1);
+        float fastest = 0;
+        for (int i = 0; i * kStep < 40; ++i) {
+            Steps(1);
+            fastest = std::max(fastest, -forwardSpeed() * 3.6f);
+        }
+        EXPECT_EQ(car->direction, -1) << c.what;
+        EXPECT_LE(fastest, c.reverseSpeed * 1.03f + 0.3f) << c.what;
+        EXPECT_GE(fastest, c.reverseSpeed * 0.9f) << c.what;
+        EXPECT_LT(car->clutchInput, 0.05f) << c.what;
+        EXPECT_EQ(car->WheelStatus().maxspeed, c.reverseSpeed) << c.what;
     }
 }
 
@@ -165,6 +214,24 @@ TEST_F(DrivingTest, ABusWithItsHandbrakeOnStandsStillOnA10PercentSlope) {
     EXPECT_LT(position().z, parked.z - 1);
 }
 
+// The bus's root stands on the road: put on a road point at rest, it sits on its wheels at
+// their rest compression at once rather than popping up out of the deck.
+TEST_F(DrivingTest, ABusPutOnTheRoadStandsStillOnItsWheels) {
+    LoadBus();
+    float fastest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        fastest = std::max(fastest, std::fabs(body().velocity().y));
+    }
+    EXPECT_LT(fastest, 0.05f);
+    EXPECT_NEAR(position().y, kDeckTop, 0.02f);
+    for (const kit::WheelComponent* w : car->allWheelColliders) {
+        const engine::WheelCollider& wheel = w->wheelCollider();
+        EXPECT_TRUE(wheel.isGrounded());
+        EXPECT_NEAR(wheel.compression(), wheel.targetPosition * wheel.suspensionDistance, 0.01f);
+    }
+}
+
 TEST_F(DrivingTest, ABusDroppedFrom2MetresLandsWithoutBouncingOff) {
     Load([this](engine::Engine& e) {
         game::BuildDeck(e);
@@ -180,7 +247,7 @@ TEST_F(DrivingTest, ABusDroppedFrom2MetresLandsWithoutBouncingOff) {
             if (!w->wheelCollider().isGrounded()) leftTheGround = true;
     }
     EXPECT_FALSE(leftTheGround);
-    const float rest = kDeckTop + game::BusSpec{}.rideHeight;
+    const float rest = kDeckTop;  // the bus root stands on the road
     EXPECT_LT(highest, rest + 0.05f);
     EXPECT_NEAR(position().y, rest, 0.01f);
     EXPECT_LT(body().velocity().magnitude(), 0.01f);

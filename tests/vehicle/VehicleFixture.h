@@ -24,17 +24,17 @@ namespace vehicletest {
 inline constexpr float kDeckTop = 10;
 inline constexpr float kStep = 0.02f;  // one physics step per frame
 
-// A bus root as the level scenes make it: a Rigidbody and the body's box collider, its bottom at
-// the root's origin, on a child tagged "Player"; standing on the road at `road`.
+// A bus root as the level scenes make it: a Rigidbody and the body's box collider, its bottom
+// rideHeight above the root's origin, on a child tagged "Player"; standing on the road at `road`.
 inline engine::Object& NewBusRoot(engine::Engine& e, engine::Vector3 road) {
     engine::Object& root = e.CreateObject("Bus");
     root.SetTag("MyPlayer");
-    root.transform().SetPosition(road + engine::Vector3{0, game::BusSpec{}.rideHeight, 0});
+    root.transform().SetPosition(road);
     root.AddComponent<engine::Rigidbody>();
     engine::Object& body = e.CreateObject("Body", &root);
     body.SetTag("Player");
     auto& box = body.AddComponent<engine::BoxCollider>();
-    box.center = {0, 1.6f, 0};
+    box.center = {0, game::BusSpec{}.rideHeight + 1.6f, 0};
     box.size = {2.55f, 3.2f, 12};
     return root;
 }

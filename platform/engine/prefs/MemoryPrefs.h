@@ -11,7 +11,7 @@ namespace engine {
 // A preference store that lives and dies with the object; Flush and Tick have nothing to do.
 // Tests and tools that must not touch the player's file use it.
 class MemoryPrefs : public Prefs {
-  public:
+public:
     int GetInt(std::string_view key, int defaultValue = 0) const override;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
@@ -22,9 +22,9 @@ class MemoryPrefs : public Prefs {
     void SetString(std::string_view key, std::string_view value) override;
 
     void Flush() override {}
-    void Tick(double /*realSeconds*/) override {}
+    void Tick() override {}
 
-  private:
+private:
     PrefsValues values_;
 };
 

@@ -10,7 +10,7 @@ namespace engine {
 // for an absent key. Writes are visible to every later read at once; persisting them is the
 // implementation's business (see Flush and Tick).
 class Prefs {
-  public:
+public:
     virtual ~Prefs() = default;
 
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
@@ -25,9 +25,9 @@ class Prefs {
 
     // Writes every changed key to permanent storage now (scene loads, pause, quit).
     virtual void Flush() = 0;
-    // Called once a frame with the real (unscaled) seconds since start; flushes at most once a
-    // second when something changed.
-    virtual void Tick(double realSeconds) = 0;
+    // Called once a frame; flushes when something changed, at most once a second of real (wall
+    // clock) time, however fast or slow the game's own time runs.
+    virtual void Tick() = 0;
 };
 
 }  // namespace engine

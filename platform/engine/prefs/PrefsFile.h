@@ -21,7 +21,7 @@ namespace engine {
 // (an INTEGER value), 1 for float (a REAL value; NULL stands for NaN, which SQLite cannot store)
 // and 2 for string (a TEXT value); application_id 0x42555350 ("BUSP"), user_version 1.
 class PrefsFile {
-  public:
+public:
     enum class OpenStatus {
         Ok,
         // The file is not a store: not SQLite, another program's database, damaged or truncated.
@@ -46,7 +46,7 @@ class PrefsFile {
     // problem says why.
     bool Write(const KeySet& keys, const PrefsValues& values, std::string& problem);
 
-  private:
+private:
     struct DbCloser {
         void operator()(sqlite3* db) const;
     };

@@ -14,7 +14,7 @@ using PrefValue = std::variant<int, float, std::string>;
 
 // The key to value map behind every Prefs implementation, with the read-with-default rules.
 class PrefsValues {
-  public:
+public:
     using Map = std::map<std::string, PrefValue, std::less<>>;
 
     // Returns the stored value when the key holds a T, else the default.
@@ -34,7 +34,7 @@ class PrefsValues {
     const Map& map() const { return map_; }
     void Clear() { map_.clear(); }
 
-  private:
+private:
     Map map_;
 };
 

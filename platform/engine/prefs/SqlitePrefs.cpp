@@ -40,6 +40,14 @@ std::string Timestamp(std::chrono::system_clock::time_point now) {
     return text;
 }
 
+// A folder, a device (/dev/null would take every write and keep none) or a pipe is no place
+// for a store, nor the game's to move aside or to put companion files beside.
+bool ExistsAsOtherThanFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
 bool NameIsFree(const std::string& path) {
     if (Exists(path)) return false;
     for (const char* suffix : kCompanionSuffixes) {
@@ -69,8 +77,13 @@ std::chrono::system_clock::time_point SqlitePrefs::SystemNow() {
     return std::chrono::system_clock::now();
 }
 
-SqlitePrefs::SqlitePrefs(std::string path, Log& log, WallClock clock)
-    : path_(std::move(path)), log_(log) {
+double SqlitePrefs::SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SqlitePrefs::SqlitePrefs(std::string path, Log& log, WallClock clock, FlushClock flushClock)
+    : path_(std::move(path)), log_(log), flushClock_(std::move(flushClock)) {
     assert(!path_.empty() && "SqlitePrefs needs a file path");
     Open(clock);
 }
@@ -83,6 +96,15 @@ void SqlitePrefs::Open(WallClock clock) {
     std::string problem;
     if (!CreateFolderFor(path_, problem)) {
         return KeepInMemory("cannot be created, its folder cannot be made (" + problem + ")");
+    }
+    if (ExistsAsOtherThanFile(path_)) return KeepInMemory("is not a regular file");
+    lock_.emplace(path_);
+    if (lock_->status() == StoreLock::Status::InUse) {
+        return KeepInMemory("is open in another process");
+    }
+    if (lock_->status() == StoreLock::Status::Unavailable) {
+        log_.Warning("Preference store " + path_ + " cannot be locked (" + lock_->problem() +
+                     "): another process could open it at the same time");
     }
     const std::vector<std::string> companions = ExistingCompanions(path_);
     PrefsFile::OpenResult opened = PrefsFile::Open(path_, values_);
@@ -121,9 +143,15 @@ bool SqlitePrefs::MoveAside(const std::vector<std::string>& companions,
     return !error;
 }
 
-void SqlitePrefs::KeepInMemory(std::string_view problem) {
-    log_.Error("Preference store " + path_ + " " + std::string(problem) +
+void SqlitePrefs::KeepInMemory(std::string problem) {
+    inMemoryProblem_ = std::move(problem);
+    log_.Error("Preference store " + path_ + " " + inMemoryProblem_ +
                ": preferences are kept in memory only and will not be saved");
+}
+
+std::string SqlitePrefs::saveProblem() const {
+    if (!file_) return inMemoryProblem_;
+    return flushProblem_.empty() ? std::string() : "could not save changes (" + flushProblem_ + ")";
 }
 
 int SqlitePrefs::GetInt(std::string_view key, int defaultValue) const {
@@ -161,26 +189,26 @@ void SqlitePrefs::Set(std::string_view key, PrefValue value) {
 
 void SqlitePrefs::Flush() {
     if (!file_ || changed_.empty()) return;
-    lastFlushSeconds_ = lastTickSeconds_;
+    lastFlushSeconds_ = flushClock_();
     std::string problem;
     if (!file_->Write(changed_, values_, problem)) {
         // Logged once: Tick retries every second and the log would fill up.
-        if (!flushFailing_) {
+        if (flushProblem_.empty()) {
             log_.Error("Preference store " + path_ + " could not save changes (" + problem +
                        "): keeping them to try again");
         }
-        flushFailing_ = true;
+        flushProblem_ = problem.empty() ? "unknown error" : problem;
         return;
     }
     changed_.clear();
-    if (flushFailing_) log_.Info("Preference store " + path_ + " saved its changes again");
-    flushFailing_ = false;
+    if (!flushProblem_.empty()) log_.Info("Preference store " + path_ + " saved its changes again");
+    flushProblem_.clear();
 }
 
-void SqlitePrefs::Tick(double realSeconds) {
-    assert(realSeconds >= lastTickSeconds_ && "Tick time must not go backwards");
-    lastTickSeconds_ = realSeconds;
-    if (!changed_.empty() && realSeconds - lastFlushSeconds_ >= 1.0) Flush();
+// The clock is read only when there is something to write, which keeps the frames that change
+// nothing free of it.
+void SqlitePrefs::Tick() {
+    if (!changed_.empty() && flushClock_() - lastFlushSeconds_ >= 1.0) Flush();
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/PrefsValues.h"
+#include "engine/prefs/StoreLock.h"
 
 namespace engine {
 
@@ -22,24 +25,34 @@ namespace engine {
 // written set of values or a damaged file.
 //
 // Opening, in order:
-// - the folder of the path is created when missing;
+// - the folder of the path is created when missing; a path that names something other than a
+//   file (a folder, a device, a pipe) is never opened;
+// - the store is locked for this object's life (StoreLock). When another process holds it, the
+//   file is not touched at all and inUseElsewhere() is true: two processes on one file would
+//   overwrite each other's progress;
 // - a file that is not a readable store (not SQLite, another program's database, damaged pages,
 //   truncated) is renamed to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" in the same folder (with -1,
 //   -2... appended when taken) together with the -wal/-shm/-journal companions it had, an error
 //   line names both paths, and a new empty store is created at the path. Such a file is never
 //   overwritten or deleted;
-// - when the store still cannot be opened (no permission, path is a folder, locked by another
-//   program, disk full...) an error line says so and the object keeps working in memory only:
-//   reads and writes behave as usual, Flush() and Tick() write nothing, persistent() is false.
+// - when the store cannot be opened (not a file, open in another process, no permission, locked
+//   by another program, disk full...) an error line says so and the object keeps working in
+//   memory only: reads and writes behave as usual, Flush() and Tick() write nothing,
+//   persistent() is false and saveProblem() says why.
 //
 // Not thread-safe: the main thread owns it.
 class SqlitePrefs : public Prefs {
-  public:
+public:
     // Names moved-aside files; tests pass a fixed time.
     using WallClock = std::chrono::system_clock::time_point (*)();
     static std::chrono::system_clock::time_point SystemNow();
+    // Spaces out the flushes of Tick(): seconds on a clock that never goes backwards (real time,
+    // whatever the game's own clock does); tests pass one they move by hand.
+    using FlushClock = std::function<double()>;
+    static double SteadySeconds();
 
-    SqlitePrefs(std::string path, Log& log, WallClock clock = &SystemNow);
+    SqlitePrefs(std::string path, Log& log, WallClock clock = &SystemNow,
+                FlushClock flushClock = &SteadySeconds);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -53,32 +66,39 @@ class SqlitePrefs : public Prefs {
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
 
-    // Writes every changed key in one transaction. When that fails (file locked, disk full) an
-    // error line is logged once and the keys stay changed, so the next flush tries again.
+    // Writes every changed key in one transaction. When that fails (file locked, read-only, disk
+    // full) an error line is logged once and the keys stay changed, so the next flush tries again.
     void Flush() override;
-    // Flushes when something changed and a second has passed since the last flush (any flush
-    // counts, timed at the latest Tick). realSeconds must not go backwards.
-    void Tick(double realSeconds) override;
+    // Flushes when something changed and a second of the flush clock has passed since the last
+    // flush (any flush counts).
+    void Tick() override;
 
     // False when the store runs in memory only (see above).
     bool persistent() const { return file_ != nullptr; }
+    bool inUseElsewhere() const { return lock_ && lock_->status() == StoreLock::Status::InUse; }
+    // Why changes are not reaching the file, worded to follow "Preference store PATH ": the
+    // reason the store runs in memory only, or the failure of the latest flush. Empty while
+    // every flush succeeds.
+    std::string saveProblem() const;
     const std::string& path() const { return path_; }
 
-  private:
+private:
     void Open(WallClock clock);
     bool MoveAside(const std::vector<std::string>& companions,
                    std::chrono::system_clock::time_point now, std::string& movedPath,
                    std::string& problem) const;
-    void KeepInMemory(std::string_view problem);
+    void KeepInMemory(std::string problem);
     void Set(std::string_view key, PrefValue value);
 
     std::string path_;
     Log& log_;
+    FlushClock flushClock_;
     PrefsValues values_;
     PrefsFile::KeySet changed_;
-    std::unique_ptr<PrefsFile> file_;
-    bool flushFailing_ = false;
-    double lastTickSeconds_ = 0.0;
+    std::optional<StoreLock> lock_;    // taken once the folder exists
+    std::unique_ptr<PrefsFile> file_;  // closed before the lock goes
+    std::string inMemoryProblem_;
+    std::string flushProblem_;  // of the latest flush, empty when it succeeded
     double lastFlushSeconds_ = -std::numeric_limits<double>::infinity();
 };
 

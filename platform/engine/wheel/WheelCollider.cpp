@@ -83,8 +83,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     const Transform& t = transform();
     const Vector3 up = t.up();
     position = t.TransformPoint(center) - up * (suspensionDistance - compression_);
-    rotation = t.rotation() * Quaternion::AngleAxis(steerAngle, Vector3::up()) *
-               Quaternion::AngleAxis(spinAngle_, Vector3::right());
+    rotation = t.rotation() * SteerTurn() * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Component.h"
@@ -23,6 +24,21 @@ struct WheelFrictionCurve {
     float asymptoteValue = 0.5f;
     float stiffness = 1.0f;            // scales the whole curve
     float Evaluate(float slip) const;  // for |slip|, sign kept
+};
+
+// A curve as a step evaluates it many times: its points taken once, with the spans kept
+// positive so that a hand-edited curve cannot divide by 0.
+class FrictionShape {
+public:
+    FrictionShape() = default;
+    explicit FrictionShape(const WheelFrictionCurve& curve);
+    float Evaluate(float slip) const;  // as WheelFrictionCurve::Evaluate
+    float Slope(float slip) const;     // d Evaluate / d |slip|, for the linearised spin update
+    float Peak() const;                // the highest value anywhere on the curve
+
+private:
+    float extremumSlip_ = 1, extremumValue_ = 0, asymptoteSlip_ = 2, asymptoteValue_ = 0;
+    float stiffness_ = 0;
 };
 
 // The last ground contact of a wheel.
@@ -140,6 +156,23 @@ private:
         Rigidbody* ground = nullptr;
     };
 
+    // What every sub-step of one step uses and none of them changes; set by PrepareStep.
+    struct StepConstants {
+        FrictionShape forward, sideways;
+        float forwardPeak = 0, sidewaysPeak = 0;  // the curves' peaks
+        float h = 0;                              // s, the sub-step's length
+        float heldInertia = 0;  // kg m^2/s: the spin inertia over the sub-step's length
+        float damping = 0;      // N m s, the spin damping, >= 0
+        float brake = 0;        // N m, the brake torque, >= 0
+        float slipFloor = 0;    // m/s, see WheelHit::forwardSlip
+        float restingLoad = 0;  // N: the sprung weight and the spring at this step's compression
+    };
+    // The tyre at the wheel's spin as a sub-step begins, per unit of load and grip.
+    struct TyreAtSpin {
+        float pull = 0;   // the forward curve's value
+        float slope = 0;  // its slope, >= 0
+    };
+
     // The low-speed hold's impulses (N s) and their limits, for one step.
     struct Hold {
         float limitForward = 0, limitSideways = 0;  // each row alone
@@ -158,8 +191,8 @@ private:
     // Per-step work, called by the group in this order. gravityDrift is the velocity that
     // gravity adds before the time in question, since Bullet applies it only after this.
     void FindGround(PhysicsWorld& physics, const Rigidbody& body);
-    void PrepareStep(const Rigidbody& body, float sprungMass);
-    void MeasureSubStep(const Rigidbody& body, float h, Vector3 gravityDrift, float gravity);
+    void PrepareStep(const Rigidbody& body, float sprungMass, float h, float gravity);
+    void MeasureSubStep(const Rigidbody& body, Vector3 gravityDrift);
     void PushSubStep(Rigidbody& body);
     void BeginStop(const Rigidbody& body, float dt);
     void IterateStop(Rigidbody& body, Vector3 gravityDrift);
@@ -175,16 +208,17 @@ private:
     Vector3 ForcePoint(const Rigidbody& body) const;
     Vector3 WheelForward() const;
     Vector3 GroundVelocity(const Rigidbody& body, Vector3 point, Vector3 gravityDrift) const;
-    float SuspensionForce(float closingSpeed, float gravity) const;
-    void RollOnGround(float h, Vector3 velocity, float load, Vector3& force);
-    float SlipFloor() const;
-    float ForwardSlip(float spin, float groundSpeed) const;
-    float SolveSpin(float h, float groundSpeed, float load, float grip) const;
+    float SuspensionForce(float closingSpeed) const;
+    void RollOnGround(Vector3 velocity, float load, Vector3& force);
+    TyreAtSpin TyreAt(float groundSpeed, float floor) const;
+    float SolveSpin(float floor, float load, float grip, TyreAtSpin tyre) const;
     float FrictionCircle(float forward, float sideways, float load) const;
+    Quaternion SteerTurn() const;
     void ApplyImpulse(Rigidbody& body, Vector3 impulse);
 
     std::shared_ptr<WheelGroup> group_;
     Substeps substeps_;
+    StepConstants step_;
     Contact contact_;
     Hold hold_;
     Stop stop_;
@@ -198,6 +232,10 @@ private:
     float spin_ = 0;        // rad/s
     float spinAngle_ = 0;   // degrees, for the visual pose
     float sprungMass_ = 0;  // kg
+    // The turn about the up axis for steerAngle, kept while the angle keeps its bits.
+    mutable bool steerTurnKnown_ = false;
+    mutable std::uint32_t steerTurnBits_ = 0;
+    mutable Quaternion steerTurn_;
 };
 
 }  // namespace engine

@@ -38,23 +38,23 @@ void WheelGroup::Step(float dt) {
     if (body->isKinematic) return;  // nothing to push: the ground is only reported
 
     ShareMass(*body, body->worldCenterOfMass());
-    for (std::size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->PrepareStep(*body, sprungMass_[i]);
     const Vector3 gravity = body->useGravity ? physics_.gravity() : Vector3{};
-    RunSubsteps(*body, dt, gravity);
+    lastSubsteps_ = ChooseSubsteps(*body);
+    const float h = dt / static_cast<float>(lastSubsteps_);
+    const float g = gravity.magnitude();
+    for (std::size_t i = 0; i < wheels_.size(); ++i)
+        wheels_[i]->PrepareStep(*body, sprungMass_[i], h, g);
+    RunSubsteps(*body, lastSubsteps_, h, gravity);
     StopAtFullCompression(*body, dt, gravity * dt);
     HoldLowSpeed(*body, dt, gravity * dt);
     for (WheelCollider* wheel : wheels_) wheel->FinishStep(dt);
 }
 
 // Every wheel measures before any pushes, so no wheel goes first.
-void WheelGroup::RunSubsteps(Rigidbody& body, float dt, Vector3 gravity) {
-    const int substeps = ChooseSubsteps(body);
-    lastSubsteps_ = substeps;
-    const float h = dt / static_cast<float>(substeps);
-    const float g = gravity.magnitude();
+void WheelGroup::RunSubsteps(Rigidbody& body, int substeps, float h, Vector3 gravity) {
     for (int k = 0; k < substeps; ++k) {
         const Vector3 drift = gravity * (h * static_cast<float>(k));
-        for (WheelCollider* wheel : wheels_) wheel->MeasureSubStep(body, h, drift, g);
+        for (WheelCollider* wheel : wheels_) wheel->MeasureSubStep(body, drift);
         for (WheelCollider* wheel : wheels_) wheel->PushSubStep(body);
     }
 }

@@ -32,7 +32,7 @@ public:
 private:
     void Step(float dt);
     void Lift();
-    void RunSubsteps(Rigidbody& body, float dt, Vector3 gravity);
+    void RunSubsteps(Rigidbody& body, int substeps, float h, Vector3 gravity);
     int ChooseSubsteps(const Rigidbody& body) const;
     void ShareMass(const Rigidbody& body, Vector3 centerOfMass);
     void StopAtFullCompression(Rigidbody& body, float dt, Vector3 gravityDrift);

@@ -7,12 +7,6 @@
 namespace engine {
 
 class Rigidbody;
-struct WheelFrictionCurve;
-
-// d Evaluate / d slip, for the linearised spin update.
-float FrictionSlope(const WheelFrictionCurve& curve, float slip);
-// The highest value anywhere on the curve: its share of the friction circle.
-float FrictionPeak(const WheelFrictionCurve& curve);
 
 // The mass that an impulse along unit `direction` at a world point meets: the body's mass and
 // its inertia about the centre of mass, seen from that point.

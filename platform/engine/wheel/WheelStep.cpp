@@ -2,6 +2,7 @@
 // suspension and tyre impulses in every sub-step, then the low-speed hold.
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -89,15 +90,36 @@ void WheelCollider::SetGroundFrame() {
 }
 
 Vector3 WheelCollider::WheelForward() const {
-    return transform().rotation() *
-           (Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward());
+    return transform().rotation() * (SteerTurn() * Vector3::forward());
+}
+
+Quaternion WheelCollider::SteerTurn() const {
+    const auto bits = std::bit_cast<std::uint32_t>(steerAngle);
+    if (!steerTurnKnown_ || bits != steerTurnBits_) {
+        steerTurn_ = Quaternion::AngleAxis(steerAngle, Vector3::up());
+        steerTurnBits_ = bits;
+        steerTurnKnown_ = true;
+    }
+    return steerTurn_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Step set-up
 
-void WheelCollider::PrepareStep(const Rigidbody& body, float sprungMass) {
+void WheelCollider::PrepareStep(const Rigidbody& body, float sprungMass, float h, float gravity) {
     sprungMass_ = sprungMass;
+    step_.forward = FrictionShape(forwardFriction);
+    step_.sideways = FrictionShape(sidewaysFriction);
+    step_.forwardPeak = step_.forward.Peak();
+    step_.sidewaysPeak = step_.sideways.Peak();
+    const float inertia = 0.5f * mass * radius * radius;
+    step_.h = h;
+    step_.heldInertia = inertia / h;
+    step_.damping = std::max(0.0f, wheelDampingRate);
+    step_.brake = std::max(0.0f, brakeTorque);
+    step_.slipFloor = motorTorque != 0 ? kTorqueSlipFloor : kCoastSlipFloor;
+    const float target = Clamp01(targetPosition) * suspensionDistance;
+    step_.restingLoad = sprungMass_ * gravity + spring * (compression_ - target);
     if (!grounded_) return;
     contact_.applyPoint = ForcePoint(body);
     const Vector3 slide = TangentPart(GroundVelocity(body, contact_.applyPoint, {}), hit_.normal);
@@ -124,85 +146,79 @@ Vector3 WheelCollider::GroundVelocity(const Rigidbody& body, Vector3 point,
 // ---------------------------------------------------------------------------------------------
 // Sub-steps
 
-void WheelCollider::MeasureSubStep(const Rigidbody& body, float h, Vector3 gravityDrift,
-                                   float gravity) {
+void WheelCollider::MeasureSubStep(const Rigidbody& body, Vector3 gravityDrift) {
     pending_ = {};
     if (!grounded_) {
-        spin_ = SolveSpin(h, 0, 0, 1);
+        spin_ = SolveSpin(step_.slipFloor, 0, 1, TyreAt(0, step_.slipFloor));
         return;
     }
     const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
-    const float load = SuspensionForce(-Dot(v, hit_.normal), gravity);
+    const float load = SuspensionForce(-Dot(v, hit_.normal));
     hit_.force = load;
     Vector3 force = hit_.normal * load;
-    if (!holding_) RollOnGround(h, v, load, force);
-    pending_ = force * h;
+    if (!holding_) RollOnGround(v, load, force);
+    pending_ = force * step_.h;
 }
 
 void WheelCollider::PushSubStep(Rigidbody& body) {
     if (grounded_) ApplyImpulse(body, pending_);
 }
 
-float WheelCollider::SuspensionForce(float closingSpeed, float gravity) const {
-    const float target = Clamp01(targetPosition) * suspensionDistance;
-    const float force =
-        sprungMass_ * gravity + spring * (compression_ - target) + damper * closingSpeed;
-    return std::max(0.0f, force);
+float WheelCollider::SuspensionForce(float closingSpeed) const {
+    return std::max(0.0f, step_.restingLoad + damper * closingSpeed);
 }
 
-// Tyre forces from both slips, the spin that goes with them, and the slips for the record.
-void WheelCollider::RollOnGround(float h, Vector3 velocity, float load, Vector3& force) {
+// Tyre forces from both slips, the spin that goes with them, and the slips for the record. The
+// forward slip is over the larger of the ground speed and the slip floor.
+void WheelCollider::RollOnGround(Vector3 velocity, float load, Vector3& force) {
     const float forwardSpeed = Dot(velocity, hit_.forwardDir);
     const float sidewaysSpeed = Dot(velocity, hit_.sidewaysDir);
     const float sidewaysSlip =
         std::atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
-    float sideways = -load * sidewaysFriction.Evaluate(sidewaysSlip);
-    float spin = SolveSpin(h, forwardSpeed, load, 1);
-    float forward = load * forwardFriction.Evaluate(ForwardSlip(spin, forwardSpeed));
+    float sideways = -load * step_.sideways.Evaluate(sidewaysSlip);
+    const float floor = std::max(std::fabs(forwardSpeed), step_.slipFloor);
+    const TyreAtSpin tyre = TyreAt(forwardSpeed, floor);
+    float spin = SolveSpin(floor, load, 1, tyre);
+    float slip = (spin * radius - forwardSpeed) / floor;
+    float forward = load * step_.forward.Evaluate(slip);
     // Over the circle both shrink alike, and the wheel spins against what grip is left.
     const float grip = FrictionCircle(forward, sideways, load);
     if (grip < 1) {
-        spin = SolveSpin(h, forwardSpeed, load, grip);
-        forward = grip * load * forwardFriction.Evaluate(ForwardSlip(spin, forwardSpeed));
+        spin = SolveSpin(floor, load, grip, tyre);
+        slip = (spin * radius - forwardSpeed) / floor;
+        forward = grip * load * step_.forward.Evaluate(slip);
         sideways *= grip;
     }
     spin_ = spin;
-    hit_.forwardSlip = ForwardSlip(spin, forwardSpeed);
+    hit_.forwardSlip = slip;
     hit_.sidewaysSlip = sidewaysSlip;
     force += hit_.forwardDir * forward + hit_.sidewaysDir * sideways;
 }
 
-float WheelCollider::SlipFloor() const {
-    return motorTorque != 0 ? kTorqueSlipFloor : kCoastSlipFloor;
-}
-
-float WheelCollider::ForwardSlip(float spin, float groundSpeed) const {
-    return (spin * radius - groundSpeed) / std::max(std::fabs(groundSpeed), SlipFloor());
+WheelCollider::TyreAtSpin WheelCollider::TyreAt(float groundSpeed, float floor) const {
+    const float slip = (spin_ * radius - groundSpeed) / floor;
+    return {step_.forward.Evaluate(slip), std::max(0.0f, step_.forward.Slope(slip))};
 }
 
 // Implicit in the spin: the damping and the tyre's slope (linearised at the present slip) act
 // on the new spin, so the light wheel cannot overshoot the ground speed however stiff the tyre.
 // The brake then pulls the spin towards 0 by what it can, and holds it there rather than
 // reversing it.
-float WheelCollider::SolveSpin(float h, float groundSpeed, float load, float grip) const {
-    const float inertia = 0.5f * mass * radius * radius;
-    const float floor = std::max(std::fabs(groundSpeed), SlipFloor());
-    const float slip = (spin_ * radius - groundSpeed) / floor;
-    const float tyre = grip * load * forwardFriction.Evaluate(slip);
-    const float slope =
-        grip * load * std::max(0.0f, FrictionSlope(forwardFriction, slip)) * radius / floor;
-    const float held = inertia / h + radius * slope;
-    const float resist = held + std::max(0.0f, wheelDampingRate);
-    const float free = (spin_ * held + motorTorque - radius * tyre) / resist;
-    const float brake = std::max(0.0f, brakeTorque) / resist;
+float WheelCollider::SolveSpin(float floor, float load, float grip, TyreAtSpin tyre) const {
+    const float pull = grip * load * tyre.pull;
+    const float slope = grip * load * tyre.slope * radius / floor;
+    const float held = step_.heldInertia + radius * slope;
+    const float resist = held + step_.damping;
+    const float free = (spin_ * held + motorTorque - radius * pull) / resist;
+    const float brake = step_.brake / resist;
     if (std::fabs(free) <= brake) return 0;
     return free > 0 ? free - brake : free + brake;
 }
 
 // The share of both forces that fits the friction ellipse of the two curves' peaks.
 float WheelCollider::FrictionCircle(float forward, float sideways, float load) const {
-    const float forwardPeak = load * FrictionPeak(forwardFriction);
-    const float sidewaysPeak = load * FrictionPeak(sidewaysFriction);
+    const float forwardPeak = load * step_.forwardPeak;
+    const float sidewaysPeak = load * step_.sidewaysPeak;
     const float x = forwardPeak > 0 ? forward / forwardPeak : 0;
     const float y = sidewaysPeak > 0 ? sideways / sidewaysPeak : 0;
     const float reach = x * x + y * y;
@@ -248,8 +264,8 @@ void WheelCollider::IterateStop(Rigidbody& body, Vector3 gravityDrift) {
 void WheelCollider::BeginHold(const Rigidbody& body, float dt) {
     const float load = hit_.force * dt;
     Hold& h = hold_;
-    h.peakForward = load * FrictionPeak(forwardFriction);
-    h.peakSideways = load * FrictionPeak(sidewaysFriction);
+    h.peakForward = load * step_.forwardPeak;
+    h.peakSideways = load * step_.sidewaysPeak;
     const float rolling = brakeTorque > 0 ? brakeTorque / radius * dt : kRollingResistance * load;
     h.limitForward = std::min(h.peakForward, rolling);
     h.limitSideways = h.peakSideways;
@@ -282,7 +298,8 @@ void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
     const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
     const float forwardSpeed = Dot(v, hit_.forwardDir);
     spin_ = forwardSpeed / radius;
-    hit_.forwardSlip = ForwardSlip(spin_, forwardSpeed);
+    hit_.forwardSlip =
+        (spin_ * radius - forwardSpeed) / std::max(std::fabs(forwardSpeed), step_.slipFloor);
     hit_.sidewaysSlip =
         std::atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
 }

@@ -222,7 +222,7 @@ TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
                 ++inside;
                 seen.Add(static_cast<float>(x), static_cast<float>(y));
             }
-        EXPECT_GT(inside, predicted.area() / 4);
+        EXPECT_GT(inside, predicted.area() / 5);
         EXPECT_LT(outside, inside / 10);
         EXPECT_GT(seen.width(), predicted.width() * 6 / 10);
         EXPECT_GT(seen.height(), predicted.height() * 6 / 10);

@@ -1,0 +1,52 @@
+#include "handling/Command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "game/content/CourseData.h"
+#include "handling/Invariants.h"
+#include "handling/ProvingGround.h"
+#include "handling/Report.h"
+
+namespace handling {
+
+namespace {
+
+std::string PlotName(std::size_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bus%02zu.svg", index + 1);
+    return name;
+}
+
+}  // namespace
+
+int Run(const HandlingArgs& args) {
+    const game::content::BusesResult loaded = game::content::LoadBuses(
+        args.busesFile.empty() ? game::content::ShippedBusesFile() : args.busesFile);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "busgame: %s\n", loaded.error.c_str());
+        return 2;
+    }
+    if (!args.plotsDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(args.plotsDir, ignored);
+    }
+    std::vector<BusReport> reports;
+    for (const game::content::BusDesign& bus : loaded.buses) reports.push_back(Prove(bus));
+    PrintTable(stdout, reports);
+
+    int code = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        if (!Faults(reports[i], i > 0 ? &reports[i - 1] : nullptr).empty()) code = 1;
+        if (args.plotsDir.empty()) continue;
+        const std::string path = (std::filesystem::path(args.plotsDir) / PlotName(i)).string();
+        if (!WriteSpeedPlot(path, reports[i])) {
+            std::fprintf(stderr, "busgame: %s: cannot be written\n", path.c_str());
+            return 2;
+        }
+    }
+    return code;
+}
+
+}  // namespace handling

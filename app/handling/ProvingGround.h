@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace game::content {
+struct BusDesign;
+}
+
+// The proving ground: every bus driven as a new player would, on test tracks of its own (a long
+// straight, braking strips of asphalt, grass and ice, a skid pad, slopes), and what it did there.
+namespace handling {
+
+// Throttle shares of the top-speed runs on the straight.
+inline constexpr std::array<float, 3> kThrottles{0.6f, 0.8f, 1.0f};
+// The slopes a bus is stopped and held on, degrees.
+inline constexpr std::array<float, 3> kSlopes{10, 15, 20};
+// The surfaces of the braking strips.
+inline constexpr std::array<const char*, 3> kStrips{"Asphalt", "Grass", "Ice"};
+// The throttle of the light pull-away and how long it is held, s.
+inline constexpr float kLightThrottle = 0.15f;
+inline constexpr float kLightThrottleSeconds = 20;
+
+struct SpeedSample {
+    float time;   // s since the run began
+    float speed;  // km/h, negative backwards
+};
+
+// One run at a held throttle from a standstill.
+struct SpeedRun {
+    float throttle = 0;
+    float topSpeed = 0;   // km/h, the highest reached (backwards, for the reverse run)
+    int downShifts = 0;   // automatic down-shifts on the level at this steady throttle
+    int limiterCuts = 0;  // times the rev limiter cut the throttle
+    std::vector<SpeedSample> curve;
+};
+
+struct BusReport {
+    std::string name;
+    float designTopSpeed = 0;      // km/h, the bus file's
+    float designReverseSpeed = 0;  // km/h
+    float zeroToFifty = -1;        // s at full throttle; -1 never
+    std::array<SpeedRun, kThrottles.size()> straight;
+    SpeedRun reverse;              // the brake pedal held from a standstill (it drives in reverse)
+    float lightThrottleSpeed = 0;  // km/h after kLightThrottleSeconds at kLightThrottle
+    std::array<float, kStrips.size()> fiftyToZero{};  // m of full braking; -1 never stopped
+    float turningCircle = 0;         // m, the diameter the outer front wheel runs on at full lock
+    float leanAtThirdG = 0;          // degrees of body roll on the skid pad at 0.3 g
+    float liftAcceleration = 0;      // g, the highest on the skid pad with every wheel down
+    bool innerWheelsLifted = false;  // what ended the skid pad: a lift rather than a slide
+    bool hairpinLifted = false;      // full lock at full speed lifted the inner wheels
+    bool hairpinTipped = false;      // ... and laid the bus on its side
+    bool hairpinRighted = false;     // ... and the overturn reset stood it on its wheels again
+    std::array<bool, kSlopes.size()> held{};  // stopped by the brake and kept still
+    float spawnBounce = 0;   // m/s, the highest vertical speed in the first second at the spawn
+    double gameSeconds = 0;  // s driven over the whole proving ground
+};
+
+// Drives one bus over the whole proving ground. Each run builds its own scene on a fresh engine
+// and resets the vehicle kit's global settings first.
+BusReport Prove(const game::content::BusDesign& bus);
+
+}  // namespace handling

@@ -1,0 +1,144 @@
+#include "handling/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "handling/Invariants.h"
+
+namespace handling {
+
+namespace {
+
+// "12.3", or "-" for a figure that was never reached.
+std::string Figure(float value, int decimals = 1) {
+    if (value < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+std::string HeldSlopes(const BusReport& bus) {
+    std::string held;
+    for (std::size_t i = 0; i < kSlopes.size(); ++i)
+        if (bus.held[i]) held += (held.empty() ? "" : " ") + Figure(kSlopes[i], 0);
+    return held.empty() ? "none" : held;
+}
+
+std::string Lift(const BusReport& bus) {
+    return Figure(bus.liftAcceleration, 2) + (bus.innerWheelsLifted ? " lift" : " slide");
+}
+
+std::string FaultNames(const std::vector<std::string>& faults) {
+    std::string names;
+    for (const std::string& fault : faults)
+        names += (names.empty() ? "" : ", ") + fault.substr(0, fault.find(':'));
+    return names.empty() ? "-" : names;
+}
+
+}  // namespace
+
+void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
+    std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
+                 "bus", "top", "0-50", "60%", "80%", "100%", "reverse", "15%", "stop", "grass",
+                 "ice", "circle", "lean", "skid pad", "held on", "faults");
+    std::vector<std::string> details;
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        const BusReport& bus = buses[i];
+        const std::vector<std::string> faults = Faults(bus, i > 0 ? &buses[i - 1] : nullptr);
+        const std::string reverse =
+            Figure(bus.reverse.topSpeed) + "/" + Figure(bus.designReverseSpeed, 0);
+        std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
+                     bus.name.c_str(), Figure(bus.designTopSpeed, 0).c_str(),
+                     Figure(bus.zeroToFifty).c_str(), Figure(bus.straight[0].topSpeed).c_str(),
+                     Figure(bus.straight[1].topSpeed).c_str(),
+                     Figure(bus.straight[2].topSpeed).c_str(), reverse.c_str(),
+                     Figure(bus.lightThrottleSpeed).c_str(), Figure(bus.fiftyToZero[0]).c_str(),
+                     Figure(bus.fiftyToZero[1]).c_str(), Figure(bus.fiftyToZero[2]).c_str(),
+                     Figure(bus.turningCircle).c_str(), Figure(bus.leanAtThirdG).c_str(),
+                     Lift(bus).c_str(), HeldSlopes(bus).c_str(), FaultNames(faults).c_str());
+        for (const std::string& fault : faults) details.push_back(bus.name + ": " + fault);
+    }
+    std::fprintf(out,
+                 "top, 60%%, 80%%, 100%%: km/h built for and reached at each throttle; 0-50: s at "
+                 "full throttle; reverse: km/h reached/built for; 15%%: km/h after %.0f s at 15 "
+                 "%% throttle; stop, grass, ice: m from 50 km/h on each; circle: m, the outer "
+                 "front wheel's at full lock; lean: degrees of body roll at 0.3 g; skid pad: g "
+                 "before the inner wheels lift or the "
+                 "tyres slide; held on: slopes in degrees\n",
+                 static_cast<double>(kLightThrottleSeconds));
+    for (const std::string& detail : details) std::fprintf(out, "%s\n", detail.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed plot
+
+namespace {
+
+constexpr float kWidth = 640, kHeight = 360, kLeft = 50, kRight = 20, kTop = 30, kBottom = 40;
+
+struct Axes {
+    float seconds, lowest, highest;  // s, km/h
+    float X(float t) const { return kLeft + t / seconds * (kWidth - kLeft - kRight); }
+    float Y(float v) const {
+        return kHeight - kBottom - (v - lowest) / (highest - lowest) * (kHeight - kTop - kBottom);
+    }
+};
+
+void Curve(std::ostringstream& svg, const Axes& axes, const SpeedRun& run, const char* colour,
+           bool backwards) {
+    svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.5\" points=\"";
+    for (const SpeedSample& s : run.curve)
+        svg << axes.X(s.time) << ',' << axes.Y(backwards ? -s.speed : s.speed) << ' ';
+    svg << "\"/>\n";
+}
+
+}  // namespace
+
+bool WriteSpeedPlot(const std::string& path, const BusReport& bus) {
+    Axes axes{10, 0, 20};
+    auto cover = [&axes](const SpeedRun& run) {
+        for (const SpeedSample& s : run.curve) {
+            axes.seconds = std::max(axes.seconds, s.time);
+            axes.highest = std::max(axes.highest, std::fabs(s.speed));
+        }
+    };
+    for (const SpeedRun& run : bus.straight) cover(run);
+    cover(bus.reverse);
+    axes.highest = std::max(axes.highest, bus.designTopSpeed) * 1.1f;
+
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
+        << kHeight << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+        << "<text x=\"" << kLeft << "\" y=\"18\" font-size=\"13\">" << bus.name
+        << ": speed from a standstill, km/h over s</text>\n";
+    for (float v = 0; v <= axes.highest; v += 20)
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << axes.Y(v)
+            << "\" y2=\"" << axes.Y(v) << "\" stroke=\"#ddd\"/><text x=\"" << kLeft - 6 << "\" y=\""
+            << axes.Y(v) + 4 << "\" text-anchor=\"end\">" << v << "</text>\n";
+    for (float t = 0; t <= axes.seconds; t += 20)
+        svg << "<text x=\"" << axes.X(t) << "\" y=\"" << kHeight - kBottom + 16
+            << "\" text-anchor=\"middle\">" << t << "</text>\n";
+    svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\""
+        << axes.Y(bus.designTopSpeed) << "\" y2=\"" << axes.Y(bus.designTopSpeed)
+        << "\" stroke=\"black\" stroke-dasharray=\"4 3\"/>\n";
+    static constexpr const char* kColours[] = {"#4a90d9", "#e8a33d", "#d0453a"};
+    for (std::size_t i = 0; i < bus.straight.size(); ++i) {
+        Curve(svg, axes, bus.straight[i], kColours[i], false);
+        svg << "<text x=\"" << kWidth - kRight - 150 << "\" y=\"" << kHeight - kBottom - 60 + 14 * i
+            << "\" fill=\"" << kColours[i] << "\">" << bus.straight[i].throttle * 100
+            << " % throttle</text>\n";
+    }
+    Curve(svg, axes, bus.reverse, "#3a9a4a", true);
+    svg << "<text x=\"" << kWidth - kRight - 150 << "\" y=\"" << kHeight - kBottom - 18
+        << "\" fill=\"#3a9a4a\">reverse (backwards speed)</text>\n</svg>\n";
+
+    std::ofstream file(path);
+    file << svg.str();
+    return static_cast<bool>(file.flush());
+}
+
+}  // namespace handling

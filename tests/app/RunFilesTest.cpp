@@ -1,0 +1,136 @@
+// Files a run writes on request (--log, --telemetry, --plots) that cannot be written whole end
+// the run with exit code 2 and a message naming the file, and never stay behind looking complete.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "../engine/PrefsTestSupport.h"
+#include "kit/InputSource.h"
+#include "kit/VehicleRegistry.h"
+#include "kit/VehicleSettings.h"
+#include "runner/Campaign.h"
+#include "runner/Run.h"
+
+namespace {
+
+using engine::TempFolder;
+
+// A file size limit the first few kilobytes of any of these files pass and no whole file does:
+// writes past it fail with "File too large", as on a full disk, but on a regular file.
+constexpr rlim_t kFileSizeLimit = 8 * 1024;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Plays in a child process, so that its file size limit and its standard error stay its own.
+Outcome PlayInChild(const TempFolder& folder, bool limitFileSize,
+                    const std::function<int()>& play) {
+    const std::string errors = folder.File("stderr.txt");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(100);
+        if (limitFileSize) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+            const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        }
+        kit::VehicleSettings::Reset();
+        kit::InputSource::Instance().Reset();
+        kit::VehicleRegistry::Instance().Reset();
+        const int code = play();
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    Outcome outcome;
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "child status " << status;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.stderrText = engine::ReadBytes(errors);
+    return outcome;
+}
+
+int PlayRun(const std::string& logPath, const std::string& telemetryPath) {
+    runner::RunOptions options;
+    options.memoryPrefs = true;
+    options.seconds = 20;
+    options.quiet = true;
+    options.logPath = logPath;
+    options.telemetryPath = telemetryPath;
+    return runner::Run(options);
+}
+
+int PlayCampaign(const std::string& logPath, const std::string& telemetryPath,
+                 const std::string& plotsDir, const std::string& prefsPath) {
+    runner::CampaignOptions options;
+    options.quiet = true;
+    options.logPath = logPath;
+    options.telemetryPath = telemetryPath;
+    options.plotsDir = plotsDir;
+    return runner::RunCampaign(prefsPath, options);
+}
+
+TEST(RunFilesTest, AFileThatCannotBeWrittenWholeEndsTheRun) {
+    struct Case {
+        const char* name;
+        bool limitFileSize;
+        // Plays given the scratch folder; returns the exit code.
+        std::function<int(const TempFolder&)> play;
+        std::string file;  // in the message; relative names lie in the scratch folder
+        const char* what;  // "log file", "telemetry file", "plot"
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"run, log on a full device", false,
+         [](const TempFolder&) { return PlayRun("/dev/full", ""); }, "/dev/full", "log file",
+         "No space left on device"},
+        {"run, telemetry on a full device", false,
+         [](const TempFolder&) { return PlayRun("", "/dev/full"); }, "/dev/full", "telemetry file",
+         "No space left on device"},
+        {"campaign, log on a full device", false,
+         [](const TempFolder& f) { return PlayCampaign("/dev/full", "", "", f.File("p.db")); },
+         "/dev/full", "log file", "No space left on device"},
+        {"campaign, telemetry on a full device", false,
+         [](const TempFolder& f) { return PlayCampaign("", "/dev/full", "", f.File("p.db")); },
+         "/dev/full", "telemetry file", "No space left on device"},
+        {"run, telemetry cut off", true,
+         [](const TempFolder& f) { return PlayRun("", f.File("run.csv")); }, "run.csv",
+         "telemetry file", "File too large"},
+        {"campaign, telemetry cut off", true,
+         [](const TempFolder& f) {
+             return PlayCampaign("", f.File("campaign.csv"), "", f.File("p.db"));
+         },
+         "campaign.csv", "telemetry file", "File too large"},
+        {"campaign, plot cut off", true,
+         [](const TempFolder& f) { return PlayCampaign("", "", f.File("plots"), f.File("p.db")); },
+         "plots/level01.svg", "plot", "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const Outcome outcome =
+            PlayInChild(folder, c.limitFileSize, [&] { return c.play(folder); });
+        const std::string file = c.file.front() == '/' ? c.file : folder.File(c.file);
+        EXPECT_EQ(outcome.exitCode, runner::kBadInput);
+        EXPECT_NE(outcome.stderrText.find("busgame: cannot write the " + std::string(c.what) + " " +
+                                          file + " (" + c.reason + ")\n"),
+                  std::string::npos)
+            << outcome.stderrText;
+        if (c.limitFileSize) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << "a cut-off file was left behind";
+        }
+    }
+}
+
+}  // namespace

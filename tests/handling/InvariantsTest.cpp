@@ -1,0 +1,106 @@
+// Each invariant on made-up reports: a report that holds them all, and one change for each that
+// breaks exactly that one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "handling/Invariants.h"
+
+namespace {
+
+using handling::BusReport;
+
+// A bus that does everything right: built for 100 km/h and 18 km/h in reverse.
+BusReport Good() {
+    BusReport bus;
+    bus.name = "Good";
+    bus.designTopSpeed = 100;
+    bus.designReverseSpeed = 18;
+    bus.zeroToFifty = 7;
+    for (std::size_t i = 0; i < handling::kThrottles.size(); ++i) {
+        bus.straight[i].throttle = handling::kThrottles[i];
+        bus.straight[i].topSpeed = 90 + 3 * static_cast<float>(i);
+    }
+    bus.straight.back().topSpeed = 100.2f;
+    bus.reverse.topSpeed = 18.3f;
+    bus.lightThrottleSpeed = 24;
+    bus.leanAtThirdG = 3;
+    bus.liftAcceleration = 0.62f;
+    bus.innerWheelsLifted = true;
+    bus.hairpinLifted = bus.hairpinTipped = bus.hairpinRighted = true;
+    bus.held = {true, true, true};
+    bus.spawnBounce = 0.01f;
+    return bus;
+}
+
+TEST(Invariants, AGoodBusHoldsEveryOne) {
+    const BusReport cheaper = [] {
+        BusReport b = Good();
+        b.zeroToFifty = 8;
+        b.straight.back().topSpeed = 95;
+        return b;
+    }();
+    EXPECT_TRUE(handling::Faults(Good(), &cheaper).empty());
+    EXPECT_TRUE(handling::Faults(Good(), nullptr).empty());
+}
+
+TEST(Invariants, EachFaultBreaksItsOwnInvariantOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(BusReport&)> edit;
+        const char* invariant;  // the one that breaks, or null for none
+    };
+    const Case cases[] = {
+        {"4 % short of its top speed", [](BusReport& b) { b.straight.back().topSpeed = 96; },
+         "top speed"},
+        {"4 % over its top speed", [](BusReport& b) { b.straight.back().topSpeed = 104; },
+         "top speed"},
+        {"80 % faster than 100 %", [](BusReport& b) { b.straight[1].topSpeed = 101; }, "throttle"},
+        {"a down-shift at 60 %", [](BusReport& b) { b.straight[0].downShifts = 1; }, "shifts"},
+        {"the limiter at full throttle", [](BusReport& b) { b.straight[2].limiterCuts = 3; },
+         "shifts"},
+        {"reverses at 25 km/h", [](BusReport& b) { b.reverse.topSpeed = 25; }, "reverse"},
+        {"reverses at a crawl", [](BusReport& b) { b.reverse.topSpeed = 10; }, "reverse"},
+        {"a light throttle slips", [](BusReport& b) { b.lightThrottleSpeed = 3.6f; }, "pull-away"},
+        {"slides down 15 degrees", [](BusReport& b) { b.held[1] = false; }, "slopes"},
+        {"slides down 20 degrees", [](BusReport& b) { b.held[2] = false; }, nullptr},
+        {"pops up at the spawn", [](BusReport& b) { b.spawnBounce = 2; }, "spawn"},
+        {"barely leans", [](BusReport& b) { b.leanAtThirdG = 1; }, "roll"},
+        {"lifts in an ordinary bend", [](BusReport& b) { b.liftAcceleration = 0.3f; }, "roll"},
+        {"slides before it lifts", [](BusReport& b) { b.innerWheelsLifted = false; }, nullptr},
+        {"never lifts a wheel", [](BusReport& b) { b.hairpinLifted = b.hairpinTipped = false; },
+         "tip-over"},
+        {"lifts but never tips", [](BusReport& b) { b.hairpinTipped = false; }, "tip-over"},
+        {"stays on its side", [](BusReport& b) { b.hairpinRighted = false; }, "tip-over"},
+    };
+    for (const Case& c : cases) {
+        BusReport bus = Good();
+        c.edit(bus);
+        const std::vector<std::string> faults = handling::Faults(bus, nullptr);
+        if (!c.invariant) {
+            EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : faults[0]);
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.what;
+        EXPECT_EQ(faults[0].rfind(std::string(c.invariant) + ": ", 0), 0u)
+            << c.what << ": " << faults[0];
+    }
+}
+
+TEST(Invariants, ADearerBusMustBeQuickerAndFaster) {
+    BusReport cheaper = Good();
+    cheaper.straight.back().topSpeed = 95;
+    BusReport slower = Good();
+    slower.zeroToFifty = 7.5f;
+    cheaper.zeroToFifty = 7.4f;
+    EXPECT_EQ(handling::Faults(slower, &cheaper).size(), 1u);
+    cheaper.zeroToFifty = 8;
+    EXPECT_TRUE(handling::Faults(slower, &cheaper).empty());
+    cheaper.straight.back().topSpeed = slower.straight.back().topSpeed;
+    const std::vector<std::string> faults = handling::Faults(slower, &cheaper);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "ladder: tops out at 100.2 km/h, the cheaper bus 100.2");
+}
+
+}  // namespace
