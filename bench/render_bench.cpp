@@ -67,8 +67,9 @@ struct Course {
 };
 
 void RenderCourse(benchmark::State& state) {
-    std::string error;
-    std::unique_ptr<desktop::Window> window =
+    // One window for every run: the display's driver need not come back once let go.
+    static std::string error;
+    static const std::unique_ptr<desktop::Window> window =
         desktop::Window::Open("bench_render", kWidth, kHeight, false, error);
     if (!window) {
         state.SkipWithError(error.c_str());
