@@ -41,7 +41,8 @@ int Run(const HandlingArgs& args) {
         std::filesystem::create_directories(args.plotsDir, ignored);
     }
     std::vector<BusReport> reports;
-    for (const game::content::BusDesign& bus : loaded.buses) reports.push_back(Prove(bus, courseSlope));
+    for (const game::content::BusDesign& bus : loaded.buses)
+        reports.push_back(Prove(bus, courseSlope));
     PrintTable(stdout, reports);
 
     int code = 0;

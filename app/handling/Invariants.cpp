@@ -24,7 +24,7 @@ constexpr float kPullAway = 15;           // km/h at least, after the light-thro
 constexpr float kSpawnBounce = 0.25f;     // m/s at most
 // degrees: every slope up to this one and up to the courses' steepest holds
 constexpr float kHeldSlopeLimit = 15;
-constexpr float kLeanAtThirdG = 2;        // degrees of roll at 0.3 g, at least
+constexpr float kLeanAtThirdG = 2;  // degrees of roll at 0.3 g, at least
 // g: no inner wheel lifts below this, well above the courses' bends (0.27 g at most)
 constexpr float kLowestLift = 0.45f;
 

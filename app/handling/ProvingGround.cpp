@@ -356,9 +356,9 @@ void Hairpin(double& clock, const game::content::BusDesign& design, BusReport& r
 // 0.85 (a full pedal at rest would select reverse): it must stop and stay still.
 
 bool HeldOnSlope(double& clock, const game::content::BusDesign& design, float degrees) {
-    constexpr float kUp = 12;       // m up the slope, so that every wheel stands on it
-    constexpr float kRolling = 3;   // m/s up the slope at the start
-    constexpr float kStill = 0.05f; // m it may move while held
+    constexpr float kUp = 12;        // m up the slope, so that every wheel stands on it
+    constexpr float kRolling = 3;    // m/s up the slope at the start
+    constexpr float kStill = 0.05f;  // m it may move while held
     const Hill hill = MakeHill(degrees, 60);
     std::vector<Piece> track = hill.pieces;
     track.push_back(Flat(20, -40, 0));
@@ -395,9 +395,9 @@ float SteepestSlope(const std::vector<game::content::Course>& courses) {
     float steepest = 0;
     for (const game::content::Course& course : courses)
         for (const game::content::DeckPiece& deck : course.decks)
-            steepest = std::max(steepest, engine::Angle(engine::Quaternion::Euler(deck.rotation) *
-                                                            Vector3::up(),
-                                                        Vector3::up()));
+            steepest = std::max(
+                steepest, engine::Angle(engine::Quaternion::Euler(deck.rotation) * Vector3::up(),
+                                        Vector3::up()));
     return steepest;
 }
 

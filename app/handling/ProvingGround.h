@@ -7,7 +7,7 @@
 namespace game::content {
 struct BusDesign;
 struct Course;
-}
+}  // namespace game::content
 
 // The proving ground: every bus driven as a new player would, on test tracks of its own (a long
 // straight, braking strips of asphalt, grass and ice, a skid pad, slopes), and what it did there.
@@ -60,8 +60,8 @@ struct BusReport {
     bool hairpinLifted = false;      // full lock at full speed lifted the inner wheels
     bool hairpinTipped = false;      // ... and laid the bus on its side
     bool hairpinRighted = false;     // ... and the overturn reset stood it on its wheels again
-    float courseSlope = 0;          // degrees, the steepest slope of the courses
-    std::vector<SlopeHold> slopes;  // kSlopes and courseSlope, rising
+    float courseSlope = 0;           // degrees, the steepest slope of the courses
+    std::vector<SlopeHold> slopes;   // kSlopes and courseSlope, rising
     float spawnBounce = 0;   // m/s, the highest vertical speed in the first second at the spawn
     double gameSeconds = 0;  // s driven over the whole proving ground
 };

@@ -109,7 +109,8 @@ TEST(Invariants, TheSlopeFaultNamesTheSlopeAndWhetherItIsTheCourses) {
               "slopes: the brake does not hold it on 28 degrees, the courses' steepest");
     bus = Good();
     bus.slopes[1].held = false;
-    EXPECT_EQ(handling::Faults(bus, nullptr)[0], "slopes: the brake does not hold it on 15 degrees");
+    EXPECT_EQ(handling::Faults(bus, nullptr)[0],
+              "slopes: the brake does not hold it on 15 degrees");
 }
 
 TEST(ProvingSlopes, TheCoursesSteepestJoinsTheFixedSlopesInOrderOnce) {

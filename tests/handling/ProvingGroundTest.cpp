@@ -49,7 +49,8 @@ bool Names(const std::vector<std::string>& faults, const std::string& name) {
 }
 
 // The dearest bus as it was once tuned: the cheapest bus's final ratio and rev limit on a bus
-// built for 130 km/h, and anti-roll bars stiff enough to hold it up at any speed.
+// built for 130 km/h, anti-roll bars stiff enough to hold it up at any speed, and brakes too weak
+// for the kickers' slope.
 TEST(ProvingGround, FindsTheFaultsOfAMistunedBus) {
     struct Case {
         const char* what;
@@ -71,11 +72,15 @@ TEST(ProvingGround, FindsTheFaultsOfAMistunedBus) {
              b.centerOfMass.y = 0.85f;
          },
          {"roll", "tip-over"}},
+        {"brakes that hold it only up to 20 degrees",
+         [](game::BusSpec& b) { b.brakeTorque = 0.85f * b.mass; },
+         {"slopes"}},
     };
     for (const Case& c : cases) {
         game::content::BusDesign design = Garage().back();
         c.edit(design.build);
-        const std::vector<std::string> faults = handling::Faults(handling::Prove(design, CourseSlope()), nullptr);
+        const std::vector<std::string> faults =
+            handling::Faults(handling::Prove(design, CourseSlope()), nullptr);
         for (const char* fault : c.faults)
             EXPECT_TRUE(Names(faults, fault)) << c.what << ": " << fault;
     }
