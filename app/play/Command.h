@@ -24,7 +24,9 @@ struct PlayArgs {
     std::string recordAudioPath;
     int width = 1280;
     int height = 720;
+    std::optional<std::string> screen;  // WIDTHxHEIGHT, in place of width and height
     bool simulatedViewer = false;
+    bool demo = false;
     bool quiet = false;
     bool verbose = false;
 };
@@ -43,8 +45,13 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::Range(64, 8192));
     command->add_option("--height", args.height, "Window height in pixels")
         ->check(CLI::Range(64, 8192));
+    command->add_option("--screen", args.screen,
+                        "Window size in pixels, WIDTHxHEIGHT, in place of --width and --height");
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
+    command->add_flag("--demo", args.demo,
+                      "The autopilot plays the whole campaign in the window, on a store of its "
+                      "own in memory unless --prefs names one");
     return command;
 }
 

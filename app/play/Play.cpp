@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "adnet/Networks.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
@@ -10,6 +12,7 @@
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
 #include "play/Command.h"
+#include "runner/Campaign.h"
 #include "runner/Progress.h"
 #include "runner/Run.h"
 #include "runner/RunFiles.h"
@@ -40,9 +43,31 @@ void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& c
     });
 }
 
+// A script's clicks and touches as the window's own pointer events.
+class ScriptPointer : public runner::Pointer {
+public:
+    explicit ScriptPointer(desktop::WindowPointer& window) : window_(window) {}
+    std::string Click(engine::Button& button) override {
+        if (!button.clickable()) return "the button cannot be clicked now";
+        return window_.Tap(button.gameObject());
+    }
+    std::string Touch(engine::Object& control, bool down) override {
+        return window_.Touch(control, runner::ScriptFinger(control), down);
+    }
+
+private:
+    desktop::WindowPointer& window_;
+};
+
 }  // namespace
 
 int Run(const PlayArgs& args) {
+    if (args.demo && !args.scriptPath.empty()) {
+        std::fprintf(stderr, "busgame: --demo plays by itself; leave out --script\n");
+        return runner::kBadInput;
+    }
+    engine::Screen window{args.width, args.height};
+    if (!runner::ReadScreenOption(args.screen, window)) return runner::kBadInput;
     runner::ScriptResult parsed = LoadScript(args);
     if (auto* error = std::get_if<runner::ScriptError>(&parsed)) {
         std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
@@ -51,7 +76,9 @@ int Run(const PlayArgs& args) {
     game::content::ContentSettings content;
     if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
 
-    runner::Store store(args.memoryPrefs, args.prefsPath, args.verbose);
+    // The demo never spends a player's coins: it plays on a store of its own.
+    const bool memoryPrefs = args.memoryPrefs || (args.demo && args.prefsPath.empty());
+    runner::Store store(memoryPrefs, args.prefsPath, args.verbose);
     if (store.inUseElsewhere()) return runner::RefuseStoreInUse(store);
     engine::Engine engine(store.prefs(), args.seed);
     engine.time().maximumDeltaTime =
@@ -76,16 +103,24 @@ int Run(const PlayArgs& args) {
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
+    std::unique_ptr<runner::CampaignDemo> demo;
+    const runner::CampaignOptions demoOptions;
+    const std::vector<runner::Stage> plan = runner::FullCampaign();
+    if (args.demo) {
+        adnet::Networks::Of(engine).behaviour().pauseGame = true;  // as in the campaign
+        demo = std::make_unique<runner::CampaignDemo>(engine, demoOptions, plan,
+                                                      args.quiet ? nullptr : stdout);
+    }
     desktop::PlayOptions options;
-    options.width = args.width;
-    options.height = args.height;
+    options.width = window.width;
+    options.height = window.height;
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
-    options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
+    options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
     kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
@@ -93,10 +128,19 @@ int Run(const PlayArgs& args) {
         kit::VehicleSettings::Instance().controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
+    std::unique_ptr<ScriptPointer> pointer;
+    options.onWindow = [&](desktop::WindowPointer& window) {
+        pointer = std::make_unique<ScriptPointer>(window);
+        scenario.SetPointer(*pointer);
+    };
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
+        if (demo) {
+            demo->AfterFrame();
+            return !demo->finished();
+        }
         ok = ok && scenario.RunDue(runSeconds);
         fileProblem = files.Problem();
         const bool scriptDone =

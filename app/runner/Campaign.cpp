@@ -66,6 +66,17 @@ int BestBus(const game::menumanager& garage, const engine::Prefs& prefs) {
     return best;
 }
 
+double GameTimeCap(const std::vector<Stage>& plan) {
+    double cap = 60;
+    for (const Stage& s : plan)
+        cap += kMaxAttempts * (game::GameManager::TimeLimits[static_cast<std::size_t>(
+                                   std::clamp(s.level, 0, kLevelCount - 1))] +
+                               kSlackPerLevel / kMaxAttempts);
+    return cap;
+}
+
+}  // namespace
+
 // Plays the stages one after the other: after every frame it looks at what is on screen and
 // taps what a player would, at most one button per kClickGap.
 class CampaignPlayer {
@@ -369,16 +380,19 @@ private:
     double stageStartGame_ = 0;
 };
 
-double GameTimeCap(const std::vector<Stage>& plan) {
-    double cap = 60;
-    for (const Stage& s : plan)
-        cap += kMaxAttempts * (game::GameManager::TimeLimits[static_cast<std::size_t>(
-                                   std::clamp(s.level, 0, kLevelCount - 1))] +
-                               kSlackPerLevel / kMaxAttempts);
-    return cap;
+CampaignDemo::CampaignDemo(engine::Engine& engine, const CampaignOptions& options,
+                           const std::vector<Stage>& plan, std::FILE* out)
+    : player_(std::make_unique<CampaignPlayer>(engine, options, plan, out)) {}
+
+CampaignDemo::~CampaignDemo() = default;
+
+void CampaignDemo::AfterFrame() {
+    player_->AfterFrame();
 }
 
-}  // namespace
+bool CampaignDemo::finished() const {
+    return player_->finished();
+}
 
 std::vector<Stage> FullCampaign() {
     std::vector<Stage> plan;

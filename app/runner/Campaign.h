@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,26 @@ CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options
 // The same on a runner store, whose messages then reach the campaign's game log too.
 CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out);
+
+class CampaignPlayer;
+
+// A campaign played in an engine that someone else runs, such as a window: after each frame it
+// taps what a player would, and the autopilot drives the levels.
+class CampaignDemo {
+public:
+    // After the scenes are registered and the start-up scene asked for, before the first frame.
+    CampaignDemo(engine::Engine& engine, const CampaignOptions& options,
+                 const std::vector<Stage>& plan, std::FILE* out);
+    ~CampaignDemo();
+    CampaignDemo(const CampaignDemo&) = delete;
+    CampaignDemo& operator=(const CampaignDemo&) = delete;
+
+    void AfterFrame();
+    bool finished() const;
+
+private:
+    std::unique_ptr<CampaignPlayer> player_;
+};
 
 // The table of the stages and the totals.
 void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::size_t stages);

@@ -51,17 +51,7 @@ int Run(const RunOptions& options) {
     }
 
     engine::Screen screen;
-    if (options.screen) {
-        const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*options.screen);
-        if (!parsed) {
-            std::fprintf(stderr,
-                         "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such "
-                         "as 2560x1600; got '%s'\n",
-                         engine::kMaxScreenSide, options.screen->c_str());
-            return kBadInput;
-        }
-        screen = *parsed;
-    }
+    if (!ReadScreenOption(options.screen, screen)) return kBadInput;
 
     Store store(options.memoryPrefs, options.prefsPath, options.verbose);
     if (store.inUseElsewhere()) return RefuseStoreInUse(store);

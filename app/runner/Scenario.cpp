@@ -75,7 +75,37 @@ std::string CheckPref(const engine::Prefs& prefs, const ExpectPrefCommand& c) {
     return ok ? std::string() : c.key + " is " + actual.str();
 }
 
+// The shown on-screen control of that name.
+engine::Object* FindControl(const engine::Engine& engine, kit::TouchControl control) {
+    engine::Object* found = nullptr;
+    engine.ForEachObject([&](engine::Object& object) {
+        const auto* onScreen = object.GetComponent<kit::OnScreenControl>();
+        if (!found && onScreen && onScreen->control == control && onScreen->isActiveAndEnabled())
+            found = &object;
+    });
+    return found;
+}
+
 }  // namespace
+
+std::int64_t ScriptFinger(const engine::Object& control) {
+    constexpr std::int64_t kFirst = 1'000'000;  // far above the fingers a device numbers
+    return kFirst +
+           static_cast<std::int64_t>(control.GetComponent<kit::OnScreenControl>()->control);
+}
+
+std::string DirectPointer::Click(engine::Button& button) {
+    return button.Click() ? std::string() : "the button cannot be clicked now";
+}
+
+std::string DirectPointer::Touch(engine::Object& control, bool down) {
+    if (down)
+        kit::InputSource::Instance().TouchDown(
+            control.GetComponent<kit::OnScreenControl>()->control, ScriptFinger(control));
+    else
+        kit::InputSource::Instance().TouchUp(ScriptFinger(control));
+    return {};
+}
 
 Scenario::Scenario(engine::Engine& engine, const engine::CaptureSink& log, Script script)
     : engine_(engine), log_(log), script_(std::move(script)) {}
@@ -110,8 +140,7 @@ std::string Scenario::Execute(const Command& command) {
                 engine::Object* object = engine_.Find(c.object);
                 engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
                 if (!button) return "no shown button is named " + c.object;
-                if (!button->Click()) return "the button cannot be clicked now";
-                return {};
+                return pointer_->Click(*button);
             },
             [&](const KeyCommand& c) {
                 // A script's keys are the keyboard's, as `hold` takes the scripted controls.
@@ -174,6 +203,12 @@ std::string Scenario::Execute(const Command& command) {
                 kit::InputSource::Instance().SetScripted(*kit::ScriptedAxisFromName(c.control),
                                                          c.value);
                 return std::string();
+            },
+            [&](const TouchCommand& c) -> std::string {
+                engine::Object* control =
+                    FindControl(engine_, *kit::TouchControlFromName(c.control));
+                if (!control) return "no on-screen control " + c.control + " is shown";
+                return pointer_->Touch(*control, c.action == KeyAction::Down);
             },
             [&](const ReleaseCommand&) {
                 kit::InputSource::Instance().ReleaseScripted();

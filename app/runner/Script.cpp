@@ -706,6 +706,13 @@ const std::vector<CommandRow>& Grammar() {
         table.push_back(Row<ExpectCoinsCommand>("expect coins", Count{}));
         table.push_back(Row<ExpectUnlockedCommand>("expect unlocked", Count{}));
         table.push_back(Row<HoldCommand>("hold", Pedal{}, PedalValue{}));
+        table.push_back(Row<TouchCommand>("touch", keyAction,
+                                          Choice<std::string>{{{"left", "left"},
+                                                               {"right", "right"},
+                                                               {"gas", "gas"},
+                                                               {"brake", "brake"},
+                                                               {"handbrake", "handbrake"}},
+                                                              "left|right|gas|brake|handbrake"}));
         table.push_back(Row<ReleaseCommand>("release"));
         table.push_back(Row<ExpectBusSpeedCommand>("expect bus speed", NumberRange{}));
         table.push_back(Row<ExpectBusGearCommand>("expect bus gear", Count{}));
@@ -994,6 +1001,10 @@ std::string FormatCommand(const Command& command) {
         }
         std::string operator()(const HoldCommand& c) const {
             return "hold " + c.control + " " + FloatText(c.value);
+        }
+        std::string operator()(const TouchCommand& c) const {
+            return std::string("touch ") + (c.action == KeyAction::Down ? "down " : "up ") +
+                   c.control;
         }
         std::string operator()(const ReleaseCommand&) const { return "release"; }
         std::string operator()(const ExpectBusSpeedCommand& c) const {

@@ -169,6 +169,16 @@ struct HoldCommand {
     bool operator==(const HoldCommand&) const = default;
 };
 
+// `touch down|up CONTROL`: a finger presses or lets go of an on-screen control of the level:
+// left, right, gas, brake or handbrake. Each control has a finger of its own, so several may be
+// held at once.
+struct TouchCommand {
+    int line = 0;
+    KeyAction action = KeyAction::Down;
+    std::string control;
+    bool operator==(const TouchCommand&) const = default;
+};
+
 // `release`: the scripted driver lets go of every pedal.
 struct ReleaseCommand {
     int line = 0;
@@ -218,7 +228,7 @@ using Command =
                  ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
                  ExpectHiddenCommand, ExpectTextCommand, PlaceCommand, AdsCommand,
                  ExpectAdsShowsCommand, ExpectCoinsCommand, ExpectUnlockedCommand, HoldCommand,
-                 ReleaseCommand, ExpectBusSpeedCommand, ExpectBusGearCommand,
+                 TouchCommand, ReleaseCommand, ExpectBusSpeedCommand, ExpectBusGearCommand,
                  ExpectBusDirectionCommand, ExpectBusDentCommand, ExpectBusSparksCommand>;
 
 // A command with the game time at which it runs: the sum of the waits before it. Commands at 0

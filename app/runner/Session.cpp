@@ -50,6 +50,14 @@ public:
         for (const engine::LogLine& line : held_) gameLog_->Write(line.level, line.text);
         held_.clear();
     }
+    // Lines held for a game log that never came (a run stopped before playing) have not been
+    // seen when only the game log was to show them.
+    void PrintUnseen() {
+        if (!echo_)
+            for (const engine::LogLine& line : held_)
+                std::fprintf(stderr, "busgame: %s\n", line.text.c_str());
+        held_.clear();
+    }
 
 private:
     bool echo_;
@@ -70,7 +78,11 @@ Store::Store(bool inMemory, const std::string& path, bool gameLogOnStderr)
     prefs_ = std::move(file);
 }
 
-Store::~Store() = default;
+// The file closes first: its last flush may have something to say.
+Store::~Store() {
+    prefs_.reset();
+    messages_->PrintUnseen();
+}
 
 bool Store::inUseElsewhere() const {
     return file_ && file_->inUseElsewhere();
@@ -146,6 +158,20 @@ void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
         if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
     }
     engine.LoadScene(scene);
+}
+
+bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen) {
+    if (!text) return true;
+    const std::optional<engine::Screen> parsed = engine::ParseScreenSize(*text);
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "busgame: --screen wants WIDTHxHEIGHT in pixels, each from 1 to %d, such as "
+                     "2560x1600; got '%s'\n",
+                     engine::kMaxScreenSide, text->c_str());
+        return false;
+    }
+    screen = *parsed;
+    return true;
 }
 
 }  // namespace runner

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -10,6 +11,7 @@ namespace engine {
 class Engine;
 class Prefs;
 class SqlitePrefs;
+struct Screen;
 }  // namespace engine
 
 namespace game::content {
@@ -88,5 +90,9 @@ bool LoadContentSettings(const std::string& adsSettingsPath,
 
 // Skips the start-up wait: what the first scene load would have done, then the chosen scene.
 void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene);
+
+// Reads a --screen option, WIDTHxHEIGHT; says what is wrong and returns false for a bad one.
+// No option leaves `screen` as it is.
+bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen);
 
 }  // namespace runner

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ScreenGui.h"
+#include "game/content/Widgets.h"
 #include "game/menus/Loading.h"
 
 namespace game::content {
@@ -11,25 +12,42 @@ namespace {
 // Anchors place each element's lower-left corner; the loading screen sizes the rectangles.
 engine::ScreenImage& MakeScreenImage(engine::Engine& engine, engine::Object& parent,
                                      const std::string& name, const std::string& sprite,
-                                     engine::Vector2 anchor) {
+                                     engine::Vector2 anchor, engine::Color color) {
     auto& image = engine.CreateObject(name, &parent).AddComponent<engine::ScreenImage>();
     image.sprite = sprite;
     image.anchor = anchor;
+    image.color = color;
     return image;
 }
 
 }  // namespace
 
-// The loading screen: the title above a bar frame, the fill inside it, the percentage below.
+// The loading screen: a splash page under the title banner, the bar frame with its fill, and the
+// percentage below them.
 void BuildLoadingScene(engine::Engine& engine) {
+    engine::Object& splash = MakeScreenPage(engine, "LoadingSplash", nullptr, true);
+    Fill(MakeImage(engine, splash, "LoadingBackdrop", "backdrop", palette::Backdrop).gameObject());
+    Place(Style(MakeText(engine, splash, "LoadingTip",
+                         "Tip: hold the handbrake to swing the bus round tight bends"),
+                {.size = type::Body, .color = palette::Muted}),
+          at::Bottom, {0, 40}, {1000, 40});
+
     engine::Object& screen = engine.CreateObject("Loading");
     auto& loading = screen.AddComponent<Loading>();
-    loading.title = MakeScreenImage(engine, screen, "title", "LoadingTitle", {0.27f, 0.55f});
-    loading.bar_1 = MakeScreenImage(engine, screen, "bar_1", "LoadingBarFrame", {0.34f, 0.3f});
-    loading.bar_2 = MakeScreenImage(engine, screen, "bar_2", "LoadingBarFill", {0.34f, 0.3f});
+    loading.title =
+        MakeScreenImage(engine, screen, "title", "banner", {0.27f, 0.55f}, palette::Panel);
+    Style(loading.title->gameObject().AddComponent<engine::Text>(),
+          {.size = type::Title, .bold = true})
+        .text = "Bus Stunt Driver";
+    loading.bar_1 =
+        MakeScreenImage(engine, screen, "bar_1", "bar-frame", {0.34f, 0.3f}, palette::Chip);
+    // The fill is a little smaller than the frame: its corner sits inside the frame's.
+    loading.bar_2 = MakeScreenImage(engine, screen, "bar_2", "bar-fill",
+                                    {0.34f + 1.5f / 1280, 0.3f + 1.5f / 800}, palette::Gold);
     auto& percentage =
         engine.CreateObject("percentage", &screen).AddComponent<engine::ScreenText>();
-    percentage.anchor = {0.48f, 0.22f};
+    percentage.anchor = {0.5f, 0.2f};
+    percentage.bold = true;
     loading.percentage = percentage;
 }
 

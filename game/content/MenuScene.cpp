@@ -1,29 +1,31 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 #include "engine/audio/Audio.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/content/CourseData.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/content/Widgets.h"
+#include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
+#include "game/menus/ExitPageHandler.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuSettings.h"
+#include "game/menus/MenuViews.h"
+#include "game/vehicle/AiCar.h"
 
 namespace game::content {
 
 namespace {
 
 constexpr int kLevelCount = 10;
-
-// A button handler that calls a component's method for as long as the component lives.
-template <class C, class... Args>
-std::function<void()> Call(C& component, void (C::*method)(Args...), Args... args) {
-    engine::Ref<C> target = component;
-    return [target, method, args...] {
-        if (target) (target.get()->*method)(args...);
-    };
-}
+constexpr engine::Vector2 kCornerButton{84, 84};  // the round buttons in the screen's corners
 
 // The plain page changes the main page's play button and the back buttons make.
 void AddPageChange(engine::Button& button, engine::Object& hide, engine::Object& show) {
@@ -36,76 +38,251 @@ void AddPageChange(engine::Button& button, engine::Object& hide, engine::Object&
     });
 }
 
-engine::Button& MakePlainButton(engine::Engine& engine, engine::Object& parent,
-                                const std::string& name, const std::string& label) {
-    engine::Object& object = engine.CreateObject(name, &parent);
-    object.SetLayer(5);
-    object.AddComponent<engine::Text>().text = label;
-    return object.AddComponent<engine::Button>();
+void AddBackdrop(engine::Engine& engine, engine::Object& page) {
+    Fill(MakeImage(engine, page, page.name() + "Backdrop", "backdrop", palette::Backdrop)
+             .gameObject());
+}
+
+// The balance in the top right corner, over every menu page.
+void BuildCoinBar(engine::Engine& engine, menumanager& manager) {
+    engine::Object& bar = MakeScreenPage(engine, "CoinBar", nullptr, true);
+    engine::Object& chip = Place(MakePanel(engine, bar, "CoinChip", palette::Chip), at::TopRight,
+                                 {-24, -20}, {220, 64});
+    Place(MakeImage(engine, chip, "CoinIcon", "coin", palette::Gold), at::Left, {12, 0}, {44, 44});
+    manager.TotalCash = MakeText(engine, chip, "TotalCash", "0");
+    Style(*manager.TotalCash,
+          {.size = type::Heading, .bold = true, .align = engine::TextAlign::Right});
+    Place(*manager.TotalCash, at::Right, {-18, 0}, {150, 52});
 }
 
 void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
-    engine::Object& page = MakePage(engine, "MainPage", nullptr, true);
-    MakeText(engine, page, "Title", "Bus Stunt Driver");
+    engine::Object& page = MakeScreenPage(engine, "MainPage", nullptr, true);
+    AddBackdrop(engine, page);
+    Place(Style(MakeText(engine, page, "Title", "Bus Stunt Driver"),
+                {.size = type::Hero, .bold = true}),
+          at::Top, {0, -110}, {1100, 110});
+    Place(Style(MakeText(engine, page, "Tagline", "Stunt courses high above the city"),
+                {.size = type::Body, .color = palette::Muted}),
+          at::Top, {0, -214}, {900, 40});
     manager.MenuPage = page;
     manager.RateUrl = settings.RateUrl;
     manager.MoreGamesUrl = settings.MoreGamesUrl;
-    MakeButton(engine, page, "RateBtn", "Rate Us", "menumanager.ShowRate",
-               Call(manager, &menumanager::ShowRate));
-    MakeButton(engine, page, "MoreGamesBtn", "More Games", "menumanager.ShowMoregames",
-               Call(manager, &menumanager::ShowMoregames));
+    Place(Look(MakeButton(engine, page, "RateBtn", "Rate Us", "menumanager.ShowRate",
+                          Call(manager, &menumanager::ShowRate)),
+               {.icon = "star", .size = type::Body}),
+          at::BottomLeft, {124, 24}, {200, 84});
+    Place(Look(MakeButton(engine, page, "MoreGamesBtn", "More Games", "menumanager.ShowMoregames",
+                          Call(manager, &menumanager::ShowMoregames)),
+               {.icon = "grid", .size = type::Body}),
+          at::BottomLeft, {340, 24}, {250, 84});
     // The toggle's faces start as the sound is now: it stays as set across menu openings.
     const bool soundOn = engine::AudioListener::volume > 0;
-    engine::Button& on = MakeButton(engine, page, "SoundOnBtn", "Sound: On", "menumanager.SoundOn",
-                                    Call(manager, &menumanager::SoundOn));
-    engine::Button& off = MakeButton(engine, page, "SoundOffBtn", "Sound: Off",
-                                     "menumanager.SoundOn", Call(manager, &menumanager::SoundOn));
+    engine::Button& on =
+        Look(MakeButton(engine, page, "SoundOnBtn", "Sound: On", "menumanager.SoundOn",
+                        Call(manager, &menumanager::SoundOn)),
+             {.icon = "sound-on"});
+    engine::Button& off =
+        Look(MakeButton(engine, page, "SoundOffBtn", "Sound: Off", "menumanager.SoundOn",
+                        Call(manager, &menumanager::SoundOn)),
+             {.face = palette::Disabled, .icon = "sound-off"});
+    Place(on, at::BottomLeft, {24, 24}, kCornerButton);
+    Place(off, at::BottomLeft, {24, 24}, kCornerButton);
     on.gameObject().SetActive(soundOn);
     off.gameObject().SetActive(!soundOn);
     manager.SoundOnBtn = on.gameObject();
     manager.SoundOffBtn = off.gameObject();
 }
 
+// A card of the level grid: its number, its time limit, the lock over it while it is locked and
+// a mark once it has been completed.
+void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& manager,
+                    LevelSelectionView& view, int level) {
+    constexpr engine::Vector2 kCard{180, 160};
+    constexpr float kGap = 28;
+    const std::string number = std::to_string(level + 1);
+    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, number,
+                                           "menumanager.SelectLevel(" + std::to_string(level) + ")",
+                                           Call(manager, &menumanager::SelectLevel, level)),
+                                {.face = palette::Card, .size = 64});
+    Place(card, at::TopLeft,
+          {static_cast<float>(level % 5) * (kCard.x + kGap),
+           -static_cast<float>(level / 5) * (kCard.y + kGap)},
+          kCard);
+    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
+    char limit[16];
+    std::snprintf(limit, sizeof limit, "%d:%02d", seconds / 60, seconds % 60);
+    Place(Style(MakeText(engine, card.gameObject(), "LevelTime" + number, limit),
+                {.size = type::Small, .color = palette::Muted}),
+          at::Bottom, {0, 12}, {160, 28});
+    engine::Image& done =
+        MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
+    Place(done, at::TopRight, {-8, -8}, {44, 44});
+    view.completedMarks.emplace_back(done.gameObject());
+    engine::Image& lock =
+        MakeImage(engine, card.gameObject(), "Lock" + number, "shade", palette::Shade);
+    Fill(lock.gameObject());
+    Place(MakeImage(engine, lock.gameObject(), "LockIcon" + number, "lock", palette::Text),
+          at::Centre, {0, 8}, {60, 60});
+    manager.levels.emplace_back(card.gameObject());
+    manager.locks.emplace_back(lock);
+}
+
 engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& manager) {
-    engine::Object& page = MakePage(engine, "LevelSelectionPage", nullptr, false);
-    MakeText(engine, page, "Title", "Select Level");
-    for (int i = 0; i < kLevelCount; ++i) {
-        const std::string number = std::to_string(i + 1);
-        engine::Button& button = MakeButton(engine, page, "LevelBtn" + number, "Level " + number,
-                                            "menumanager.SelectLevel(" + std::to_string(i) + ")",
-                                            Call(manager, &menumanager::SelectLevel, i));
-        engine::Object& lock = engine.CreateObject("Lock" + number, &button.gameObject());
-        lock.SetLayer(5);
-        auto& icon = lock.AddComponent<engine::Image>();
-        icon.sprite = "lock";
-        manager.levels.emplace_back(button.gameObject());
-        manager.locks.emplace_back(icon);
-    }
+    engine::Object& page = MakeScreenPage(engine, "LevelSelectionPage", nullptr, false);
+    AddBackdrop(engine, page);
+    auto& view = page.AddComponent<LevelSelectionView>();
+    Place(
+        Style(MakeText(engine, page, "Title", "Select Level"), {.size = type::Title, .bold = true}),
+        at::Top, {0, -30}, {700, 76});
+    engine::Object& grid = engine.CreateObject("LevelGrid", &page);
+    grid.SetLayer(page.layer());
+    Place(grid, at::Centre, {0, -36}, {5 * 180 + 4 * 28, 2 * 160 + 28});
+    for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, i);
     manager.levelSelectionPage = page;
     return page;
 }
 
-engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
-                            const MenuSettings& settings) {
-    engine::Object& page = MakePage(engine, "UpgradePage", nullptr, false);
-    MakeText(engine, page, "Title", "Garage");
-    for (int i = 0; i < menumanager::BusCount; ++i) {
-        engine::Object& model = engine.CreateObject("GarageBus" + std::to_string(i + 1), &page);
+// The garage's stage: an octagonal plinth that turns with the bus on it, lit by a camera of its
+// own. Each bus is the level's own model, held still: it is shown, not driven.
+void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
+                    const GameData& data) {
+    engine::Object& turntable = engine.CreateObject("Turntable", &page);
+    turntable.AddComponent<Turntable>();
+    for (int i = 0; i < 2; ++i) {
+        engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
+        auto& box = plinth.AddComponent<engine::BoxCollider>();
+        box.size = {11, 0.4f, 11};
+        box.center = {0, -0.2f, 0};
+        plinth.AddComponent<engine::Renderer>().color = {0.24f, 0.27f, 0.34f, 1};
+        plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
+    }
+    for (std::size_t i = 0; i < data.buses.size(); ++i) {
+        engine::Object& model = BuildBus(engine, data.buses[i], static_cast<int>(i) + 1);
+        model.SetName("GarageBus" + std::to_string(i + 1));
+        model.SetTag("Untagged");
+        model.SetParent(&turntable, false);
+        model.transform().SetLocalPosition({0, data.buses[i].build.rideHeight, 0});
+        model.GetComponent<engine::Rigidbody>()->isKinematic = true;
+        model.GetComponent<AiCar>()->SetEnabled(false);
         model.SetActive(false);
         manager.Allbus.emplace_back(model);
     }
+    engine::Object& camera = engine.CreateObject("GarageCamera");
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.fieldOfView = 34;
+    view.backgroundColor = {0.13f, 0.17f, 0.26f, 1};
+    const engine::Vector3 eye{0, 4.2f, -21}, target{0, 1.2f, 0};
+    const float pitch = std::atan2(eye.y - target.y, target.z - eye.z) * engine::kRad2Deg;
+    camera.transform().SetPositionAndRotation(eye, engine::Quaternion::Euler(pitch, 0, 0));
+}
+
+// Stat shares of the garage's best bus: top speed, pulling power per tonne, tyre grip.
+std::vector<GarageView::Bus> GarageBuses(const GameData& data) {
+    std::vector<GarageView::Bus> buses;
+    float fastest = 1, strongest = 1e-6f, grippiest = 1e-6f;
+    auto pull = [](const BusDesign& d) {
+        return d.build.maxEngineTorque * d.build.finalRatio / d.build.mass;
+    };
+    for (const BusDesign& d : data.buses) {
+        fastest = std::max(fastest, d.build.maxspeed);
+        strongest = std::max(strongest, pull(d));
+        grippiest = std::max(grippiest, d.build.grip);
+    }
+    for (const BusDesign& d : data.buses)
+        buses.push_back({d.name, static_cast<int>(std::lround(d.build.maxspeed)),
+                         d.build.maxspeed / fastest, pull(d) / strongest,
+                         d.build.grip / grippiest});
+    return buses;
+}
+
+void BuildStats(engine::Engine& engine, engine::Object& page, GarageView& view) {
+    engine::Object& panel =
+        Place(MakePanel(engine, page, "StatsPanel"), at::BottomLeft, {24, 24}, {400, 204});
+    const char* names[] = {"Top Speed", "Acceleration", "Grip"};
+    for (int i = 0; i < 3; ++i) {
+        const float top = -18.0f - 62.0f * static_cast<float>(i);
+        Place(Style(MakeText(engine, panel, "Stat" + std::to_string(i + 1), names[i]),
+                    {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
+              at::TopLeft, {22, top}, {220, 30});
+        engine::Image& bar =
+            MakeImage(engine, panel, "StatBar" + std::to_string(i + 1), "bar", palette::Gold);
+        Place(bar, at::TopLeft, {22, top - 34}, {356, 16});
+        view.statBars[static_cast<std::size_t>(i)] = bar;
+    }
+    view.topSpeedText = MakeText(engine, panel, "TopSpeedText", "");
+    Style(*view.topSpeedText,
+          {.size = type::Body, .color = palette::Muted, .align = engine::TextAlign::Right});
+    Place(*view.topSpeedText, at::TopRight, {-22, -18}, {160, 30});
+}
+
+// The buttons and what the shown bus costs: a price tag, or an owned badge; the note of the
+// coins missing.
+void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanager& manager,
+                        GarageView& view) {
+    constexpr engine::Vector2 kAction{340, 100};
+    engine::Button& select = Look(MakeButton(engine, page, "SelBtn", "Play", "menumanager.Play",
+                                             Call(manager, &menumanager::Play)),
+                                  {.face = palette::Go, .icon = "play", .size = type::Heading});
+    engine::Button& buy = Look(MakeButton(engine, page, "CostBtn", "Buy", "menumanager.BuyBtnFun",
+                                          Call(manager, &menumanager::BuyBtnFun)),
+                               {.face = palette::Gold, .icon = "cart", .size = type::Heading});
+    Place(select, at::BottomRight, {-24, 24}, kAction);
+    Place(buy, at::BottomRight, {-24, 24}, kAction);
+    manager.SelBtn = select.gameObject();
+    manager.CostBtn = buy.gameObject();
+    view.buyFace = *buy.gameObject().GetComponent<engine::Image>();
+    view.buyColor = palette::Gold;
+    view.cannotBuyColor = palette::Disabled;
+
+    engine::Object& tag = Place(MakePanel(engine, page, "PriceTag", palette::Chip), at::BottomRight,
+                                {-24, 140}, {340, 64});
+    Place(MakeImage(engine, tag, "PriceIcon", "coin", palette::Gold), at::Left, {18, 0}, {44, 44});
+    manager.priceText = MakeText(engine, tag, "priceText", "0");
+    Style(*manager.priceText, {.size = type::Heading, .bold = true, .color = palette::Gold});
+    Place(*manager.priceText, at::Centre, {20, 0}, {220, 52});
+    view.priceTag = tag;
+
+    engine::Object& badge = Place(MakePanel(engine, page, "OwnedBadge", palette::Chip),
+                                  at::BottomRight, {-24, 140}, {340, 64});
+    Place(MakeImage(engine, badge, "OwnedIcon", "check-badge", palette::Go), at::Left, {18, 0},
+          {44, 44});
+    Place(Style(MakeText(engine, badge, "OwnedText", "Owned"),
+                {.size = type::Heading, .bold = true, .color = palette::Go}),
+          at::Centre, {20, 0}, {220, 52});
+    view.ownedBadge = badge;
+
+    view.moreCoins = MakeText(engine, page, "MoreCoins", "");
+    Style(*view.moreCoins, {.size = type::Body, .bold = true, .color = palette::Warning});
+    Place(*view.moreCoins, at::BottomRight, {-24, 212}, {340, 36});
+}
+
+engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
+                            const MenuSettings& settings, const GameData& data) {
+    engine::Object& page = MakeScreenPage(engine, "UpgradePage", nullptr, false);
+    auto& view = page.AddComponent<GarageView>();
+    view.garage = manager;
+    view.buses = GarageBuses(data);
+    Place(Style(MakeText(engine, page, "Title", "GARAGE"),
+                {.size = type::Body, .bold = true, .color = palette::Muted}),
+          at::Top, {0, -26}, {400, 34});
+    view.busName = MakeText(engine, page, "BusName", "");
+    Style(*view.busName, {.size = type::Title, .bold = true});
+    Place(*view.busName, at::Top, {0, -60}, {820, 70});
+    view.busCounter = MakeText(engine, page, "BusCounter", "");
+    Style(*view.busCounter, {.size = type::Body, .color = palette::Muted});
+    Place(*view.busCounter, at::Top, {0, -132}, {300, 32});
+    BuildTurntable(engine, page, manager, data);
     manager.carsPrice = settings.carsPrice;
-    manager.priceText = MakeText(engine, page, "priceText", "0");
-    MakeButton(engine, page, "PrevBtn", "<", "menumanager.PrevClick",
-               Call(manager, &menumanager::PrevClick));
-    MakeButton(engine, page, "NextBtn", ">", "menumanager.NextClick",
-               Call(manager, &menumanager::NextClick));
-    manager.SelBtn = MakeButton(engine, page, "SelBtn", "Select", "menumanager.Play",
-                                Call(manager, &menumanager::Play))
-                         .gameObject();
-    manager.CostBtn = MakeButton(engine, page, "CostBtn", "Buy", "menumanager.BuyBtnFun",
-                                 Call(manager, &menumanager::BuyBtnFun))
-                          .gameObject();
+    Place(Look(MakeButton(engine, page, "PrevBtn", "<", "menumanager.PrevClick",
+                          Call(manager, &menumanager::PrevClick)),
+               {.icon = "arrow-left"}),
+          at::Left, {28, 40}, {100, 100});
+    Place(Look(MakeButton(engine, page, "NextBtn", ">", "menumanager.NextClick",
+                          Call(manager, &menumanager::NextClick)),
+               {.icon = "arrow-right"}),
+          at::Right, {-28, 40}, {100, 100});
+    BuildStats(engine, page, view);
+    BuildGarageActions(engine, page, manager, view);
     manager.UpgradePage = page;
     return page;
 }
@@ -113,21 +290,36 @@ engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
 // Shown on the first run only. Its close button is a plain page change: nothing in the game's
 // code closes it.
 void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
-    engine::Object& page = MakePage(engine, "AcceptPage", nullptr, false);
+    engine::Object& page = MakeScreenPage(engine, "AcceptPage", nullptr, false);
     page.AddComponent<engine::ModalPage>();
     auto& consent = page.AddComponent<AcceptPage>();
     consent.TermsOfUseUrl = settings.TermsOfUseUrl;
     consent.PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
-    MakeText(engine, page, "Title", "Before you play");
-    MakeButton(engine, page, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
-               Call(consent, &AcceptPage::Termsofuse));
-    MakeButton(engine, page, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
-               Call(consent, &AcceptPage::privacypolicy));
+    engine::Object& panel =
+        Place(MakePanel(engine, page, "AcceptPanel"), at::Centre, {0, 0}, {800, 480});
+    Place(Style(MakeText(engine, panel, "Title", "Before you play"),
+                {.size = type::Title, .bold = true}),
+          at::Top, {0, -36}, {720, 70});
+    Place(Style(MakeText(engine, panel, "AcceptText",
+                         "Ads keep this game free. Please read our\nTerms of Use and Privacy "
+                         "Policy before you play."),
+                {.size = type::Body, .color = palette::Muted}),
+          at::Top, {0, -124}, {720, 84});
+    Place(Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
+                          Call(consent, &AcceptPage::Termsofuse)),
+               {.face = palette::Clear, .size = type::Body}),
+          at::Bottom, {-170, 150}, {300, 60});
+    Place(Look(MakeButton(engine, panel, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
+                          Call(consent, &AcceptPage::privacypolicy)),
+               {.face = palette::Clear, .size = type::Body}),
+          at::Bottom, {170, 150}, {300, 60});
     engine::Ref<engine::Object> self = page;
-    MakePlainButton(engine, page, "AcceptBtn", "Accept")
-        .AddListener("Page.Hide(AcceptPage)", [self] {
-            if (self) self->SetActive(false);
-        });
+    engine::Button& accept = Look(MakePlainButton(engine, panel, "AcceptBtn", "Accept"),
+                                  {.face = palette::Go, .icon = "check", .size = type::Heading});
+    accept.AddListener("Page.Hide(AcceptPage)", [self] {
+        if (self) self->SetActive(false);
+    });
+    Place(accept, at::Bottom, {0, 34}, {380, 100});
     manager.AcceptPage = page;
 }
 
@@ -143,20 +335,35 @@ void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data) {
     for (const BusDesign& bus : data.buses) settings.carsPrice.push_back(bus.price);
     auto& manager = engine.CreateObject("menumanager").AddComponent<menumanager>();
 
-    engine::Object& coins = MakePage(engine, "CoinBar", nullptr, true);
-    manager.TotalCash = MakeText(engine, coins, "TotalCash", "0");
-
     BuildMainPage(engine, manager, settings);
     engine::Object& levelSelection = BuildLevelSelectionPage(engine, manager);
-    engine::Object& garage = BuildGarage(engine, manager, settings);
-    BuildConsentPage(engine, manager, settings);
+    engine::Object& garage = BuildGarage(engine, manager, settings, data);
+    BuildCoinBar(engine, manager);
 
     engine::Object& mainPage = *manager.MenuPage;
-    AddPageChange(MakePlainButton(engine, mainPage, "PlayBtn", "Play"), mainPage, levelSelection);
-    AddPageChange(MakePlainButton(engine, levelSelection, "LevelBackBtn", "Back"), levelSelection,
-                  mainPage);
-    AddPageChange(MakePlainButton(engine, garage, "GarageBackBtn", "Back"), garage, levelSelection);
-    BuildExitPage(engine);
+    engine::Button& play = Look(MakePlainButton(engine, mainPage, "PlayBtn", "Play"),
+                                {.face = palette::Go, .icon = "play", .size = 52});
+    AddPageChange(play, mainPage, levelSelection);
+    Place(play, at::Centre, {0, -36}, {420, 128});
+    engine::Button& toGarage =
+        Look(MakePlainButton(engine, mainPage, "GarageBtn", "Garage"), {.icon = "garage"});
+    AddPageChange(toGarage, mainPage, garage);
+    Place(toGarage, at::Centre, {0, -186}, {320, 88});
+    engine::Button& levelBack =
+        Look(MakePlainButton(engine, levelSelection, "LevelBackBtn", "Back"), {.icon = "back"});
+    AddPageChange(levelBack, levelSelection, mainPage);
+    Place(levelBack, at::TopLeft, {24, -20}, kCornerButton);
+    engine::Button& garageBack =
+        Look(MakePlainButton(engine, garage, "GarageBackBtn", "Back"), {.icon = "back"});
+    AddPageChange(garageBack, garage, levelSelection);
+    Place(garageBack, at::TopLeft, {24, -20}, kCornerButton);
+    BuildConsentPage(engine, manager, settings);
+    // Last, so that the confirmation covers every other page.
+    ExitPageHandler& exit = BuildExitPage(engine);
+    Place(Look(MakeButton(engine, mainPage, "ExitBtn", "Exit", "ExitPageHandler.Open",
+                          Call(exit, &ExitPageHandler::Open)),
+               {.face = palette::Danger, .icon = "exit"}),
+          at::TopLeft, {24, -20}, kCornerButton);
 }
 
 }  // namespace game::content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "adnet/Networks.h"
+#include "desktop/Draw.h"
 
 namespace desktop {
 
@@ -18,6 +19,6 @@ AdPageState DescribeAd(const adnet::ScreenAd& ad, double now);
 
 // Draws the ad on screen over the whole window and passes the viewer's choice to the networks.
 // Between ImGui's NewFrame and Render; returns whether an ad covers the window.
-bool DrawAdPage(adnet::Networks& networks);
+bool DrawAdPage(adnet::Networks& networks, const Canvas& canvas);
 
 }  // namespace desktop

@@ -4,10 +4,72 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_freetype.h>
 
+#include <cmath>
+#include <filesystem>
+
+#include "desktop/Icons.h"
 #include "desktop/Window.h"
 
 namespace desktop {
+
+namespace {
+
+// Debian's fonts-inter and fonts-font-awesome.
+constexpr const char* kRegularFont = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
+constexpr const char* kBoldFont = "/usr/share/fonts/opentype/inter/Inter-ExtraBold.otf";
+constexpr const char* kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+// Latin letters, the middle dot and the dashes the pages write.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
+
+ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
+    ImFontConfig config;
+    config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    ImFont* font = atlas.AddFontFromFileTTF(path, pixels, &config, kTextRanges);
+    ImFontConfig icons;
+    icons.MergeMode = true;
+    icons.PixelSnapH = true;
+    icons.GlyphMinAdvanceX = pixels;
+    atlas.AddFontFromFileTTF(kIconFont, pixels * 0.92f, &icons, IconGlyphRanges());
+    return font;
+}
+
+}  // namespace
+
+ImFont* Fonts::Get(float pixels, bool bold) const {
+    if (baked_.empty()) return ImGui::GetFont();
+    for (const Baked& b : baked_)
+        if (b.pixels >= pixels - 0.5f) return bold ? b.bold : b.regular;
+    return bold ? baked_.back().bold : baked_.back().regular;
+}
+
+void Fonts::Bake(float scale) {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.Clear();
+    baked_.clear();
+    scale_ = scale;
+    problem_.clear();
+    for (const char* path : {kRegularFont, kBoldFont, kIconFont})
+        if (!std::filesystem::exists(path))
+            problem_ += std::string(problem_.empty() ? "" : ", ") + path;
+    if (!problem_.empty()) {
+        problem_ = "no page fonts (" + problem_ + "); scripts/setup installs them";
+        atlas.AddFontDefault();
+        atlas.Build();
+        return;
+    }
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+    atlas.TexDesiredWidth = 2048;
+    for (float size : kSizes) {
+        const float pixels = std::round(size * scale);
+        baked_.push_back(
+            {pixels, AddFace(atlas, kRegularFont, pixels), AddFace(atlas, kBoldFont, pixels)});
+    }
+    atlas.Build();
+}
 
 Gui::Gui(Window& window) {
     IMGUI_CHECKVERSION();
@@ -16,10 +78,10 @@ Gui::Gui(Window& window) {
     io.IniFilename = nullptr;  // pages are laid out by the game, nothing to remember
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 6;
-    style.FrameRounding = 4;
-    style.FramePadding = ImVec2(14, 8);
-    style.ItemSpacing = ImVec2(10, 8);
+    style.WindowRounding = 12;
+    style.FrameRounding = 10;
+    style.FramePadding = ImVec2(18, 10);
+    style.ItemSpacing = ImVec2(12, 10);
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.glContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
 }
@@ -30,7 +92,16 @@ Gui::~Gui() {
     ImGui::DestroyContext();
 }
 
-void Gui::BeginFrame() {
+void Gui::BeginFrame(float uiScale) {
+    // Sizes snap to steps of a twentieth, so dragging a window's edge rebakes now and then.
+    const float scale = std::max(0.25f, std::round(uiScale * 20) / 20);
+    if (scale != fonts_.scale()) {
+        // The first frame's back-end set-up makes the texture; later bakes replace it.
+        const bool first = fonts_.scale() == 0;
+        if (!first) ImGui_ImplOpenGL3_DestroyFontsTexture();
+        fonts_.Bake(scale);
+        if (!first) ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -1,8 +1,40 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+struct ImFont;
+
 namespace desktop {
 
 class Window;
+
+// The typefaces pages are drawn in, baked at the sizes the pages use times the screen's scale,
+// with the icon glyphs merged into each. Without the font packages ImGui's own font stands in.
+class Fonts {
+public:
+    // Reference sizes the pages use; any other size is drawn from the next larger one.
+    static constexpr float kSizes[] = {20, 24, 32, 40, 52, 64, 84};
+
+    // The font to draw `pixels` tall text with: the smallest baked size at least that large.
+    ImFont* Get(float pixels, bool bold) const;
+    float scale() const { return scale_; }
+    // Empty when the typefaces loaded; otherwise what is missing.
+    const std::string& problem() const { return problem_; }
+
+    // Bakes the fonts for a screen scale into ImGui's atlas, replacing what it held.
+    void Bake(float scale);
+
+private:
+    struct Baked {
+        float pixels = 0;
+        ImFont* regular = nullptr;
+        ImFont* bold = nullptr;
+    };
+    std::vector<Baked> baked_;
+    float scale_ = 0;
+    std::string problem_;
+};
 
 // The ImGui context with its SDL2 and OpenGL 3 back-ends, for one window.
 class Gui {
@@ -12,10 +44,15 @@ public:
     Gui(const Gui&) = delete;
     Gui& operator=(const Gui&) = delete;
 
-    void BeginFrame();
+    // Rebakes the fonts first when the window's scale has changed.
+    void BeginFrame(float uiScale);
     void EndFrame();  // renders into the current framebuffer
     // Whether a text field holds the keyboard.
     bool keyboardTaken() const;
+    const Fonts& fonts() const { return fonts_; }
+
+private:
+    Fonts fonts_;
 };
 
 }  // namespace desktop

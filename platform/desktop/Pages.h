@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Draw.h"
+#include "engine/ScreenGui.h"
+
 namespace engine {
 class Button;
 class Engine;
@@ -12,42 +15,71 @@ class Object;
 class Text;
 }  // namespace engine
 
+namespace kit {
+class OnScreenControl;
+}
+
 namespace desktop {
 
 inline constexpr int kUiLayer = 5;
 
-// One object of a page that shows something: its label, picture and button, any of them.
+// One object of a page that shows something: its label, picture, button or on-screen control,
+// any of them.
 struct Widget {
     engine::Object* object = nullptr;
     int depth = 0;  // below the page's root
     engine::Text* text = nullptr;
     engine::Image* image = nullptr;
     engine::Button* button = nullptr;
+    kit::OnScreenControl* control = nullptr;
+    // The button this widget belongs to: its own, or the nearest one above it in the page, so a
+    // press on a button's picture or label presses the button.
+    engine::Button* owner = nullptr;
 };
 
 // A page: an active UI-layer object whose parent is not on the UI layer, with the widgets of
-// its active subtree in hierarchy order.
+// its active subtree in hierarchy order. A page whose root has a RectLayout is laid out by it;
+// others are stacked in a panel.
 struct Page {
     engine::Object* root = nullptr;
     std::vector<Widget> widgets;
+    bool laidOut = false;
 };
 
 std::vector<Page> CollectPages(const engine::Engine& engine);
 
-// Lays pages out as ImGui windows, one per page: the first at the top left (a level's read-outs),
-// the others centred one under another. Between ImGui's NewFrame and Render.
-class PageView {
-public:
-    // Draws the pages and returns the button clicked, if any; the caller clicks it once drawing is
-    // over, between frames, as a script's click happens. `blocked` takes no clicks (an ad covers
-    // the pages).
-    engine::Button* Draw(const std::vector<Page>& pages, bool blocked);
+// Where an object of a laid-out page lies on a screen, in ImGui's frame.
+Box BoxOf(const engine::Object& object, const engine::Screen& screen);
 
-private:
-    std::map<std::string, float> heights_;  // of last frame's page windows, by root name
+// What a pointer at a point lands on: the topmost shown button or on-screen control; a panel or
+// picture in front of everything under it stops the pointer there.
+struct Target {
+    engine::Button* button = nullptr;
+    kit::OnScreenControl* control = nullptr;
+    bool operator==(const Target&) const = default;
+};
+Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, float x, float y);
+
+// What the pointers do this frame, for the looks of what they are over.
+struct PointerLook {
+    float mouseX = -1, mouseY = -1;              // the mouse, or off the window
+    std::vector<const engine::Button*> pressed;  // held down by a pointer
+    std::vector<const kit::OnScreenControl*> held;
 };
 
-// Button colour, so a screenshot test can find the buttons.
-inline constexpr unsigned char kButtonRgb[3] = {38, 110, 200};
+// Draws the pages of a frame: laid-out pages at their layouts, in the look of a phone game's
+// pages, the others stacked in panels; then the screen-space images and texts over them.
+// Between ImGui's NewFrame and Render.
+class PageView {
+public:
+    // Returns the button clicked on a stacked page, if any; laid-out pages are clicked through
+    // the pointers.
+    engine::Button* Draw(const engine::Engine& engine, const std::vector<Page>& pages,
+                         const Canvas& canvas, const PointerLook& pointers);
+
+private:
+    engine::Button* DrawStacked(const std::vector<const Page*>& pages, const Canvas& canvas);
+    std::map<std::string, float> heights_;  // of last frame's stacked page windows, by root name
+};
 
 }  // namespace desktop

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,10 +21,13 @@
 #include "desktop/Screenshot.h"
 #include "desktop/Shapes.h"
 #include "desktop/Sound.h"
+#include "desktop/Touch.h"
 #include "desktop/View.h"
 #include "desktop/Window.h"
 #include "engine/Engine.h"
+#include "engine/ScreenGui.h"
 #include "engine/Ui.h"
+#include "kit/InputSource.h"
 
 namespace desktop {
 
@@ -38,6 +42,7 @@ struct Front {
           sound(bank),
           recorder(output.sampleRate()),
           input(engine.input(), options.keyAliases, options.onGamepad),
+          pointers(engine),
           networks(adnet::Networks::Of(engine)) {}
 
     std::unique_ptr<Window> window;
@@ -48,6 +53,7 @@ struct Front {
     SoundScene sound;
     SoundRecorder recorder;
     InputDriver input;
+    Pointers pointers;
     PageView pages;
     adnet::Networks& networks;
     engine::Vector3 listener;  // where the latest frame was seen from
@@ -92,34 +98,105 @@ bool KeyWentDown(const SDL_Event& event, SDL_Keycode key) {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key && !event.key.repeat;
 }
 
+// The window's size, which the pages are laid out for.
+engine::Screen ScreenOf(const Window& window) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window.sdl(), &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front) {
     SDL_Event event;
     bool open = true;
+    const engine::Screen screen = ScreenOf(*front.window);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;
         if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
         front.input.Handle(event, front.gui.keyboardTaken());
+        // An ad on screen takes the pointers itself.
+        if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
     }
     return open;
 }
 
-// Draws the scene, then the pages (or the ad covering them); returns the button clicked.
-engine::Button* Render(engine::Engine& engine, Front& front) {
+// Draws the scene, then the pages (or the ad covering them); returns the buttons clicked.
+std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
     const DrawList list = CollectShapes(engine);
     const View view = ChooseView(engine, list.bounds);
     front.listener = view.eye;
     front.scene.Draw(list, view, width, height, front.showTriggers);
-    front.gui.BeginFrame();
-    engine::Button* clicked = nullptr;
-    if (!DrawAdPage(front.networks)) clicked = front.pages.Draw(CollectPages(engine), false);
+    const float scale = engine::UiScale(ScreenOf(*front.window));
+    front.gui.BeginFrame(scale);
+    const Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
+                        front.gui.fonts().scale()};
+    std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
+    if (!DrawAdPage(front.networks, canvas)) {
+        if (engine::Button* button =
+                front.pages.Draw(engine, CollectPages(engine), canvas, front.pointers.Look()))
+            clicked.emplace_back(*button);
+    }
     front.gui.EndFrame();
     return clicked;
 }
+
+// A script's presses, as SDL events the window handles at once.
+class FrontPointer : public WindowPointer {
+public:
+    explicit FrontPointer(Front& front) : front_(front) {}
+
+    std::string Tap(const engine::Object& object) override {
+        const auto* button = object.GetComponent<engine::Button>();
+        const engine::Screen screen = ScreenOf(*front_.window);
+        const Box box = BoxOf(object, screen);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(front_.window->sdl());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = static_cast<int>(box.cx());
+            event.button.y = static_cast<int>(box.cy());
+            SDL_PushEvent(&event);
+        }
+        PumpEvents(front_);
+        bool pressed = false;
+        for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
+            pressed = pressed || clicked.get() == button;
+            if (clicked) clicked->Click();
+        }
+        if (pressed) return {};
+        return "the tap at (" + std::to_string(static_cast<int>(box.cx())) + ", " +
+               std::to_string(static_cast<int>(box.cy())) + ") did not press it";
+    }
+
+    std::string Touch(const engine::Object& object, std::int64_t finger, bool down) override {
+        const engine::Screen screen = ScreenOf(*front_.window);
+        const Box box = BoxOf(object, screen);
+        SDL_Event event{};
+        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = box.cx() / static_cast<float>(screen.width);
+        event.tfinger.y = box.cy() / static_cast<float>(screen.height);
+        event.tfinger.pressure = down ? 1.0f : 0.0f;
+        event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
+        SDL_PushEvent(&event);
+        PumpEvents(front_);
+        const auto* control = object.GetComponent<kit::OnScreenControl>();
+        if (down && control && !kit::InputSource::Instance().touched(control->control))
+            return "the touch did not reach the control";
+        return {};
+    }
+
+private:
+    Front& front_;
+};
 
 // Hands the frame's sound to the device and the recording.
 void Hear(const engine::Engine& engine, Front& front, float frameDt) {
@@ -178,6 +255,8 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);
     PrepareClips(engine, front, options);
+    FrontPointer pointer(front);
+    if (options.onWindow) options.onWindow(pointer);
 
     double runSeconds = 0;
     bool last = false;
@@ -189,16 +268,19 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
             break;
         }
         front.input.PollGamepad();
+        engine.screen() = ScreenOf(*front.window);
         engine.Tick(options.frameDt);
+        front.pointers.Forget();
         if (std::exchange(front.sceneLoaded, false)) PrepareClips(engine, front, options);
         runSeconds += options.frameDt;
         last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
         if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
-        engine::Button* clicked = Render(engine, front);
+        std::vector<engine::Ref<engine::Button>> clicked = Render(engine, front);
         Hear(engine, front, options.frameDt);
         if (last) break;  // the back buffer holds the last frame for the screenshot
         front.window->Swap();
-        if (clicked) clicked->Click();
+        for (engine::Ref<engine::Button>& button : clicked)
+            if (button) button->Click();
         if (options.realTime) KeepRealTime(frameStart, options.frameDt);
     }
     return Finish(front, options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,11 +12,24 @@
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace desktop {
 
 enum PlayExit { kPlayed = 0, kPlayFailed = 1, kNoDisplay = 2 };
+
+// Presses what a script names as a player's pointer would: SDL events at the element's place on
+// the window, handled at once, so that whatever covers the element gets the press instead.
+class WindowPointer {
+public:
+    virtual ~WindowPointer() = default;
+    // The mouse pressed and let go over the object's middle; empty when that clicked its
+    // button, else why not.
+    virtual std::string Tap(const engine::Object& object) = 0;
+    // A finger put on, or lifted from, the object's middle.
+    virtual std::string Touch(const engine::Object& object, std::int64_t finger, bool down) = 0;
+};
 
 struct PlayOptions {
     std::string title = "Bus Stunt Driver";
@@ -37,6 +51,8 @@ struct PlayOptions {
     std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
+    // Once the window is open: the pointer scripts press through, valid while the play lasts.
+    std::function<void(WindowPointer& pointer)> onWindow;
     // A gamepad was plugged in or out (the game may switch its controller type).
     std::function<void(bool connected)> onGamepad;
     // Clips the game holds outside its sources and the vehicles' shared settings (a vehicle's

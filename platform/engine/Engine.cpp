@@ -412,7 +412,7 @@ void Engine::ForEachRunning(unsigned char hookBit, Hook hook) {
         hook(c);
         if (c.emptyHooks_ & hookBit) emptyHookFound_ = true;
     };
-    const std::vector<std::size_t>& list = running_[HookList(hookBit)];
+    const std::vector<std::uint32_t>& list = running_[HookList(hookBit)];
     for (std::size_t k = 0; k < list.size(); ++k) {
         const std::size_t index = list[k];
         if (Component* c = components_[index]; runs(c)) call(*c);
@@ -432,7 +432,8 @@ void Engine::ListRunning() {
         if (!c || !c->started_ || !c->enableCalled_) continue;
         for (unsigned char bit :
              {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
-            if (!(c->emptyHooks_ & bit)) running_[HookList(bit)].push_back(i);
+            if (!(c->emptyHooks_ & bit))
+                running_[HookList(bit)].push_back(static_cast<std::uint32_t>(i));
     }
 }
 

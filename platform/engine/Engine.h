@@ -199,7 +199,7 @@ private:
     // enabled components whose hook is not known to be empty, valid while runningChanged_ is
     // false. A component found to have an empty hook sets emptyHookFound_, so that the next
     // pass lists again without it.
-    std::vector<std::size_t> running_[3];
+    std::vector<std::uint32_t> running_[3];
     bool runningChanged_ = true;
     bool emptyHookFound_ = false;
     bool startsPending_ = false;  // a component was enabled since the last start pass

@@ -1,13 +1,33 @@
 #include "engine/Object.h"
 
 #include <cassert>
+#include <set>
 
 #include "engine/Engine.h"
 
 namespace engine {
 
+namespace {
+
+// Every tag ever given, each kept once; a set's elements stay where they are.
+const std::string& KeptTag(std::string tag) {
+    static std::set<std::string, std::less<>> tags;
+    return *tags.insert(std::move(tag)).first;
+}
+
+const std::string& Untagged() {
+    static const std::string& untagged = KeptTag("Untagged");
+    return untagged;
+}
+
+}  // namespace
+
 Object::Object(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(engine), name_(std::move(name)), tag_(&Untagged()), transform_(*this) {}
+
+void Object::SetTag(std::string tag) {
+    tag_ = &KeptTag(std::move(tag));
+}
 
 Object::~Object() = default;
 

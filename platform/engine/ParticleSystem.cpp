@@ -8,13 +8,18 @@
 
 namespace engine {
 
-void ParticleSystem::Awake() {
-    particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+void ParticleSystem::Start() {
+    SizeStore();
+}
+
+// A play before the start, or after maxParticles has grown, sizes the store as well.
+void ParticleSystem::SizeStore() {
+    const auto size = static_cast<std::size_t>(std::max(0, maxParticles));
+    if (particles_.capacity() < size) particles_.reserve(size);
 }
 
 void ParticleSystem::Play() {
-    if (particles_.capacity() < static_cast<std::size_t>(std::max(0, maxParticles)))
-        particles_.reserve(static_cast<std::size_t>(maxParticles));
+    SizeStore();
     playing_ = true;
     emitting_ = true;
     elapsed_ = 0;

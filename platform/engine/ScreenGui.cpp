@@ -1,6 +1,9 @@
 #include "engine/ScreenGui.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -31,6 +34,45 @@ PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const 
     return {anchor.x * static_cast<float>(screen.width) + pixelRect.x,
             anchor.y * static_cast<float>(screen.height) + pixelRect.y, pixelRect.width,
             pixelRect.height};
+}
+
+float UiScale(const Screen& screen) {
+    return std::min(
+        static_cast<float>(screen.width) / static_cast<float>(kReferenceScreen.width),
+        static_cast<float>(screen.height) / static_cast<float>(kReferenceScreen.height));
+}
+
+PixelRect LayoutRectOf(const Object& object, const Screen& screen) {
+    const PixelRect parent = object.parent() ? LayoutRectOf(*object.parent(), screen)
+                                             : PixelRect{0, 0, static_cast<float>(screen.width),
+                                                         static_cast<float>(screen.height)};
+    const auto* layout = object.GetComponent<RectLayout>();
+    if (!layout) return parent;
+    const float scale = UiScale(screen);
+    const auto along = [](float from, float span, float a, float b, float t) {
+        return from + span * (a + (b - a) * t);
+    };
+    const float width =
+        parent.width * (layout->anchorMax.x - layout->anchorMin.x) + layout->size.x * scale;
+    const float height =
+        parent.height * (layout->anchorMax.y - layout->anchorMin.y) + layout->size.y * scale;
+    const float pivotX =
+        along(parent.x, parent.width, layout->anchorMin.x, layout->anchorMax.x, layout->pivot.x) +
+        layout->position.x * scale;
+    const float pivotY =
+        along(parent.y, parent.height, layout->anchorMin.y, layout->anchorMax.y, layout->pivot.y) +
+        layout->position.y * scale;
+    return {pivotX - layout->pivot.x * width, pivotY - layout->pivot.y * height, width, height};
+}
+
+bool Contains(const PixelRect& rect, const Vector2& point) {
+    return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y &&
+           point.y < rect.y + rect.height;
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 }  // namespace engine

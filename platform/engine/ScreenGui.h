@@ -50,4 +50,22 @@ public:
 // Where an element's rectangle lies on a screen: its anchor in pixels plus its offset.
 PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const Screen& screen);
 
+class Object;
+
+// The screen page layouts are drawn for at scale 1: a 16:9 landscape phone.
+inline constexpr Screen kReferenceScreen{1280, 720};
+
+// Screen pixels per reference pixel: the reference screen fitted inside this one, so a layout
+// keeps its proportions and nothing anchored to an edge leaves a wider or taller screen.
+float UiScale(const Screen& screen);
+
+// Where a UI object lies on the screen, in pixels from the bottom left: its RectLayout placed in
+// its parent's rectangle, and so on up to the screen. An object without a RectLayout takes its
+// parent's rectangle; a root without one, the whole screen.
+PixelRect LayoutRectOf(const Object& object, const Screen& screen);
+
+bool Contains(const PixelRect& rect, const Vector2& point);
+// Whether two rectangles share more than an edge.
+bool Overlap(const PixelRect& a, const PixelRect& b);
+
 }  // namespace engine

@@ -12,12 +12,17 @@ namespace engine {
 class Engine;
 class Object;
 
-// A UI label. Shown while its object is active.
+enum class TextAlign { Left, Centre, Right };
+
+// A UI label. Shown while its object is active. A laid-out label sits in its rectangle, aligned
+// across it and centred on its height, shrunk to fit its width when it is too long.
 class Text : public Component {
 public:
     std::string text;
-    int fontSize = 24;
+    int fontSize = 24;  // reference pixels, scaled with the screen like layouts
     Color color;
+    TextAlign align = TextAlign::Centre;
+    bool bold = false;
 };
 
 // A UI image; fillAmount in [0, 1] is the filled share (health bars, countdown rings).
@@ -26,6 +31,25 @@ public:
     float fillAmount = 1.0f;
     Color color;
     std::string sprite;  // name of the picture the page shows
+};
+
+// Where a UI element lies on the screen: a rectangle anchored to its parent's rectangle (the
+// screen's, for a page), measured in reference pixels that scale with the screen (UiScale), so
+// that one layout fits every screen size and shape. Without one an element fills its parent.
+//
+// The anchors pick a point, or a span, of the parent as fractions, (0, 0) its bottom left and
+// (1, 1) its top right; the element's size is that span plus `size`, and its pivot lies
+// `position` away from the anchors' point at the pivot's fractions. A button in the bottom right
+// corner: anchors and pivot (1, 0), position (-24, 24), size (160, 80). A full page: anchors
+// (0, 0) and (1, 1), size (0, 0).
+class RectLayout : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 position;    // reference pixels
+    Vector2 size;        // reference pixels
+    float rotation = 0;  // degrees clockwise about the pivot; turns the picture, not the rectangle
 };
 
 // A clickable UI button. Handlers carry a name so tools can list what a button does.

@@ -1,5 +1,7 @@
 #include "kit/InputSource.h"
 
+#include <algorithm>
+
 #include "engine/Math.h"
 
 namespace kit {
@@ -14,6 +16,24 @@ std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::array<std::string_view, kTouchControlCount> kTouchControlNames = {
+    "left", "right", "gas", "brake", "handbrake"};
+
+}  // namespace
+
+std::optional<TouchControl> TouchControlFromName(std::string_view name) {
+    for (int i = 0; i < kTouchControlCount; ++i)
+        if (kTouchControlNames[static_cast<std::size_t>(i)] == name)
+            return static_cast<TouchControl>(i);
+    return std::nullopt;
+}
+
+std::string_view TouchControlName(TouchControl control) {
+    return kTouchControlNames[static_cast<std::size_t>(control)];
+}
+
 InputSource& InputSource::Instance() {
     static InputSource source;
     return source;
@@ -23,6 +43,7 @@ void InputSource::Reset() {
     inputs_ = {};
     scripted_ = {};
     mobile = {};
+    ReleaseTouches();
 }
 
 const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
@@ -30,18 +51,22 @@ const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
     switch (settings.controllerType) {
         case ControllerType::Keyboard:
             FillKeyboard(input, settings.keyboard);
+            AddTouches();
             break;
         case ControllerType::Mobile:
             FillMobile();
             break;
         case ControllerType::XBox360One:
             FillGamepad(input, settings.Xbox360OneInput);
+            AddTouches();
             break;
         case ControllerType::PS4:
             FillGamepad(input, settings.PS4Input);
+            AddTouches();
             break;
         case ControllerType::LogitechSteeringWheel:
             FillGamepad(input, settings.LogitechSteeringWheelInput);
+            AddTouches();
             break;
         case ControllerType::Custom:
             break;
@@ -78,6 +103,41 @@ void InputSource::FillMobile() {
     inputs_.SetInput(engine::Clamp01(mobile.throttle), engine::Clamp01(mobile.brake),
                      engine::Clamp(mobile.steer, -1.0f, 1.0f), 0.0f,
                      engine::Clamp01(mobile.handbrake), engine::Clamp01(mobile.boost));
+    AddTouches();
+}
+
+// A held pedal is pushed fully; the two steering buttons cancel out when both are held.
+void InputSource::AddTouches() {
+    auto held = [this](TouchControl control) { return touched(control) ? 1.0f : 0.0f; };
+    inputs_.throttle = std::max(inputs_.throttle, held(TouchControl::Gas));
+    inputs_.brake = std::max(inputs_.brake, held(TouchControl::Brake));
+    inputs_.handbrake = std::max(inputs_.handbrake, held(TouchControl::Handbrake));
+    inputs_.steer = engine::Clamp(
+        inputs_.steer + held(TouchControl::Right) - held(TouchControl::Left), -1.0f, 1.0f);
+}
+
+void InputSource::TouchDown(TouchControl control, std::int64_t pointer) {
+    TouchUp(pointer);  // a pointer holds one control at a time
+    for (Touch& touch : touches_) {
+        if (touch.held) continue;
+        touch = {pointer, control, true};
+        return;
+    }
+}
+
+void InputSource::TouchUp(std::int64_t pointer) {
+    for (Touch& touch : touches_)
+        if (touch.held && touch.pointer == pointer) touch.held = false;
+}
+
+void InputSource::ReleaseTouches() {
+    touches_ = {};
+}
+
+bool InputSource::touched(TouchControl control) const {
+    for (const Touch& touch : touches_)
+        if (touch.held && touch.control == control) return true;
+    return false;
 }
 
 void InputSource::FillScripted() {

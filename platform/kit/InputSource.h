@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "engine/Component.h"
 #include "engine/Input.h"
 #include "kit/VehicleInputs.h"
 #include "kit/VehicleSettings.h"
@@ -15,8 +18,23 @@ enum class ScriptedAxis { Throttle, Brake, Steer, Clutch, Handbrake, Boost };
 // "throttle", "brake", "steer", "clutch", "handbrake", "boost"; none for any other word.
 std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name);
 
-// The on-screen controls of the Mobile controller: pedal and steering buttons, or a steering
-// slider, written by the touch UI while they are held.
+// The on-screen controls a finger can hold: two steering buttons and three pedals.
+enum class TouchControl { Left, Right, Gas, Brake, Handbrake };
+inline constexpr int kTouchControlCount = 5;
+
+// "left", "right", "gas", "brake", "handbrake"; none for any other word.
+std::optional<TouchControl> TouchControlFromName(std::string_view name);
+std::string_view TouchControlName(TouchControl control);
+
+// Marks a UI object as an on-screen control: the window draws it and hands the fingers that
+// press it to the input source.
+class OnScreenControl : public engine::Component {
+public:
+    TouchControl control = TouchControl::Gas;
+};
+
+// Analogue on-screen controls (a steering slider, a pedal that reads how far it is pushed),
+// written by the touch UI while they are held; added to the touched controls.
 struct MobileControls {
     float throttle = 0;   // [0, 1]
     float brake = 0;      // [0, 1]
@@ -36,7 +54,8 @@ public:
 
     // Refills and returns the shared record. Keyboard: held keys give 0 or 1; gamepads and the
     // steering wheel: their named axes; Mobile: the on-screen controls; Scripted: the held
-    // values; Custom: the record as game code last wrote it.
+    // values; Custom: the record as game code last wrote it. The on-screen controls also drive
+    // beside the keyboard, the gamepads and the wheel, as a player may use both at once.
     const VehicleInputs& GetInputs(const engine::Input& input);
     // The record without refilling it; Custom drivers write into it.
     VehicleInputs& inputs() { return inputs_; }
@@ -55,9 +74,26 @@ public:
     // Lets go of every scripted pedal and the wheel.
     void ReleaseScripted();
 
+    // On-screen controls held by pointers (a finger, the mouse): a control is held while at
+    // least one pointer is on it, so several fingers may hold several controls, or one.
+    void TouchDown(TouchControl control, std::int64_t pointer);
+    // The pointer lets go of whatever control it holds.
+    void TouchUp(std::int64_t pointer);
+    void ReleaseTouches();
+    bool touched(TouchControl control) const;
+
     MobileControls mobile;
 
 private:
+    // At most this many pointers hold controls at once; more fingers are ignored.
+    static constexpr int kMaxTouches = 10;
+    struct Touch {
+        std::int64_t pointer = 0;
+        TouchControl control = TouchControl::Gas;
+        bool held = false;
+    };
+
+    void AddTouches();
     void FillKeyboard(const engine::Input& input, const KeyboardBindings& keys);
     void FillGamepad(const engine::Input& input, const GamepadBindings& pad);
     void FillMobile();
@@ -65,6 +101,7 @@ private:
 
     VehicleInputs inputs_;
     VehicleInputs scripted_;
+    std::array<Touch, kMaxTouches> touches_{};
 };
 
 }  // namespace kit

@@ -2,7 +2,10 @@
 
 #include "../engine/EngineFixture.h"
 #include "desktop/Pages.h"
+#include "desktop/Touch.h"
 #include "engine/Ui.h"
+#include "kit/InputSource.h"
+#include "kit/VehicleSettings.h"
 
 namespace {
 
@@ -65,6 +68,112 @@ TEST_F(PagesTest, ShowingAPageAddsIt) {
     const std::vector<desktop::Page> pages = desktop::CollectPages(engine);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1].root->name(), "LevelFailPage");
+}
+
+}  // namespace
+
+namespace {
+
+engine::Object& Laid(engine::Engine& e, const std::string& name, engine::Object* parent,
+                     engine::Vector2 anchor, engine::Vector2 size) {
+    engine::Object& object = Ui(e, name, parent);
+    auto& layout = object.AddComponent<engine::RectLayout>();
+    layout.anchorMin = layout.anchorMax = layout.pivot = anchor;
+    layout.size = size;
+    return object;
+}
+
+// A level's HUD with a button and two pedals, and a page with a panel over the middle of the
+// screen that covers the HUD's button; at the reference screen, so pixels are layout units.
+struct PointerTest : enginetest::EngineFixture, ::testing::Test {
+    const engine::Screen screen{1280, 720};
+    int clicks = 0;
+    kit::InputSource& source = kit::InputSource::Instance();
+
+    void SetUp() override {
+        source.Reset();
+        engine.RegisterScene("Level", [this](engine::Engine& e) {
+            engine::Object& hud = Laid(e, "HUD", nullptr, {0.5f, 0.5f}, {1280, 720});
+            engine::Object& covered = Laid(e, "Covered", &hud, {0.5f, 0.5f}, {200, 100});
+            covered.AddComponent<engine::Button>().AddListener("count", [this] { ++clicks; });
+            engine::Object& open = Laid(e, "Open", &hud, {0, 1}, {200, 100});
+            open.AddComponent<engine::Button>().AddListener("count", [this] { ++clicks; });
+            // Its icon is part of the button.
+            Laid(e, "OpenIcon", &open, {0.5f, 0.5f}, {50, 50})
+                .AddComponent<engine::Image>()
+                .sprite = "pause";
+            Laid(e, "Gas", &hud, {1, 0}, {150, 200}).AddComponent<kit::OnScreenControl>().control =
+                kit::TouchControl::Gas;
+            Laid(e, "Right", &hud, {0, 0}, {150, 150})
+                .AddComponent<kit::OnScreenControl>()
+                .control = kit::TouchControl::Right;
+            Laid(e, "Left", &hud, {0, 0.3f}, {150, 150})
+                .AddComponent<kit::OnScreenControl>()
+                .control = kit::TouchControl::Left;
+            engine::Object& page = Laid(e, "Page", nullptr, {0.5f, 0.5f}, {1280, 720});
+            Laid(e, "Panel", &page, {0.5f, 0.5f}, {600, 400}).AddComponent<engine::Image>().sprite =
+                "panel";
+            Laid(e, "Caption", &page, {0.5f, 1}, {400, 60}).AddComponent<engine::Text>().text = "x";
+        });
+        engine.LoadScene(0);
+        Frames(1);
+    }
+    void TearDown() override { source.Reset(); }
+    desktop::Target At(float x, float y) {
+        return desktop::HitTest(desktop::CollectPages(engine), screen, x, y);
+    }
+    engine::Button* ButtonOf(const char* name) {
+        return engine.Find(name)->GetComponent<engine::Button>();
+    }
+    kit::OnScreenControl* ControlOf(const char* name) {
+        return engine.Find(name)->GetComponent<kit::OnScreenControl>();
+    }
+};
+
+TEST_F(PointerTest, APointerLandsOnTheTopmostButtonOrControlAndAPanelStopsIt) {
+    EXPECT_EQ(At(640, 360), desktop::Target{}) << "the panel covers the button under it";
+    EXPECT_EQ(At(100, 50).button, ButtonOf("Open"));
+    EXPECT_EQ(At(100, 50).button, ButtonOf("Open")) << "through its icon";
+    EXPECT_EQ(At(1200, 600).control, ControlOf("Gas"));
+    EXPECT_EQ(At(640, 30), desktop::Target{}) << "a caption lets the pointer through to nothing";
+    engine.Find("Page")->SetActive(false);
+    EXPECT_EQ(At(640, 360).button, ButtonOf("Covered"));
+}
+
+TEST_F(PointerTest, AButtonClicksWhenThePointerThatPressedItLetsGoOverIt) {
+    desktop::Pointers pointers(engine);
+    pointers.Down(desktop::kMousePointer, 100, 50, screen);
+    EXPECT_EQ(pointers.Look().pressed.size(), 1u);
+    pointers.Up(desktop::kMousePointer, 100, 50, screen);
+    for (auto& button : pointers.TakeClicks()) button->Click();
+    EXPECT_EQ(clicks, 1);
+    pointers.Down(desktop::kMousePointer, 100, 50, screen);
+    pointers.Up(desktop::kMousePointer, 600, 300, screen);  // slid off before letting go
+    EXPECT_TRUE(pointers.TakeClicks().empty());
+    pointers.Down(desktop::kMousePointer, 640, 360, screen);  // on the covering panel
+    pointers.Up(desktop::kMousePointer, 640, 360, screen);
+    EXPECT_TRUE(pointers.TakeClicks().empty());
+}
+
+TEST_F(PointerTest, SeveralFingersHoldSeveralControlsAndAFingerSlidesFromOneToAnother) {
+    desktop::Pointers pointers(engine);
+    pointers.Down(1, 1200, 600, screen);  // gas
+    pointers.Down(2, 60, 660, screen);    // right (bottom left corner)
+    EXPECT_TRUE(source.touched(kit::TouchControl::Gas));
+    EXPECT_TRUE(source.touched(kit::TouchControl::Right));
+    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Mobile;
+    EXPECT_EQ(source.GetInputs(engine.input()).throttle, 1);
+    EXPECT_EQ(source.GetInputs(engine.input()).steer, 1);
+    pointers.Move(2, 60, 450, screen);  // up onto left
+    EXPECT_FALSE(source.touched(kit::TouchControl::Right));
+    EXPECT_TRUE(source.touched(kit::TouchControl::Left));
+    EXPECT_EQ(source.GetInputs(engine.input()).steer, -1);
+    pointers.Up(1, 1200, 600, screen);
+    EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
+    EXPECT_TRUE(source.touched(kit::TouchControl::Left));
+    engine.Find("HUD")->SetActive(false);  // the controls leave the screen with a finger on one
+    pointers.Forget();
+    EXPECT_FALSE(source.touched(kit::TouchControl::Left));
 }
 
 }  // namespace

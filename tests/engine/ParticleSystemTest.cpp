@@ -59,4 +59,15 @@ TEST_F(ParticleSystemTest, ParticlesNeverOutnumberTheStoreAndFallUnderGravity) {
     EXPECT_NEAR(system.particles()[0].velocity.y, before - 0.981f, 1e-4f);
 }
 
+// The builder configures a system after adding it; its store is sized to what it was given.
+TEST_F(ParticleSystemTest, TheStoreHoldsTheConfiguredNumberOnceStarted) {
+    engine.Tick(0.02f);
+    EXPECT_EQ(system.particles().capacity(), 10u);
+    system.maxParticles = 40;
+    system.rateOverTime = 10000;
+    system.Play();
+    system.Simulate(0.1f);
+    EXPECT_EQ(system.particleCount(), 40) << "a store grown before the play that needs it";
+}
+
 }  // namespace enginetest

@@ -171,3 +171,57 @@ TEST(VehicleInputsTest, EachSetterFormLeavesTheValuesItDoesNotTakeUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+using kit::TouchControl;
+
+TEST_F(InputSourceTest, TouchedControlsDriveMobileAndBesideTheKeyboard) {
+    Use(ControllerType::Mobile);
+    source.TouchDown(TouchControl::Gas, 1);
+    source.TouchDown(TouchControl::Left, 2);
+    kit::VehicleInputs got = source.GetInputs(input);
+    EXPECT_EQ(got.throttle, 1);
+    EXPECT_EQ(got.steer, -1);
+    source.TouchDown(TouchControl::Right, 3);  // both steering buttons cancel out
+    EXPECT_EQ(source.GetInputs(input).steer, 0);
+    source.TouchUp(3);
+    source.TouchUp(2);
+
+    Use(ControllerType::Keyboard);
+    input.SetKey(KeyCode::D, true);  // the keyboard steers while a finger holds the gas
+    input.BeginFrame();
+    got = source.GetInputs(input);
+    EXPECT_EQ(got.throttle, 1);
+    EXPECT_EQ(got.steer, 1);
+    source.TouchDown(TouchControl::Left, 2);
+    EXPECT_EQ(source.GetInputs(input).steer, 0);
+    source.TouchDown(TouchControl::Brake, 2);  // the same finger slides onto the brake
+    got = source.GetInputs(input);
+    EXPECT_EQ(got.steer, 1);
+    EXPECT_EQ(got.brake, 1);
+
+    Use(ControllerType::Scripted);  // a script's held pedals alone
+    EXPECT_EQ(source.GetInputs(input).throttle, 0);
+}
+
+TEST_F(InputSourceTest, AControlIsHeldWhileAnyFingerIsOnIt) {
+    source.TouchDown(TouchControl::Gas, 1);
+    source.TouchDown(TouchControl::Gas, 2);
+    source.TouchUp(1);
+    EXPECT_TRUE(source.touched(TouchControl::Gas));
+    source.TouchUp(2);
+    EXPECT_FALSE(source.touched(TouchControl::Gas));
+    source.TouchUp(2);  // a finger that holds nothing lets go of nothing
+    for (int finger = 0; finger < 12; ++finger) source.TouchDown(TouchControl::Brake, finger);
+    source.ReleaseTouches();
+    EXPECT_FALSE(source.touched(TouchControl::Brake));
+}
+
+TEST(TouchControlNames, EachNameReadsBack) {
+    for (const char* name : {"left", "right", "gas", "brake", "handbrake"})
+        EXPECT_EQ(kit::TouchControlName(*kit::TouchControlFromName(name)), name);
+    EXPECT_FALSE(kit::TouchControlFromName("throttle"));
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,27 +147,79 @@ TEST_F(WindowRunTest, ALevelRunShowsTheCourseOnTheGround) {
     EXPECT_GT(sky[2], sky[1]);  // blue above
 }
 
+// Gold and warm: the coin's face.
+bool Golden(const unsigned char* p) {
+    return p[0] > 200 && p[1] > 140 && p[1] < 215 && p[2] < 90;
+}
+
+// Golden pixels in a corner box of the image, given as shares of its width and height.
+int GoldenIn(const Image& image, float x0, float y0, float x1, float y1) {
+    int count = 0;
+    for (int y = static_cast<int>(y0 * image.height); y < static_cast<int>(y1 * image.height); ++y)
+        for (int x = static_cast<int>(x0 * image.width); x < static_cast<int>(x1 * image.width);
+             ++x)
+            count += Golden(image.at(x, y));
+    return count;
+}
+
 // Past the first run's consent page and interstitial, the main page's play button opens the
-// level selection with its ten level buttons.
-TEST_F(WindowRunTest, TheMenuShowsItsLevelButtons) {
-    const std::string png = dir + "/menu.png";
+// level selection with its ten level buttons, and the balance sits in the top right corner
+// whatever the window's shape.
+TEST_F(WindowRunTest, TheMenuIsLaidOutForTheWindowsShape) {
     const std::string script = dir + "/menu.script";
-    std::filesystem::remove(png);
     WriteFile(
         script,
-        "pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 1\n");
-    const Outcome run = Play("--script " + script + " --seconds 4.5 --screenshot " + png);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const Image image = Load(png);
-    ASSERT_TRUE(image.pixels) << png;
-    int buttonPixels = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char* p = image.at(x, y);
-            buttonPixels += p[0] == desktop::kButtonRgb[0] && p[1] == desktop::kButtonRgb[1] &&
-                            p[2] == desktop::kButtonRgb[2];
-        }
-    EXPECT_GT(buttonPixels, 400);
+        "pref set FirstRun int 3\nwait 3.5\nclick PlayBtn\nexpect shown LevelBtn10\nwait 0.5\n");
+    for (const char* screen : {"1280x720", "1600x720", "960x540"}) {
+        const std::string png = dir + "/menu-" + screen + ".png";
+        std::filesystem::remove(png);
+        const Outcome run =
+            Play("--script " + script + " --seconds 4 --screen " + screen + " --screenshot " + png);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Image image = Load(png);
+        ASSERT_TRUE(image.pixels) << png;
+        EXPECT_EQ(std::to_string(image.width) + "x" + std::to_string(image.height), screen);
+        EXPECT_GT(GoldenIn(image, 0.75f, 0, 1, 0.15f), 200) << screen << ": the coin, top right";
+        EXPECT_LT(GoldenIn(image, 0, 0, 0.25f, 0.15f), 20) << screen << ": nothing gold top left";
+    }
+}
+
+// Clicks through the window's own mouse events, from the main page to buying the second bus.
+TEST_F(WindowRunTest, ABusIsBoughtThroughRealClicks) {
+    const std::string script = dir + "/buy.script";
+    WriteFile(script,
+              "pref set FirstRun int 3\npref set Total_Coins int 500\nwait 3.5\n"
+              "click PlayBtn\nclick LevelBtn1\nclick NextBtn\nexpect shown CostBtn\n"
+              "click CostBtn\nexpect coins 0\nexpect pref BusStatus2 1\nexpect shown SelBtn\n"
+              "wait 0.2\n");
+    const Outcome run = Play("--script " + script + " --screenshot " + dir + "/buy.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The on-screen gas pedal held by a finger (an SDL touch event) drives the first level's bus to
+// its first checkpoint; a second finger steers meanwhile.
+TEST_F(WindowRunTest, TheTouchPedalsDriveTheFirstLevelToACheckpoint) {
+    const std::string script = dir + "/touch.script";
+    WriteFile(script,
+              "wait 1\ntouch down gas\nwait 2\ntouch down right\nwait 0.2\ntouch up right\n"
+              "expect bus speed 5..200\nwait 18\nexpect log \"---- SavePoint Setting\"\n"
+              "touch up gas\n");
+    const Outcome run = Play("--scene InGame --frame-dt 0.0333 --script " + script +
+                             " --screenshot " + dir + "/touch.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The pause button and the resume button, clicked as a player would: game time stands still
+// between them.
+TEST_F(WindowRunTest, APauseAndResumeThroughRealClicks) {
+    const std::string script = dir + "/pause.script";
+    WriteFile(script,
+              "wait 2\nclick PauseBtn\nexpect shown PausePage\nwait 2\n"
+              "expect pref Time 97.9..98.1\nclick PauseResumeBtn\nexpect hidden PausePage\n"
+              "wait 1\nexpect pref Time 96.9..97.1\n");
+    const Outcome run =
+        Play("--scene InGame --script " + script + " --screenshot " + dir + "/pause.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 // Where a stretch of the recording has its sound: its loudness, the share of it in the band an
@@ -248,6 +302,28 @@ TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const Outcome run = Play("--seconds 0.1 --screenshot " + dir + "/no/such/dir/x.png");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+}
+
+// As in the headless runs: the store's message on standard error and in the game log, one
+// summary line, exit code 3.
+TEST_F(WindowRunTest, AStoreThatCannotKeepProgressIsSaidAndExitsWith3) {
+    const std::string store = dir + "/folder.db";
+    const std::string log = dir + "/store.log";
+    std::filesystem::create_directories(store);
+    const Outcome run = Shell("DISPLAY=" + display.Name() +
+                              " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " BUSGAME_EXE
+                              " play --seconds 0.5 --screenshot " +
+                              dir + "/store.png --prefs " + store + " --log " + log);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    const std::string line = "Preference store " + store + " is not a regular file";
+    EXPECT_NE(run.output.find("busgame: " + line), std::string::npos) << run.output;
+    EXPECT_NE(
+        run.output.find("summary: progress not kept: store " + store + " is not a regular file\n"),
+        std::string::npos)
+        << run.output;
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(logText.find("[error] " + line), std::string::npos) << logText;
 }
 
 TEST(WindowRun, WithoutADisplayTheRunSaysSoAndExitsWith2) {

@@ -1,0 +1,79 @@
+#include "game/menus/MenuViews.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/prefs/Prefs.h"
+#include "game/flow/Keys.h"
+#include "game/menus/MenuManager.h"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::Ref<engine::Object>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+void SetFill(const engine::Ref<engine::Image>& image, float share) {
+    if (image) image->fillAmount = std::clamp(share, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void GarageView::Update() {
+    Refresh();
+}
+
+void GarageView::Refresh() {
+    if (!garage) return;
+    const int index = garage->busSelector;
+    if (index < 0 || index >= static_cast<int>(buses.size())) return;
+    const Bus& bus = buses[static_cast<std::size_t>(index)];
+    SetText(busName, bus.name);
+    SetText(busCounter,
+            std::to_string(index + 1) + " / " + std::to_string(static_cast<int>(buses.size())));
+    SetText(topSpeedText, std::to_string(bus.topSpeed) + " km/h");
+    SetFill(statBars[0], bus.topSpeedShare);
+    SetFill(statBars[1], bus.accelerationShare);
+    SetFill(statBars[2], bus.gripShare);
+
+    const engine::Prefs& prefs = engine().prefs();
+    const bool owned = prefs.GetInt(keys::BusStatus(index)) == 1;
+    const int price = index < static_cast<int>(garage->carsPrice.size())
+                          ? garage->carsPrice[static_cast<std::size_t>(index)]
+                          : 0;
+    const int missing = price - prefs.GetInt(keys::TotalCoins);
+    Show(ownedBadge, owned);
+    Show(priceTag, !owned);
+    if (moreCoins) {
+        moreCoins->gameObject().SetActive(!owned && missing > 0);
+        moreCoins->text = std::to_string(missing) + " more coins";
+    }
+    if (buyFace) buyFace->color = missing > 0 ? cannotBuyColor : buyColor;
+}
+
+void LevelSelectionView::Update() {
+    const int unlocked = engine().prefs().GetInt(keys::UnlockLevels);
+    for (std::size_t i = 0; i < completedMarks.size(); ++i)
+        Show(completedMarks[i], static_cast<int>(i) < unlocked);
+}
+
+void Turntable::Update() {
+    transform().Rotate(engine::Vector3::up(), degreesPerSecond * engine().time().unscaledDeltaTime);
+}
+
+void SplashProgress::OnEnable() {
+    shownAt_ = engine().time().time;
+}
+
+void SplashProgress::Update() {
+    if (!bar || seconds <= 0) return;
+    bar->fillAmount = std::min(1.0f, static_cast<float>(engine().time().time - shownAt_) / seconds);
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "MenuFixture.h"
+#include "engine/ScreenGui.h"
+#include "game/flow/Keys.h"
+#include "game/menus/MenuViews.h"
+
+namespace {
+
+struct MenuViewsTest : menutest::MenuFixture, ::testing::Test {
+    void SetUp() override { prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone); }
+    engine::Color BuyFace() {
+        return engine.FindIncludingInactive("CostBtn")->GetComponent<engine::Image>()->color;
+    }
+};
+
+// Owned, affordable and beyond the coins: the three states of the bus on the turntable.
+TEST_F(MenuViewsTest, TheGarageShowsWhetherABusIsOwnedAffordableOrHowManyCoinsAreMissing) {
+    prefs.SetInt(game::keys::TotalCoins, 700);
+    Open();
+    OpenGarage();
+    Frames(1);
+    EXPECT_EQ(TextOf("BusName"), "City Hopper");
+    EXPECT_EQ(TextOf("BusCounter"), "1 / 12");
+    EXPECT_TRUE(Shown("OwnedBadge"));
+    EXPECT_FALSE(Shown("PriceTag"));
+    EXPECT_FALSE(Shown("MoreCoins"));
+
+    ASSERT_TRUE(Click("NextBtn"));  // 500 coins: affordable
+    Frames(1);
+    EXPECT_EQ(TextOf("BusName"), "Town Shuttle");
+    EXPECT_TRUE(Shown("PriceTag"));
+    EXPECT_FALSE(Shown("OwnedBadge"));
+    EXPECT_FALSE(Shown("MoreCoins"));
+    const engine::Color affordable = BuyFace();
+
+    ASSERT_TRUE(Click("NextBtn"));  // 1000 coins: 300 more
+    Frames(1);
+    EXPECT_TRUE(Shown("MoreCoins"));
+    EXPECT_EQ(TextOf("MoreCoins"), "300 more coins");
+    EXPECT_NE(BuyFace(), affordable) << "the buy button greys";
+    EXPECT_TRUE(Click("CostBtn")) << "and still answers, refusing";
+    EXPECT_TRUE(logged.Contains("BUS IS LOCKED"));
+
+    prefs.SetInt(game::keys::TotalCoins, 1000);  // the coins arrive: affordable at once
+    Frames(1);
+    EXPECT_FALSE(Shown("MoreCoins"));
+    EXPECT_EQ(BuyFace(), affordable);
+}
+
+TEST_F(MenuViewsTest, StatBarsCompareTheBusesAndTheBestFillsItsBar) {
+    Open();
+    OpenGarage();
+    float first[3], last[3];
+    auto read = [this](float* out) {
+        Frames(1);
+        for (int i = 0; i < 3; ++i)
+            out[i] = engine.FindIncludingInactive("StatBar" + std::to_string(i + 1))
+                         ->GetComponent<engine::Image>()
+                         ->fillAmount;
+    };
+    read(first);
+    ASSERT_TRUE(Click("PrevBtn"));  // the dearest bus
+    read(last);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(first[i], 0.f);
+        EXPECT_LE(last[i], 1.f);
+    }
+    EXPECT_LT(first[0], last[0]) << "the dearest bus is the faster";
+    EXPECT_EQ(TextOf("TopSpeedText").substr(TextOf("TopSpeedText").size() - 4), "km/h");
+}
+
+TEST_F(MenuViewsTest, CompletedLevelsCarryAMark) {
+    prefs.SetInt(game::keys::UnlockLevels, 3);
+    Open();
+    ASSERT_TRUE(Click("PlayBtn"));
+    Frames(1);
+    for (int level = 1; level <= 10; ++level)
+        EXPECT_EQ(Shown("Done" + std::to_string(level)), level <= 3) << level;
+}
+
+}  // namespace
