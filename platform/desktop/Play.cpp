@@ -43,7 +43,8 @@ struct Front {
           recorder(output.sampleRate()),
           input(engine.input(), options.keyAliases, options.onGamepad),
           pointers(engine),
-          networks(adnet::Networks::Of(engine)) {}
+          networks(adnet::Networks::Of(engine)),
+          engine(engine) {}
 
     std::unique_ptr<Window> window;
     Gui gui;
@@ -59,6 +60,7 @@ struct Front {
     engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
     bool sceneLoaded = false;
+    const engine::Engine& engine;
 };
 
 // Tells the front when a scene has loaded, for as long as the play lasts.
@@ -115,7 +117,7 @@ bool PumpEvents(Front& front) {
         if (event.type == SDL_QUIT) open = false;
         if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
-        front.input.Handle(event, front.gui.keyboardTaken());
+        front.input.Handle(event, front.gui.keyboardTaken() || PageTakesKey(front.engine, event));
         // An ad on screen takes the pointers itself.
         if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
     }
