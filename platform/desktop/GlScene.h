@@ -43,7 +43,7 @@ engine::Vector3 SunDirection();
 class GlScene {
 public:
     explicit GlScene(RenderQuality quality = RenderQuality::High(),
-                     GlslDialect dialect = GlslDialect::Desktop330);
+                     GlslDialect dialect = kTargetDialect);
     ~GlScene();
     GlScene(const GlScene&) = delete;
     GlScene& operator=(const GlScene&) = delete;

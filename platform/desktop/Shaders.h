@@ -7,6 +7,12 @@ namespace desktop {
 // Which shading language a context speaks. Every shader is one source: only the header (the
 // version line and, for OpenGL ES, the precision lines) differs between the two.
 enum class GlslDialect { Desktop330, Es300 };
+// What this target's context speaks: OpenGL 3.3 core on the desktop, WebGL 2 in a browser.
+#ifdef __EMSCRIPTEN__
+inline constexpr GlslDialect kTargetDialect = GlslDialect::Es300;
+#else
+inline constexpr GlslDialect kTargetDialect = GlslDialect::Desktop330;
+#endif
 
 // Material numbers the scene shader knows. The fragment shader is built once per material (the
 // one source with MATERIAL defined), so that a fragment runs only its own material's code: a
