@@ -127,14 +127,22 @@ TEST_F(PrefsSqliteTest, TickFlushesAtMostOnceASecond) {
     }
 }
 
+// While another program holds the file, only the first flush waits for it; the first flush that
+// succeeds makes the next ones wait again.
 TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     SqlitePrefs prefs(path_, log_);
     RawConnection other(path_);
     ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), "");
     prefs.SetInt("coins", 5);
     EXPECT_EQ(prefs.saveProblem(), "");
+    EXPECT_TRUE(prefs.waitsWhenLocked());
     prefs.Flush();
+    EXPECT_FALSE(prefs.waitsWhenLocked());
+    prefs.SetInt("coins", 6);
+    prefs.Flush();
+    prefs.SetInt("coins", 5);
     prefs.Tick();
+    EXPECT_FALSE(prefs.waitsWhenLocked());
     EXPECT_EQ(prefs.saveProblem(), "could not save changes (database is locked)");
     const std::string error = "Preference store " + path_ +
                               " could not save changes (database is locked): keeping them to "
@@ -146,6 +154,7 @@ TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     prefs.Flush();
     EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "5");
     EXPECT_EQ(prefs.saveProblem(), "");
+    EXPECT_TRUE(prefs.waitsWhenLocked());
     EXPECT_TRUE(capture_.Contains(LogLevel::Info,
                                   "Preference store " + path_ + " saved its changes again"));
     EXPECT_EQ(capture_.lines().size(), 2u);

@@ -294,10 +294,20 @@ bool PrefsFile::Write(const KeySet& keys, const PrefsValues& values, std::string
         ok = WriteValue(*key, *value);
     }
     ok = ok && Run(commit_.get());
-    if (ok) return true;
+    if (ok) {
+        WaitWhenLocked(true);
+        return true;
+    }
     problem = sqlite3_errmsg(db_.get());
+    if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_BUSY) WaitWhenLocked(false);
     if (!sqlite3_get_autocommit(db_.get())) Run(rollback_.get());
     return false;
+}
+
+void PrefsFile::WaitWhenLocked(bool wait) {
+    if (wait == waitsWhenLocked_) return;
+    sqlite3_busy_timeout(db_.get(), wait ? kBusyTimeoutMs : 0);
+    waitsWhenLocked_ = wait;
 }
 
 bool PrefsFile::WriteValue(std::string_view key, const PrefValue& value) {
