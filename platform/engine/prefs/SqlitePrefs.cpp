@@ -73,6 +73,13 @@ std::string FreeCorruptName(const std::string& path, std::chrono::system_clock::
 
 }  // namespace
 
+std::vector<std::string> SqlitePrefs::FilesOf(const std::string& path) {
+    std::vector<std::string> files{path};
+    for (const char* suffix : kCompanionSuffixes) files.push_back(path + suffix);
+    files.push_back(StoreLock::LockPathFor(path));
+    return files;
+}
+
 std::chrono::system_clock::time_point SqlitePrefs::SystemNow() {
     return std::chrono::system_clock::now();
 }

@@ -51,6 +51,10 @@ public:
     using FlushClock = std::function<double()>;
     static double SteadySeconds();
 
+    // Every file a store at path writes: the store itself first, then SQLite's companions and
+    // the lock file. Anything else written to one of them would damage the store.
+    static std::vector<std::string> FilesOf(const std::string& path);
+
     SqlitePrefs(std::string path, Log& log, WallClock clock = &SystemNow,
                 FlushClock flushClock = &SteadySeconds);
     ~SqlitePrefs() override;
