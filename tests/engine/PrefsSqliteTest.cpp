@@ -436,7 +436,8 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
         std::filesystem::remove(path + ".lock");
         // The child plays as nobody when the test runs as root; the files are then nobody's.
         for (const std::string& entry : folder.Entries()) {
-            if (geteuid() == 0) ASSERT_EQ(chown(folder.File(entry).c_str(), 65534, 65534), 0);
+            if (geteuid() != 0) break;
+            ASSERT_EQ(chown(folder.File(entry).c_str(), 65534, 65534), 0);
         }
         std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
         const std::string report = OpenInReadOnlyFolder(path);
