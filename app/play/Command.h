@@ -29,6 +29,8 @@ struct PlayArgs {
     bool demo = false;
     bool quiet = false;
     bool verbose = false;
+    std::string recordDir;   // write a replay of every level attempt here
+    std::string replayPath;  // play this replay back in the window
 };
 
 // Plays the game in a window; returns the process exit code (2 without a display).

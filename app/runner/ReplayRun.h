@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runner/Run.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace replay {
+class Recorder;
+}
+
+namespace runner {
+
+// `busgame run --replay FILE`: plays the replay headless on a store of its own and checks that it
+// ends as it did. 0 when it did; 1, with the first frame where it parted or how its end
+// differs, when not; 2 when it is refused: damaged, or recorded by another version of the game,
+// on other course and bus data, with another frame time (`frameDt`, when given) or physics step.
+int RunReplay(const RunOptions& options, const std::optional<double>& frameDt);
+
+// The replays a session writes into `folder` (--record, --replays), or none for an empty folder.
+// Null with `problem` set ("cannot write replays into ...") when the folder cannot be used.
+std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
+                                                 std::uint64_t seed, double frameDt,
+                                                 std::string& problem);
+
+}  // namespace runner
