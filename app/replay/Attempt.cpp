@@ -68,6 +68,7 @@ Start TakeStart(engine::Engine& engine) {
     if (const auto& manager = game::AdManager::Instance) {
         start.adSlot = manager->AdIndexAtRAdsList;
         start.videoSlot = manager->AdIndexAtVideoRAdsList;
+        start.lastAdShownTime = manager->LastAdShownTime;
     }
     return start;
 }
@@ -88,13 +89,16 @@ void RestoreStart(engine::Engine& engine, const Header& header) {
         if (const std::string* text = std::get_if<std::string>(&s.value))
             prefs.SetString(s.key, *text);
     }
-    // The networks of the recorded slots get their ads ready before the level asks for them.
-    if (auto& manager = game::AdManager::Instance) {
-        manager->AdIndexAtRAdsList = header.adSlot;
-        manager->AdIndexAtVideoRAdsList = header.videoSlot;
-        manager->RequestAd();
-        manager->RequestRewardVideo();
-    }
+    if (auto& manager = game::AdManager::Instance) manager->LastAdShownTime = header.lastAdShownTime;
+}
+
+void PrepareAds(const Header& header) {
+    auto& manager = game::AdManager::Instance;
+    if (!manager) return;
+    manager->AdIndexAtRAdsList = header.adSlot;
+    manager->AdIndexAtVideoRAdsList = header.videoSlot;
+    manager->RequestAd();
+    manager->RequestRewardVideo();
 }
 
 std::string DataHash(const std::string& coursesFolder, const std::string& busesFile) {

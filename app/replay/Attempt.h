@@ -27,11 +27,18 @@ struct Start {
     std::vector<StoredValue> stored;
     int adSlot = 0;
     int videoSlot = 0;
+    float lastAdShownTime = 0;
 };
 Start TakeStart(engine::Engine& engine);
 
+// Game time after PrepareAds for the networks to load what it asked for (their latency is 1 s
+// unless set otherwise): in a session an attempt starts with its ads loaded long before.
+inline constexpr double kAdsWarmUp = 2;
+
+// Puts the ad rotation on the slots the attempt began with and has their networks load ads.
+void PrepareAds(const Header& header);
 // Puts the clock and the random state where `header` says the attempt began, the store's game
-// keys as it began (keys it did not hold are left alone) and the ad rotation's slots.
+// keys as it began (keys it did not hold are left alone) and the interstitials' delay clock.
 void RestoreStart(engine::Engine& engine, const Header& header);
 
 // The game's stored keys that `prefs` holds, sorted by key.

@@ -6,6 +6,7 @@
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
@@ -83,6 +84,9 @@ std::string Player::Check(const Replay& replay) {
 
 void Player::Begin() {
     const Header& h = replay_.header;
+    engine_.Tick(h.frameDt);  // the start-up object's first frame
+    PrepareAds(h);
+    for (double waited = 0; waited < kAdsWarmUp; waited += h.frameDt) engine_.Tick(h.frameDt);
     kit::InputSource::Instance().Reset();
     kit::VehicleSettings::Instance().controllerType =
         static_cast<kit::ControllerType>(h.controllerType);
@@ -110,6 +114,7 @@ void Player::BeforeFrame() {
     ClickButtons(frame_);
     LeaveAds();
     PressKeys();
+    PlaceObjects();
     const Frame& frame = current();
     dt_ = frame.dt;
     if (frame.drive == Drive::Player) {
@@ -163,6 +168,25 @@ void Player::LeaveAds() {
         const std::optional<adnet::Viewer> how = ViewerFromWord(viewer[nextViewer_].how);
         if (!how || !networks.ViewerLeaves(*how))
             Part("no ad waits for its viewer to " + viewer[nextViewer_].how);
+    }
+}
+
+// As a script's `place` did it: moved, and stopped.
+void Player::PlaceObjects() {
+    const auto& placements = replay_.placements;
+    for (; nextPlacement_ < placements.size() && placements[nextPlacement_].frame <= frame_;
+         ++nextPlacement_) {
+        const Placement& m = placements[nextPlacement_];
+        engine::Object* object = engine_.Find(m.object);
+        if (!object) {
+            Part("no shown object is named " + m.object + " for the recorded teleport");
+            continue;
+        }
+        object->transform().SetPosition({m.position[0], m.position[1], m.position[2]});
+        if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity({});
+            body->SetAngularVelocity({});
+        }
     }
 }
 

@@ -18,8 +18,9 @@ class ReplayDriver;
 // source's record, an outside driver's writes into the bus, the engine's keys, the buttons'
 // clicks and the ads' viewer; and checks after each frame that the bus goes where it went.
 //
-// Set-up: a fresh engine whose scenes are registered and whose start-up scene has played its
-// first frame; Begin puts the attempt's start in place and asks for the level scene. Then
+// Set-up: a fresh engine whose scenes are registered and whose start-up scene is asked for;
+// Begin plays the start-up's first frames, has the ads loaded and puts the attempt's start in
+// place; then the caller skips the rest of the start-up and asks for the level scene. Then
 // BeforeFrame, a tick of frameDt(), AfterFrame, while !done().
 class Player {
 public:
@@ -49,6 +50,7 @@ private:
     void PressKeys();
     void ClickButtons(long frame);
     void LeaveAds();
+    void PlaceObjects();
     const Frame& current();
 
     engine::Engine& engine_;
@@ -58,7 +60,7 @@ private:
     long runStart_ = 0;
     float dt_ = 0;
     Ending ending_;  // as the latest frame left it
-    std::size_t nextClick_ = 0, nextKey_ = 0, nextViewer_ = 0;
+    std::size_t nextClick_ = 0, nextKey_ = 0, nextViewer_ = 0, nextPlacement_ = 0;
     engine::Ref<ReplayDriver> driver_;
     std::string parted_;
 };

@@ -109,6 +109,10 @@ void Recorder::AfterFrame() {
     if (!outcome_.empty() && ++pageFrames_ > 1) End(outcome_);
 }
 
+void Recorder::NotePlacement(const std::string& object, std::array<float, 3> position) {
+    if (attempt_) attempt_->placements.push_back({frames_, object, position});
+}
+
 void Recorder::Finish() {
     if (attempt_) End("unfinished");
 }
@@ -138,6 +142,7 @@ void Recorder::Begin() {
     h.viewerDriven = networks.viewerDriven();
     h.adSlot = start_.adSlot;
     h.videoSlot = start_.videoSlot;
+    h.lastAdShownTime = start_.lastAdShownTime;
     h.ending.outcome = "unfinished";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ public:
 
     void BeforeFrame(float dt);
     void AfterFrame();
+    // A tester moved `object` there (a script's `place`), between two frames.
+    void NotePlacement(const std::string& object, std::array<float, 3> position);
     // The session ends: an attempt under way is written as "unfinished".
     void Finish();
 

@@ -77,7 +77,8 @@ Json HeaderJson(const Header& h) {
          {{"pauseGame", h.adsPauseGame},
           {"viewerDriven", h.viewerDriven},
           {"adSlot", h.adSlot},
-          {"videoSlot", h.videoSlot}}},
+          {"videoSlot", h.videoSlot},
+          {"lastAdShownTime", h.lastAdShownTime}}},
         {"ending",
          {{"outcome", e.outcome},
           {"frames", e.frames},
@@ -149,6 +150,9 @@ std::string Format(const Replay& replay) {
         out << "k " << k.frame << ' ' << k.key << ' ' << EdgeWord(k) << ' ' << k.heldAfter
             << '\n';
     for (const ViewerChoice& v : replay.viewer) out << "v " << v.frame << ' ' << v.how << '\n';
+    for (const Placement& m : replay.placements)
+        out << "m " << m.frame << ' ' << Number(m.position[0]) << ' ' << Number(m.position[1])
+            << ' ' << Number(m.position[2]) << ' ' << m.object << '\n';
     // A tenth of a millimetre is well inside the millimetre a playback is held to.
     for (const auto& p : replay.trace) {
         char line[96];
@@ -364,11 +368,13 @@ Header HeaderOf(std::string_view line) {
         Refuse("the stored values do not match their hash: the file was changed");
     h.clock = ClockOf(header);
     const Json& ads = Object(header, "ads", where);
-    OnlyFields(ads, {"pauseGame", "viewerDriven", "adSlot", "videoSlot"}, "the header's ads ");
+    OnlyFields(ads, {"pauseGame", "viewerDriven", "adSlot", "videoSlot", "lastAdShownTime"},
+               "the header's ads ");
     h.adsPauseGame = Boolean(ads, "pauseGame", "the header's ads ");
     h.viewerDriven = Boolean(ads, "viewerDriven", "the header's ads ");
     h.adSlot = static_cast<int>(Integer(ads, "adSlot", -1, 1000, "the header's ads "));
     h.videoSlot = static_cast<int>(Integer(ads, "videoSlot", -1, 1000, "the header's ads "));
+    h.lastAdShownTime = FloatIn(ads, "lastAdShownTime", -1e9, 1e9, "the header's ads ");
     h.ending = EndingOf(header);
     return h;
 }
@@ -440,6 +446,7 @@ public:
         if (kind == "k") return KeyLine(words);
         if (kind == "v") return ViewerLine(words);
         if (kind == "t") return TraceLine(words);
+        if (kind == "m") return PlacementLine(words);
         Refuse("unknown line kind \"" + std::string(kind) + "\"");
     }
 
@@ -474,23 +481,24 @@ private:
         r_.frames.push_back(run);
     }
 
-    long EventFrame(Words& words) {
+    // Events of one kind come in frame order.
+    long EventFrame(Words& words, long& last) {
         const long frame = words.Count("the frame", 0, frames_);
-        if (frame < lastEvent_) Refuse("the frames of the clicks, keys and ads must not go back");
-        lastEvent_ = frame;
+        if (frame < last) Refuse("the frames of one kind of event must not go back");
+        last = frame;
         return frame;
     }
 
     void ClickLine(Words& words) {
         Click c;
-        c.frame = EventFrame(words);
+        c.frame = EventFrame(words, lastClick_);
         c.button = std::string(words.Rest("the button's name"));
         r_.clicks.push_back(std::move(c));
     }
 
     void KeyLine(Words& words) {
         KeyEdge k;
-        k.frame = EventFrame(words);
+        k.frame = EventFrame(words, lastKey_);
         k.key = std::string(words.Next("the key"));
         const std::string_view edge = words.Next("the key's edge");
         if (edge != "down" && edge != "up" && edge != "both")
@@ -504,12 +512,20 @@ private:
 
     void ViewerLine(Words& words) {
         ViewerChoice v;
-        v.frame = EventFrame(words);
+        v.frame = EventFrame(words, lastViewer_);
         v.how = std::string(words.Next("how the viewer left"));
         if (!OneOf(kViewerChoices, v.how))
             Refuse("how the viewer left must be watch, close-early or skip");
         words.End();
         r_.viewer.push_back(std::move(v));
+    }
+
+    void PlacementLine(Words& words) {
+        Placement m;
+        m.frame = EventFrame(words, lastPlacement_);
+        for (float& v : m.position) v = words.Real<float>("a coordinate");
+        m.object = std::string(words.Rest("the object's name"));
+        r_.placements.push_back(std::move(m));
     }
 
     void TraceLine(Words& words) {
@@ -525,7 +541,7 @@ private:
     Replay& r_;
     long frames_;
     long counted_ = 0;
-    long lastEvent_ = 0;
+    long lastClick_ = 0, lastKey_ = 0, lastViewer_ = 0, lastPlacement_ = 0;
     bool ended_ = false;
 };
 

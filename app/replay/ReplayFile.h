@@ -63,6 +63,14 @@ struct ViewerChoice {
     std::string how;  // "watch", "close-early" or "skip"
 };
 
+// A tester's teleport before frame `frame` (a script's `place`): the object moved there and
+// stopped.
+struct Placement {
+    long frame = 0;
+    std::string object;
+    std::array<float, 3> position{};
+};
+
 // A stored value the attempt started with.
 struct StoredValue {
     std::string key;
@@ -116,6 +124,7 @@ struct Header {
     bool viewerDriven = false;
     int adSlot = 0;
     int videoSlot = 0;
+    float lastAdShownTime = 0;  // game time of the last interstitial attempt, s
     Ending ending;
 };
 
@@ -125,6 +134,7 @@ struct Replay {
     std::vector<Click> clicks;     // in frame order
     std::vector<KeyEdge> keys;     // in frame order
     std::vector<ViewerChoice> viewer;
+    std::vector<Placement> placements;
     std::vector<std::array<double, 3>> trace;  // the bus's position after each frame
 };
 

@@ -81,7 +81,6 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
 
     game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
-    engine.Tick(r.header.frameDt);  // the start-up object's first frame
     replay::Player player(engine, r);
     player.Begin();
     LoadSceneAfterStartup(engine, std::string(game::scenes::InGame));

@@ -254,6 +254,7 @@ std::string Scenario::Execute(const Command& command) {
                     body->SetVelocity({});
                     body->SetAngularVelocity({});
                 }
+                if (onPlace) onPlace(c);
                 return {};
             },
         },

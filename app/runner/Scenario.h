@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runner/Script.h"
@@ -47,6 +48,9 @@ public:
     // Where clicks and touches go from now on; DirectPointer unless set. The pointer outlives
     // the scenario's use of it.
     void SetPointer(Pointer& pointer) { pointer_ = &pointer; }
+
+    // Hears each `place` the script carries out (a recording keeps the tester's teleports).
+    std::function<void(const PlaceCommand&)> onPlace;
 
     // Runs every command due at `runSeconds`. Returns false once an expectation has failed.
     bool RunDue(double runSeconds);
