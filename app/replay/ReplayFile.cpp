@@ -579,26 +579,24 @@ ParseResult Load(const std::string& path) {
     ParseResult result;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        result.error = path + ": not a readable file";
+        result.error = "not a readable file";
         return result;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kMaxFileBytes) {
-        result.error = path + ": " +
-                       (error ? error.message() : "over " + std::to_string(kMaxFileBytes >> 20) +
-                                                      " MiB: no replay is that long");
+        result.error = error ? error.message()
+                             : "over " + std::to_string(kMaxFileBytes >> 20) +
+                                   " MiB: no replay is that long";
         return result;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        result.error = path + ": cannot be read";
+        result.error = "cannot be read";
         return result;
     }
-    result = Parse(text.str());
-    if (!result.ok()) result.error = path + ": " + result.error;
-    return result;
+    return Parse(text.str());
 }
 
 }  // namespace replay

@@ -158,7 +158,7 @@ struct ParseResult {
 // Reads a replay whole and checks that its parts agree (frame counts, the stored values'
 // hash, ranges); any fault is refused with its line and reason.
 ParseResult Parse(std::string_view text);
-// The same from a file; errors begin with the path.
+// The same from a file; the caller names the file in its message.
 ParseResult Load(const std::string& path);
 
 }  // namespace replay

@@ -160,7 +160,7 @@ TEST(ReplayFileTest, EventsOfOneKindMayNotGoBack) {
 TEST(ReplayFileTest, AFileThatIsNoReplayIsRefusedByItsPath) {
     const replay::ParseResult read = replay::Load("/nonexistent/level01.replay");
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error, "/nonexistent/level01.replay: not a readable file");
+    EXPECT_EQ(read.error, "not a readable file");
     EXPECT_FALSE(replay::Parse("").ok());
     EXPECT_FALSE(replay::Parse("{}\n").ok());
     EXPECT_FALSE(replay::Parse("[1,2]\nend\n").ok());
