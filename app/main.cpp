@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : runner::kBadInput;
     }
 
-    if (*playCommand) return play::Run(playArgs);
+    if (*playCommand) {
+        playArgs.frameDtGiven = playCommand->get_option("--frame-dt")->count() > 0;
+        return play::Run(playArgs);
+    }
     if (*handlingCommand) return handling::Run(handlingArgs);
     if (*buttons) {
         runner::ListButtons(stdout);

@@ -17,11 +17,6 @@ namespace runner {
 
 namespace {
 
-int Refuse(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "busgame: replay %s refused: %s\n", path.c_str(), why.c_str());
-    return kBadInput;
-}
-
 std::string Seconds(float dt) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g s", static_cast<double>(dt));
@@ -50,27 +45,57 @@ std::string Mismatch(const replay::Header& h, const std::optional<double>& frame
 
 }  // namespace
 
+int ReportPlayback(replay::Player& player, const replay::Replay& r, bool quiet) {
+    if (!player.parted().empty()) {
+        std::printf("replay: parted from the recording at %s\n", player.parted().c_str());
+        return kExpectationFailed;
+    }
+    if (const std::string differs = player.CheckEnding(); !differs.empty()) {
+        std::printf("replay: ended otherwise after %ld frames: %s\n", player.frame(),
+                    differs.c_str());
+        return kExpectationFailed;
+    }
+    const replay::Ending& e = r.header.ending;
+    if (!quiet)
+        std::printf("replay: level %d, bus %d, %s after %.2f s with %d coins: the same end over "
+                    "%ld frames\n",
+                    r.header.level + 1, r.header.bus + 1, e.outcome.c_str(), e.seconds, e.coins,
+                    e.frames);
+    return kSuccess;
+}
+
+bool LoadReplay(const std::string& path, const std::optional<double>& frameDt,
+                replay::Replay& loaded) {
+    replay::ParseResult read = replay::Load(path);
+    std::string why = read.ok() ? replay::Player::Check(read.replay) : read.error;
+    if (!why.empty()) why = "damaged: " + why;
+    if (why.empty()) why = Mismatch(read.replay.header, frameDt, engine::Time{}.fixedDeltaTime);
+    if (!why.empty()) {
+        std::fprintf(stderr, "busgame: replay %s refused: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    loaded = std::move(read.replay);
+    return true;
+}
+
+void EnterRecordedLevel(engine::Engine& engine) {
+    LoadSceneAfterStartup(engine, std::string(game::scenes::InGame));
+}
+
 int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
-    const std::string& path = options.replayPath;
     if (!options.scriptPath.empty() || !options.scene.empty() || !options.recordDir.empty()) {
         std::fprintf(stderr,
                      "busgame: --replay plays the recorded attempt by itself; leave out --script, "
                      "--scene and --record\n");
         return kBadInput;
     }
-    const replay::ParseResult loaded = replay::Load(path);
-    if (!loaded.ok()) return Refuse(path, "damaged: " + loaded.error);
-    const replay::Replay& r = loaded.replay;
-    if (const std::string why = replay::Player::Check(r); !why.empty())
-        return Refuse(path, "damaged: " + why);
-
     game::content::ContentSettings content;
     if (!LoadContentSettings(options.adsSettingsPath, content)) return kBadInput;
+    replay::Replay r;
+    if (!LoadReplay(options.replayPath, frameDt, r)) return kBadInput;
+
     engine::MemoryPrefs prefs;  // a replay never touches a player's store
     engine::Engine engine(prefs, r.header.seed);
-    if (const std::string why = Mismatch(r.header, frameDt, engine.time().fixedDeltaTime);
-        !why.empty())
-        return Refuse(path, why);
     engine.time().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, r.header.frameDt);
     if (options.verbose) engine.log().AddSink<engine::StderrSink>();
     RunFiles files(engine, options.logPath, options.telemetryPath);
@@ -83,7 +108,7 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
     engine.LoadScene(0);
     replay::Player player(engine, r);
     player.Begin();
-    LoadSceneAfterStartup(engine, std::string(game::scenes::InGame));
+    EnterRecordedLevel(engine);
     while (!player.done()) {
         player.BeforeFrame();
         engine.Tick(player.frameDt());
@@ -91,22 +116,7 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
         files.AfterFrame(engine);
     }
     files.Close();
-    const replay::Ending& e = r.header.ending;
-    if (!player.parted().empty()) {
-        std::printf("replay: parted from the recording at %s\n", player.parted().c_str());
-        return kExpectationFailed;
-    }
-    if (const std::string differs = player.CheckEnding(); !differs.empty()) {
-        std::printf("replay: ended otherwise after %ld frames: %s\n", player.frame(),
-                    differs.c_str());
-        return kExpectationFailed;
-    }
-    if (!options.quiet)
-        std::printf("replay: level %d, bus %d, %s after %.2f s with %d coins: the same end over "
-                    "%ld frames\n",
-                    r.header.level + 1, r.header.bus + 1, e.outcome.c_str(), e.seconds, e.coins,
-                    e.frames);
-    return kSuccess;
+    return ReportPlayback(player, r, options.quiet);
 }
 
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,

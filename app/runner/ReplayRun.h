@@ -12,10 +12,25 @@ class Engine;
 }
 
 namespace replay {
+class Player;
 class Recorder;
+struct Replay;
 }
 
 namespace runner {
+
+// Reads the replay at `path` and checks that this game, on this session's data, can play it as
+// it was recorded (`frameDt`: a frame time asked for, none when left to the replay). False,
+// after printing "busgame: replay PATH refused: REASON", when not.
+bool LoadReplay(const std::string& path, const std::optional<double>& frameDt,
+                replay::Replay& loaded);
+
+// Once the player is done: prints how the playback went (quiet: nothing when as recorded) and
+// returns kSuccess when it ended as recorded, else kExpectationFailed.
+int ReportPlayback(replay::Player& player, const replay::Replay& r, bool quiet);
+
+// After Player::Begin: skips the rest of the start-up and asks for the level.
+void EnterRecordedLevel(engine::Engine& engine);
 
 // `busgame run --replay FILE`: plays the replay headless on a store of its own and checks that it
 // ends as it did. 0 when it did; 1, with the first frame where it parted or how its end
