@@ -111,10 +111,7 @@ int Run(const PlayArgs& args) {
     }
 
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
-    if (recorder)
-        scenario.onPlace = [&recorder](const runner::PlaceCommand& c) {
-            recorder->NotePlacement(c.object, {c.x, c.y, c.z});
-        };
+    if (recorder) runner::RecordScenario(scenario, *recorder);
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
     std::unique_ptr<runner::CampaignDemo> demo;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "adnet/Commands.h"
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -56,6 +57,17 @@ std::string Point(const std::array<double, 3>& p) {
     return text;
 }
 
+std::vector<std::string_view> Words(const std::string& text) {
+    std::vector<std::string_view> words;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (end > 0) words.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return words;
+}
+
 std::optional<adnet::Viewer> ViewerFromWord(const std::string& word) {
     if (word == "watch") return adnet::Viewer::Watch;
     if (word == "close-early") return adnet::Viewer::CloseEarly;
@@ -75,6 +87,11 @@ std::string Player::Check(const Replay& replay) {
     for (const KeyEdge& k : replay.keys)
         if (engine::KeyFromName(k.key) == engine::KeyCode::None)
             return "it presses a key this game does not know, \"" + k.key + "\"";
+    std::vector<std::string> settings = replay.header.adsSettings;
+    for (const AdsSetting& a : replay.adsChanges) settings.push_back(a.words);
+    for (const std::string& setting : settings)
+        if (const std::string why = adnet::ValidateCommand(Words(setting)); !why.empty())
+            return "its ad setting \"" + setting + "\" is refused: " + why;
     if (replay.header.controllerType < 0 ||
         replay.header.controllerType > static_cast<int>(kit::ControllerType::Scripted))
         return "its controller type " + std::to_string(replay.header.controllerType) +
@@ -84,13 +101,14 @@ std::string Player::Check(const Replay& replay) {
 
 void Player::Begin() {
     const Header& h = replay_.header;
+    adnet::Networks& networks = adnet::Networks::Of(engine_);
+    for (const std::string& setting : h.adsSettings) networks.Configure(Words(setting));
     engine_.Tick(h.frameDt);  // the start-up object's first frame
     PrepareAds(h);
     for (double waited = 0; waited < kAdsWarmUp; waited += h.frameDt) engine_.Tick(h.frameDt);
     kit::InputSource::Instance().Reset();
     kit::VehicleSettings::Instance().controllerType =
         static_cast<kit::ControllerType>(h.controllerType);
-    adnet::Networks& networks = adnet::Networks::Of(engine_);
     networks.behaviour().pauseGame = h.adsPauseGame;
     networks.SetViewerDriven(h.viewerDriven);
     RestoreStart(engine_, h);
@@ -115,6 +133,7 @@ void Player::BeforeFrame() {
     LeaveAds();
     PressKeys();
     PlaceObjects();
+    ChangeAdsSettings();
     const Frame& frame = current();
     dt_ = frame.dt;
     if (frame.drive == Drive::Player) {
@@ -169,6 +188,13 @@ void Player::LeaveAds() {
         if (!how || !networks.ViewerLeaves(*how))
             Part("no ad waits for its viewer to " + viewer[nextViewer_].how);
     }
+}
+
+void Player::ChangeAdsSettings() {
+    const auto& changes = replay_.adsChanges;
+    adnet::Networks& networks = adnet::Networks::Of(engine_);
+    for (; nextAds_ < changes.size() && changes[nextAds_].frame <= frame_; ++nextAds_)
+        networks.Configure(Words(changes[nextAds_].words));
 }
 
 // As a script's `place` did it: moved, and stopped.

@@ -113,6 +113,11 @@ void Recorder::NotePlacement(const std::string& object, std::array<float, 3> pos
     if (attempt_) attempt_->placements.push_back({frames_, object, position});
 }
 
+void Recorder::NoteAdsSetting(const std::string& words) {
+    adsSettings_.push_back(words);
+    if (attempt_) attempt_->adsChanges.push_back({frames_, words});
+}
+
 void Recorder::Finish() {
     if (attempt_) End("unfinished");
 }
@@ -143,6 +148,7 @@ void Recorder::Begin() {
     h.adSlot = start_.adSlot;
     h.videoSlot = start_.videoSlot;
     h.lastAdShownTime = start_.lastAdShownTime;
+    h.adsSettings = adsSettings_;
     h.ending.outcome = "unfinished";
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "replay/Attempt.h"
@@ -40,6 +41,8 @@ public:
     void AfterFrame();
     // A tester moved `object` there (a script's `place`), between two frames.
     void NotePlacement(const std::string& object, std::array<float, 3> position);
+    // The ad networks' settings changed (a script's `ads` line, its words).
+    void NoteAdsSetting(const std::string& words);
     // The session ends: an attempt under way is written as "unfinished".
     void Finish();
 
@@ -68,6 +71,7 @@ private:
     long pageFrames_ = 0;   // frames since an end page showed
     std::string outcome_;   // that page's
     engine::Ref<DriverTap> tap_;
+    std::vector<std::string> adsSettings_;  // of the whole session so far
     int attempts_ = 0;
     int written_ = 0;
     std::string problem_;

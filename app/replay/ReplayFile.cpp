@@ -78,7 +78,8 @@ Json HeaderJson(const Header& h) {
           {"viewerDriven", h.viewerDriven},
           {"adSlot", h.adSlot},
           {"videoSlot", h.videoSlot},
-          {"lastAdShownTime", h.lastAdShownTime}}},
+          {"lastAdShownTime", h.lastAdShownTime},
+          {"settings", h.adsSettings}}},
         {"ending",
          {{"outcome", e.outcome},
           {"frames", e.frames},
@@ -150,6 +151,7 @@ std::string Format(const Replay& replay) {
         out << "k " << k.frame << ' ' << k.key << ' ' << EdgeWord(k) << ' ' << k.heldAfter
             << '\n';
     for (const ViewerChoice& v : replay.viewer) out << "v " << v.frame << ' ' << v.how << '\n';
+    for (const AdsSetting& a : replay.adsChanges) out << "a " << a.frame << ' ' << a.words << '\n';
     for (const Placement& m : replay.placements)
         out << "m " << m.frame << ' ' << Number(m.position[0]) << ' ' << Number(m.position[1])
             << ' ' << Number(m.position[2]) << ' ' << m.object << '\n';
@@ -368,13 +370,20 @@ Header HeaderOf(std::string_view line) {
         Refuse("the stored values do not match their hash: the file was changed");
     h.clock = ClockOf(header);
     const Json& ads = Object(header, "ads", where);
-    OnlyFields(ads, {"pauseGame", "viewerDriven", "adSlot", "videoSlot", "lastAdShownTime"},
+    OnlyFields(ads,
+               {"pauseGame", "viewerDriven", "adSlot", "videoSlot", "lastAdShownTime", "settings"},
                "the header's ads ");
     h.adsPauseGame = Boolean(ads, "pauseGame", "the header's ads ");
     h.viewerDriven = Boolean(ads, "viewerDriven", "the header's ads ");
     h.adSlot = static_cast<int>(Integer(ads, "adSlot", -1, 1000, "the header's ads "));
     h.videoSlot = static_cast<int>(Integer(ads, "videoSlot", -1, 1000, "the header's ads "));
     h.lastAdShownTime = FloatIn(ads, "lastAdShownTime", -1e9, 1e9, "the header's ads ");
+    const Json& settings = Field(ads, "settings", "the header's ads ");
+    if (!settings.is_array()) Refuse("the header's ads \"settings\" must be a list of texts");
+    for (const Json& setting : settings) {
+        if (!setting.is_string()) Refuse("the header's ads \"settings\" must be a list of texts");
+        h.adsSettings.push_back(setting.get<std::string>());
+    }
     h.ending = EndingOf(header);
     return h;
 }
@@ -447,6 +456,7 @@ public:
         if (kind == "v") return ViewerLine(words);
         if (kind == "t") return TraceLine(words);
         if (kind == "m") return PlacementLine(words);
+        if (kind == "a") return AdsLine(words);
         Refuse("unknown line kind \"" + std::string(kind) + "\"");
     }
 
@@ -520,6 +530,13 @@ private:
         r_.viewer.push_back(std::move(v));
     }
 
+    void AdsLine(Words& words) {
+        AdsSetting a;
+        a.frame = EventFrame(words, lastAds_);
+        a.words = std::string(words.Rest("the setting"));
+        r_.adsChanges.push_back(std::move(a));
+    }
+
     void PlacementLine(Words& words) {
         Placement m;
         m.frame = EventFrame(words, lastPlacement_);
@@ -541,7 +558,7 @@ private:
     Replay& r_;
     long frames_;
     long counted_ = 0;
-    long lastClick_ = 0, lastKey_ = 0, lastViewer_ = 0, lastPlacement_ = 0;
+    long lastClick_ = 0, lastKey_ = 0, lastViewer_ = 0, lastPlacement_ = 0, lastAds_ = 0;
     bool ended_ = false;
 };
 

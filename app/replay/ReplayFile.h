@@ -71,6 +71,13 @@ struct Placement {
     std::array<float, 3> position{};
 };
 
+// A change to the simulated ad networks' settings (a script's `ads` line, its words joined by
+// spaces) before frame `frame`.
+struct AdsSetting {
+    long frame = 0;
+    std::string words;
+};
+
 // A stored value the attempt started with.
 struct StoredValue {
     std::string key;
@@ -125,6 +132,7 @@ struct Header {
     int adSlot = 0;
     int videoSlot = 0;
     float lastAdShownTime = 0;  // game time of the last interstitial attempt, s
+    std::vector<std::string> adsSettings;  // the networks' settings made before the attempt
     Ending ending;
 };
 
@@ -135,6 +143,7 @@ struct Replay {
     std::vector<KeyEdge> keys;     // in frame order
     std::vector<ViewerChoice> viewer;
     std::vector<Placement> placements;
+    std::vector<AdsSetting> adsChanges;  // during the attempt
     std::vector<std::array<double, 3>> trace;  // the bus's position after each frame
 };
 

@@ -11,6 +11,7 @@
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
 #include "runner/RunFiles.h"
+#include "runner/Scenario.h"
 #include "runner/Session.h"
 
 namespace runner {
@@ -131,6 +132,17 @@ std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const s
     problem = recorder->problem();
     if (!problem.empty()) return nullptr;
     return recorder;
+}
+
+void RecordScenario(Scenario& scenario, replay::Recorder& recorder) {
+    scenario.onPlace = [&recorder](const PlaceCommand& c) {
+        recorder.NotePlacement(c.object, {c.x, c.y, c.z});
+    };
+    scenario.onAds = [&recorder](const AdsCommand& c) {
+        std::string words;
+        for (const std::string& word : c.words) words += (words.empty() ? "" : " ") + word;
+        recorder.NoteAdsSetting(words);
+    };
 }
 
 }  // namespace runner

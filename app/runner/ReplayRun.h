@@ -19,6 +19,8 @@ struct Replay;
 
 namespace runner {
 
+class Scenario;
+
 // Reads the replay at `path` and checks that this game, on this session's data, can play it as
 // it was recorded (`frameDt`: a frame time asked for, none when left to the replay). False,
 // after printing "busgame: replay PATH refused: REASON", when not.
@@ -43,5 +45,8 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt);
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
                                                  std::uint64_t seed, double frameDt,
                                                  std::string& problem);
+
+// The recording keeps what a script does beside a player: its teleports and ad settings.
+void RecordScenario(Scenario& scenario, replay::Recorder& recorder);
 
 }  // namespace runner

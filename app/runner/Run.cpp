@@ -88,10 +88,7 @@ int Run(const RunOptions& options) {
     }
 
     Scenario scenario(engine, capture, std::get<Script>(std::move(parsed)));
-    if (recorder)
-        scenario.onPlace = [&recorder](const PlaceCommand& c) {
-            recorder->NotePlacement(c.object, {c.x, c.y, c.z});
-        };
+    if (recorder) RecordScenario(scenario, *recorder);
     Progress progress(stdout, options.quiet);
     const float dt = static_cast<float>(options.frameDt);
     double runSeconds = 0;

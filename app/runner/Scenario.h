@@ -51,6 +51,8 @@ public:
 
     // Hears each `place` the script carries out (a recording keeps the tester's teleports).
     std::function<void(const PlaceCommand&)> onPlace;
+    // Hears each `ads` line that changed the networks' settings.
+    std::function<void(const AdsCommand&)> onAds;
 
     // Runs every command due at `runSeconds`. Returns false once an expectation has failed.
     bool RunDue(double runSeconds);

@@ -32,6 +32,7 @@ Replay Sample() {
     h.adSlot = 1;
     h.videoSlot = -1;
     h.lastAdShownTime = 500.5f;
+    h.adsSettings = {"rewarded duration 2"};
     h.ending = {"complete", 3, 0.05, 64.125f, 1070, {{4.311, 10.05, 671.655}, {0, 0.1, 0, 0.995}}};
     replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, -0.25f, 0, 0, 0}});
     replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, -0.25f, 0, 0, 0}});
@@ -40,6 +41,7 @@ Replay Sample() {
     r.keys = {{0, "Escape", true, true, false}};
     r.viewer = {{2, "close-early"}};
     r.placements = {{1, "Bus1", {4.311f, 10.05f, 671.655f}}};
+    r.adsChanges = {{2, "admob fill never"}};
     r.trace = {{0, 10.0491, 0}, {0, 10.0474, 0.5}, {4.311, 10.05, 671.655}};
     return r;
 }
@@ -63,6 +65,8 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(r.clicks[0].button, "PreLf WatchBtn");
     EXPECT_TRUE(r.keys[0].down && r.keys[0].up && !r.keys[0].heldAfter);
     EXPECT_EQ(r.placements[0].position, written.placements[0].position);
+    EXPECT_EQ(r.header.adsSettings, written.header.adsSettings);
+    EXPECT_EQ(r.adsChanges[0].words, "admob fill never");
     EXPECT_EQ(replay::Format(r), text);
 }
 
@@ -108,7 +112,7 @@ TEST_P(ReplayDamageTest, IsRefusedWithItsLineAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayDamageTest,
     testing::Values(
-        Damage{"cut short", "end\n", "", "line 11: the file ends early: no end line"},
+        Damage{"cut short", "end\n", "", "line 12: the file ends early: no end line"},
         Damage{"cut in the header", "\"replay\":1", "\"replay\":1\n", "not valid JSON"},
         Damage{"another format", "\"replay\":1", "\"replay\":2",
                "replay format 2, this game reads format 1"},

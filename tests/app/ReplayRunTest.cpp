@@ -182,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a key this game lacks",
                 [](std::string& t) { Replace(t, "\nend\n", "\nk 0 Turbo down 1\nend\n"); },
                 std::nullopt, "damaged: it presses a key this game does not know, \"Turbo\""},
+        Refusal{"an ad setting the networks lack",
+                [](std::string& t) { Replace(t, "\nend\n", "\na 0 admob fill sometimes\nend\n"); },
+                std::nullopt, "damaged: its ad setting \"admob fill sometimes\" is refused: "},
         Refusal{"no replay at all", [](std::string& t) { t = "\x7f" "ELF\n"; }, std::nullopt,
                 "damaged: line 1: the header is not valid JSON"}),
     [](const testing::TestParamInfo<Refusal>& info) {
