@@ -188,9 +188,11 @@ const Json& Field(const Json& object, const char* name, const std::string& where
 
 void OnlyFields(const Json& object, std::initializer_list<const char*> names,
                 const std::string& where) {
-    for (const auto& [key, value] : object.items())
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return key == n; }))
             Refuse(where + "has an unknown field \"" + key + "\"");
+    }
 }
 
 const Json& Object(const Json& object, const char* name, const std::string& where) {
