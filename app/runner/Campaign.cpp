@@ -229,7 +229,8 @@ private:
             lastPosition_ = bus->transform().position();
             car_ = bus->GetComponent<game::AiCar>();
         }
-        const int level = engine_.prefs().GetInt(game::keys::SelectLevel);
+        // The level the game itself plays, held to its range as the level scene holds it.
+        const int level = game::keys::ReadInRange(engine_.prefs(), game::keys::SelectLevelRange);
         engine::Object* course = level >= 0 && level < static_cast<int>(gm.Levels.size())
                                      ? gm.Levels[static_cast<std::size_t>(level)].get()
                                      : nullptr;

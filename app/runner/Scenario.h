@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/KeyBoard.h"
 #include "runner/Script.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ private:
     DirectPointer direct_;
     Pointer* pointer_ = &direct_;
     Script script_;
+    kit::KeyBoard keys_{kit::ArrowKeysAsWasd()};
     std::size_t next_ = 0;
     std::string failure_;
     int passed_ = 0;

@@ -27,6 +27,10 @@ using engine::Vector3;
 // through them are kept from pairing with them at all.
 constexpr int kCourseTriggerLayer = 2;
 constexpr int kObstacleLayer = 8;
+// Passengers a bus carries from the pick-up to the drop-off, one seat each.
+constexpr int kSeats = 2;
+// How far the passenger door sits behind the front of the body, m.
+constexpr float kDoorFromFront = 1.5f;
 
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent,
                       Vector3 position, float yaw = 0) {
@@ -128,12 +132,29 @@ void BuildShelter(engine::Engine& engine, engine::Object& shelter) {
          {1, 2.6f, 0}, {0.2f, 0.45f, 0.7f, 1});
 }
 
-// Two of four waiting passengers walk to the boarding point; a standing and a seated character
-// are drawn from two alternatives each.
+// A parking bay: the box on the road beside a stop where the bus stands to let passengers on or
+// off, painted on the road.
+ParkingBay& BuildBay(engine::Engine& engine, const std::string& name, engine::Object& stop,
+                     const RoadMark& mark) {
+    engine::Object& bay = engine.CreateObject(name, &stop);
+    bay.transform().SetPositionAndRotation(mark.position,
+                                           engine::Quaternion::Euler(0, mark.yaw, 0));
+    Show(bay, engine::RenderShape::Box, {mark.size.x, 0.02f, mark.size.z}, {0, 0.01f, 0},
+         {0.95f, 0.8f, 0.2f, 1});
+    auto& parking = bay.AddComponent<ParkingBay>();
+    parking.size = mark.size;
+    return parking;
+}
+
+// Two of four waiting passengers walk to the boarding point, and on to the bus's door once it
+// stands in the bay; a standing and a seated character are drawn from two alternatives each.
 void BuildBusStop(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
     engine::Object& shelter = Place(engine, "BusStop", level, stop.position);
     BuildShelter(engine, shelter);
-    Place(engine, "InPos", shelter, stop.target);
+    engine::Object& inPos = Place(engine, "InPos", shelter, stop.target);
+    auto& boarding = shelter.AddComponent<Boarding>();
+    boarding.bay = BuildBay(engine, "PickupBay", shelter, stop.bay);
+    boarding.InPos = inPos;
     const Vector3 at = stop.position;
     auto& pickup = shelter.AddComponent<randompickup>();
     engine::Object* waiting[4];
@@ -142,6 +163,7 @@ void BuildBusStop(engine::Engine& engine, engine::Object& level, const Passenger
         waiting[i] = &Character(engine, names[i], shelter,
                                 at + Vector3{1, 0, -2.0f + 1.5f * static_cast<float>(i)});
         waiting[i]->AddComponent<personController>();
+        boarding.passengers.emplace_back(*waiting[i]);
     }
     pickup.pickupChar11 = waiting[0];
     pickup.pickupChar12 = waiting[1];
@@ -155,13 +177,19 @@ void BuildBusStop(engine::Engine& engine, engine::Object& level, const Passenger
     selection.sitchar2 = Character(engine, "sitchar2", shelter, at + Vector3{1.3f, 0, 5}, 1.25f);
 }
 
+// The passengers who get off here stay hidden until the bus stands in the bay with them seated.
 void BuildDropOff(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
     engine::Object& dropOff = Place(engine, "DropOff", level, stop.position);
     Place(engine, "outPos", dropOff, stop.target);
-    for (int i = 0; i < 2; ++i)
-        Character(engine, "dropChar" + std::to_string(i + 1), dropOff,
-                  stop.position + Vector3{0, 0, 1.5f * static_cast<float>(i)})
-            .AddComponent<DropCharMove>();
+    auto& alighting = dropOff.AddComponent<Alighting>();
+    alighting.bay = BuildBay(engine, "DropOffBay", dropOff, stop.bay);
+    for (int i = 0; i < kSeats; ++i) {
+        engine::Object& passenger =
+            Character(engine, "dropChar" + std::to_string(i + 1), dropOff, stop.position);
+        passenger.AddComponent<DropCharMove>();
+        passenger.SetActive(false);
+        alighting.passengers.emplace_back(passenger);
+    }
 }
 
 // A gate over the road whose two doors swing open, away from the bus, as it arrives. Each leaf
@@ -254,8 +282,30 @@ engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int nu
     BuildDropOff(engine, level, course.dropOff);
     BuildDoor(engine, level, course.door);
     BuildObstacles(engine, level, course);
-    level.AddComponent<DrivingLine>().points = course.drivingLine;
+    auto& line = level.AddComponent<DrivingLine>();
+    line.points = course.drivingLine;
+    for (ParkingBay* bay : level.GetComponentsInChildren<ParkingBay>(true))
+        line.bays.emplace_back(*bay);
     return level;
+}
+
+void BuildCabin(engine::Engine& engine, engine::Object& bus, Vector3 bodyCenter, Vector3 bodySize) {
+    const Vector3 doorAt =
+        bodyCenter + Vector3{bodySize.x / 2, -bodySize.y / 2, bodySize.z / 2 - kDoorFromFront};
+    engine::Object& door = engine.CreateObject("BusDoor", &bus);
+    door.transform().SetLocalPosition(doorAt);
+    engine::Object& leaf = engine.CreateObject("DoorLeaf", &door);
+    Show(leaf, engine::RenderShape::Box, {0.06f, 2.2f, 1.1f}, {0.04f, 1.3f, 0},
+         {0.15f, 0.2f, 0.25f, 1});
+    auto& busDoor = door.AddComponent<BusDoor>();
+    busDoor.leaf = leaf;
+    for (int i = 0; i < kSeats; ++i) {
+        const float side = i % 2 == 0 ? 0.5f : -0.5f;
+        engine::Object& seat = Character(engine, "Seat" + std::to_string(i + 1), bus, {}, 1.25f);
+        seat.transform().SetLocalPosition(
+            bodyCenter + Vector3{side * bodySize.x / 2, -bodySize.y / 2, -1.5f * float(i)});
+        seat.SetActive(false);
+    }
 }
 
 }  // namespace game::content

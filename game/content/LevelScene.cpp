@@ -49,6 +49,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     box.center = {0, bottom + design.size.y / 2, 0};
     box.size = design.size;
     shell.AddComponent<engine::Renderer>().color = design.colour;
+    BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
     return bus;
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "desktop/Glsl.h"
+
 namespace desktop {
 
 namespace {
@@ -17,7 +19,8 @@ constexpr float kGroundHalfSize = 5000;
 constexpr engine::Color kGroundColour{0.36f, 0.55f, 0.30f, 1};
 constexpr engine::Color kHubColour{0.78f, 0.78f, 0.80f, 1};
 
-const char* const kVertexShader = R"(#version 330 core
+// Both shaders follow the target's kGlslPreamble.
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in float shade;
@@ -34,7 +37,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFragmentShader = R"(
 in vec3 worldNormal;
 in vec3 worldPosition;
 in float vertexShade;
@@ -56,7 +59,8 @@ void main() {
 
 unsigned Compile(GLenum type, const char* source) {
     const unsigned shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* const parts[] = {kGlslPreamble, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -370,11 +374,13 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         Release(it->second.buffer);
         it = meshes_.erase(it);
     }
-    if (showTriggers) {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        for (const Matrix4& model : list.triggers)
-            DrawBuffer(box_, vp, model, {0.2f, 1.0f, 0.4f, 1}, false);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if constexpr (kHasPolygonMode) {
+        if (showTriggers) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            for (const Matrix4& model : list.triggers)
+                DrawBuffer(box_, vp, model, {0.2f, 1.0f, 0.4f, 1}, false);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        }
     }
     glBindVertexArray(0);
     glUseProgram(0);

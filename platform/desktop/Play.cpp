@@ -43,7 +43,8 @@ struct Front {
           recorder(output.sampleRate()),
           input(engine.input(), options.keyAliases, options.onGamepad),
           pointers(engine),
-          networks(adnet::Networks::Of(engine)) {}
+          networks(adnet::Networks::Of(engine)),
+          engine(engine) {}
 
     std::unique_ptr<Window> window;
     Gui gui;
@@ -60,6 +61,7 @@ struct Front {
     bool showTriggers = false;
     bool overview = false;  // F2: the whole course from above in place of the game's camera
     bool sceneLoaded = false;
+    const engine::Engine& engine;
 };
 
 // Tells the front when a scene has loaded, for as long as the play lasts.
@@ -120,7 +122,7 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
             options.onKey(KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)));
         if (!options.liveInput) continue;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
-        front.input.Handle(event, front.gui.keyboardTaken());
+        front.input.Handle(event, front.gui.keyboardTaken() || PageTakesKey(front.engine, event));
         // An ad on screen takes the pointers itself.
         if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
     }

@@ -9,6 +9,7 @@
 #include "desktop/Keys.h"
 #include "engine/Input.h"
 #include "engine/audio/Audio.h"
+#include "kit/KeyBoard.h"
 
 namespace engine {
 class Engine;
@@ -48,7 +49,7 @@ struct PlayOptions {
     // The person at the window decides when an ad leaves (close and skip buttons); off, the
     // networks' simulated viewer does, as in headless runs.
     bool viewerDrivesAds = true;
-    std::vector<KeyAlias> keyAliases = ArrowKeysAsWasd();
+    std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
     // Once the window is open: the pointer scripts press through, valid while the play lasts.

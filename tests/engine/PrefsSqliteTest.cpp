@@ -1,5 +1,7 @@
 // SqlitePrefs: what reaches the file, and when.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,47 @@ TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     EXPECT_TRUE(capture_.Contains(LogLevel::Info,
                                   "Preference store " + path_ + " saved its changes again"));
     EXPECT_EQ(capture_.lines().size(), 2u);
+}
+
+// A full disk, as a file size limit of the process: the flush fails with SQLite's reason (for a
+// write past the limit an I/O error; a full device says "database or disk is full"), the values
+// stay in memory, and once they fit again the next flush writes them.
+TEST_F(PrefsSqliteTest, AFullDiskKeepsChangesForTheNextFlush) {
+    { SqlitePrefs(path_, log_).SetInt("coins", 1); }
+    const std::string big(256 * 1024, 'x');
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        {
+            SqlitePrefs prefs(path_, log_);
+            prefs.SetInt("coins", 2);
+            prefs.SetString("notes", big);
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "could not save changes (disk I/O error)");
+            EXPECT_EQ(prefs.GetString("notes"), big);
+            EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "1");
+            prefs.SetString("notes", "short");
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "");
+        }
+        EXPECT_TRUE(
+            capture_.Contains(LogLevel::Error, "Preference store " + path_ +
+                                                   " could not save changes (disk I/O error): "
+                                                   "keeping them to try again"));
+        EXPECT_TRUE(capture_.Contains(LogLevel::Info,
+                                      "Preference store " + path_ + " saved its changes again"));
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "2");
+    EXPECT_EQ(StoredValue(path_, "notes").value_or("none"), "'short'");
 }
 
 TEST_F(PrefsSqliteTest, MissingFoldersAreCreated) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -329,6 +331,28 @@ TEST_F(WindowRunTest, ADriveRecordedInTheWindowReplaysToTheSameEnd) {
     const Outcome shown = Play("--replay " + replays + "/level03-attempt002.replay --screenshot " +
                                dir + "/replay.png");
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
+}
+
+// As in the headless runs: the store's message on standard error and in the game log, one
+// summary line, exit code 3.
+TEST_F(WindowRunTest, AStoreThatCannotKeepProgressIsSaidAndExitsWith3) {
+    const std::string store = dir + "/folder.db";
+    const std::string log = dir + "/store.log";
+    std::filesystem::create_directories(store);
+    const Outcome run = Shell("DISPLAY=" + display.Name() +
+                              " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " BUSGAME_EXE
+                              " play --seconds 0.5 --screenshot " +
+                              dir + "/store.png --prefs " + store + " --log " + log);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    const std::string line = "Preference store " + store + " is not a regular file";
+    EXPECT_NE(run.output.find("busgame: " + line), std::string::npos) << run.output;
+    EXPECT_NE(
+        run.output.find("summary: progress not kept: store " + store + " is not a regular file\n"),
+        std::string::npos)
+        << run.output;
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(logText.find("[error] " + line), std::string::npos) << logText;
 }
 
 TEST(WindowRun, WithoutADisplayTheRunSaysSoAndExitsWith2) {
