@@ -23,9 +23,9 @@ constexpr int kBusCount = 12;
 std::vector<std::string> GameKeys() {
     namespace k = game::keys;
     std::vector<std::string> keys;
-    for (std::string_view key : {k::TotalCoins, k::UnlockLevels, k::SelectLevel, k::SelectBus,
-                                 k::Lc, k::PreLfOnce, k::Health, k::Time, k::Parked, k::Sound,
-                                 k::FirstRun, k::SessionCount, k::MyAdCoins})
+    for (std::string_view key :
+         {k::TotalCoins, k::UnlockLevels, k::SelectLevel, k::SelectBus, k::Lc, k::PreLfOnce,
+          k::Health, k::Time, k::Parked, k::Sound, k::FirstRun, k::SessionCount, k::MyAdCoins})
         keys.emplace_back(key);
     for (int bus = 0; bus < kBusCount; ++bus) keys.push_back(k::BusStatus(bus));
     return keys;
@@ -62,8 +62,8 @@ Start TakeStart(engine::Engine& engine) {
     Start start;
     start.random = engine.random().state();
     const engine::Time& t = engine.time();
-    start.clock = {t.time,        t.unscaledTime, t.fixedTime, engine.fixedAccumulator(),
-                   t.timeScale,   t.frameCount};
+    start.clock = {t.time,      t.unscaledTime, t.fixedTime, engine.fixedAccumulator(),
+                   t.timeScale, t.frameCount};
     start.stored = ReadStored(engine.prefs());
     if (const auto& manager = game::AdManager::Instance) {
         start.adSlot = manager->AdIndexAtRAdsList;
@@ -89,7 +89,8 @@ void RestoreStart(engine::Engine& engine, const Header& header) {
         if (const std::string* text = std::get_if<std::string>(&s.value))
             prefs.SetString(s.key, *text);
     }
-    if (auto& manager = game::AdManager::Instance) manager->LastAdShownTime = header.lastAdShownTime;
+    if (auto& manager = game::AdManager::Instance)
+        manager->LastAdShownTime = header.lastAdShownTime;
 }
 
 void PrepareAds(const Header& header) {

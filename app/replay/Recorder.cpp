@@ -174,8 +174,8 @@ void Recorder::RecordFrame() {
         const auto key = static_cast<engine::KeyCode>(k);
         const bool down = input.GetKeyDown(key), up = input.GetKeyUp(key);
         if (down || up)
-            r.keys.push_back({frames_, std::string(engine::KeyName(key)), down, up,
-                              input.GetKey(key)});
+            r.keys.push_back(
+                {frames_, std::string(engine::KeyName(key)), down, up, input.GetKey(key)});
     }
     ReadEnding(engine_, r.header.clock.time, r.header.ending);
     r.trace.push_back(r.header.ending.pose.position);

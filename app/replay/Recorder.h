@@ -62,14 +62,14 @@ private:
     SessionFacts facts_;
     int subscription_ = 0;
 
-    Start start_;         // taken before the frame that loaded the latest scene
-    float dt_ = 0;        // of the frame under way
+    Start start_;   // taken before the frame that loaded the latest scene
+    float dt_ = 0;  // of the frame under way
     bool levelLoaded_ = false;
     bool sceneLoaded_ = false;
     std::optional<Replay> attempt_;
-    long frames_ = 0;       // frames recorded of the attempt
-    long pageFrames_ = 0;   // frames since an end page showed
-    std::string outcome_;   // that page's
+    long frames_ = 0;      // frames recorded of the attempt
+    long pageFrames_ = 0;  // frames since an end page showed
+    std::string outcome_;  // that page's
     engine::Ref<DriverTap> tap_;
     std::vector<std::string> adsSettings_;  // of the whole session so far
     int attempts_ = 0;

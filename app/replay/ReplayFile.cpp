@@ -16,8 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::string_view, 4> kOutcomes = {"complete", "failed", "left",
-                                                       "unfinished"};
+constexpr std::array<std::string_view, 4> kOutcomes = {"complete", "failed", "left", "unfinished"};
 constexpr std::array<std::string_view, 3> kViewerChoices = {"watch", "close-early", "skip"};
 
 template <std::size_t N>
@@ -148,8 +147,7 @@ std::string Format(const Replay& replay) {
     }
     for (const Click& c : replay.clicks) out << "c " << c.frame << ' ' << c.button << '\n';
     for (const KeyEdge& k : replay.keys)
-        out << "k " << k.frame << ' ' << k.key << ' ' << EdgeWord(k) << ' ' << k.heldAfter
-            << '\n';
+        out << "k " << k.frame << ' ' << k.key << ' ' << EdgeWord(k) << ' ' << k.heldAfter << '\n';
     for (const ViewerChoice& v : replay.viewer) out << "v " << v.frame << ' ' << v.how << '\n';
     for (const AdsSetting& a : replay.adsChanges) out << "a " << a.frame << ' ' << a.words << '\n';
     for (const Placement& m : replay.placements)
@@ -309,7 +307,8 @@ std::vector<StoredValue> Stored(const Json& header) {
 Clock ClockOf(const Json& header) {
     const std::string where = "the header's clock ";
     const Json& c = Object(header, "clock", "the header ");
-    OnlyFields(c, {"time", "unscaledTime", "fixedTime", "fixedAccumulator", "timeScale", "frameCount"},
+    OnlyFields(c,
+               {"time", "unscaledTime", "fixedTime", "fixedAccumulator", "timeScale", "frameCount"},
                where);
     constexpr double kLongest = 1e9;  // s, some thirty years of play
     Clock clock;
@@ -478,7 +477,8 @@ private:
         FrameRun run;
         run.count = words.Count("the run's frame count", 1, kMaxFrames);
         run.frame.dt = words.Real<float>("the frame time");
-        if (run.frame.dt <= 0 || run.frame.dt > 1) Refuse("the frame time must be above 0 and at most 1 s");
+        if (run.frame.dt <= 0 || run.frame.dt > 1)
+            Refuse("the frame time must be above 0 and at most 1 s");
         const std::string_view drive = words.Next("the driver");
         if (drive != "p" && drive != "o") Refuse("the driver must be p or o");
         run.frame.drive = drive == "p" ? Drive::Player : Drive::Outside;
@@ -603,9 +603,9 @@ ParseResult Load(const std::string& path) {
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > kMaxFileBytes) {
-        result.error = error ? error.message()
-                             : "over " + std::to_string(kMaxFileBytes >> 20) +
-                                   " MiB: no replay is that long";
+        result.error =
+            error ? error.message()
+                  : "over " + std::to_string(kMaxFileBytes >> 20) + " MiB: no replay is that long";
         return result;
     }
     std::ifstream in(path, std::ios::binary);

@@ -96,7 +96,7 @@ struct Clock {
 };
 
 struct Pose {
-    std::array<double, 3> position{};  // m
+    std::array<double, 3> position{};            // m
     std::array<double, 4> rotation{0, 0, 0, 1};  // quaternion x, y, z, w
 };
 
@@ -114,16 +114,16 @@ struct Ending {
 
 struct Header {
     std::string gameVersion;
-    std::uint64_t seed = 0;                  // the session's
+    std::uint64_t seed = 0;                 // the session's
     std::array<std::uint32_t, 4> random{};  // the game's random state at the start
-    int level = 0;                           // 0..9
-    int bus = 0;                             // 0..11
-    float frameDt = 0;                       // s, the session's frame time
-    float fixedDt = 0;                       // s, the physics step
+    int level = 0;                          // 0..9
+    int bus = 0;                            // 0..11
+    float frameDt = 0;                      // s, the session's frame time
+    float fixedDt = 0;                      // s, the physics step
     int controllerType = 0;  // the vehicle settings' controller type, which picks the keys read
-    std::string dataHash;                    // of the course and bus data, 16 hex digits
-    std::string storedHash;                  // of `stored`, 16 hex digits
-    std::vector<StoredValue> stored;         // sorted by key
+    std::string dataHash;    // of the course and bus data, 16 hex digits
+    std::string storedHash;  // of `stored`, 16 hex digits
+    std::vector<StoredValue> stored;  // sorted by key
     Clock clock;
     // Ads: whether they stop the game, whether the person at the window ends them, and the
     // rotation slots serving the next interstitial and rewarded video.
@@ -131,7 +131,7 @@ struct Header {
     bool viewerDriven = false;
     int adSlot = 0;
     int videoSlot = 0;
-    float lastAdShownTime = 0;  // game time of the last interstitial attempt, s
+    float lastAdShownTime = 0;             // game time of the last interstitial attempt, s
     std::vector<std::string> adsSettings;  // the networks' settings made before the attempt
     Ending ending;
 };
@@ -143,7 +143,7 @@ struct Replay {
     std::vector<KeyEdge> keys;     // in frame order
     std::vector<ViewerChoice> viewer;
     std::vector<Placement> placements;
-    std::vector<AdsSetting> adsChanges;  // during the attempt
+    std::vector<AdsSetting> adsChanges;        // during the attempt
     std::vector<std::array<double, 3>> trace;  // the bus's position after each frame
 };
 

@@ -25,8 +25,7 @@ std::string Seconds(float dt) {
 }
 
 // Why this session cannot play the replay as it was recorded, or empty.
-std::string Mismatch(const replay::Header& h, const std::optional<double>& frameDt,
-                     float fixedDt) {
+std::string Mismatch(const replay::Header& h, const std::optional<double>& frameDt, float fixedDt) {
     if (h.gameVersion != replay::kGameVersion)
         return "it was recorded by version " + h.gameVersion + " of the game, this is " +
                std::string(replay::kGameVersion);
@@ -58,10 +57,10 @@ int ReportPlayback(replay::Player& player, const replay::Replay& r, bool quiet) 
     }
     const replay::Ending& e = r.header.ending;
     if (!quiet)
-        std::printf("replay: level %d, bus %d, %s after %.2f s with %d coins: the same end over "
-                    "%ld frames\n",
-                    r.header.level + 1, r.header.bus + 1, e.outcome.c_str(), e.seconds, e.coins,
-                    e.frames);
+        std::printf(
+            "replay: level %d, bus %d, %s after %.2f s with %d coins: the same end over "
+            "%ld frames\n",
+            r.header.level + 1, r.header.bus + 1, e.outcome.c_str(), e.seconds, e.coins, e.frames);
     return kSuccess;
 }
 

@@ -15,7 +15,7 @@ namespace replay {
 class Player;
 class Recorder;
 struct Replay;
-}
+}  // namespace replay
 
 namespace runner {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "../engine/PrefsTestSupport.h"
@@ -98,7 +98,8 @@ TEST_F(ReplayRunTest, OneFilePerAttemptEndingAsTheAttemptDid) {
     EXPECT_NE(text.find("\"coins\":350"), std::string::npos);
     // Held pedals are a handful of runs, not a line per frame.
     int runs = 0;
-    for (std::size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 1))
+    for (std::size_t at = text.find("\nf "); at != std::string::npos;
+         at = text.find("\nf ", at + 1))
         ++runs;
     EXPECT_GT(runs, 0);
     EXPECT_LT(runs, 10);
@@ -136,8 +137,7 @@ TEST_F(ReplayRunTest, APlayBackThatPartsSaysTheFirstFrameWhereItDid) {
     });
     const Played ending = Replay(richer);
     EXPECT_EQ(ending.exitCode, runner::kExpectationFailed);
-    EXPECT_NE(ending.out.find("the coins are 350, they were 999"), std::string::npos)
-        << ending.out;
+    EXPECT_NE(ending.out.find("the coins are 350, they were 999"), std::string::npos) << ending.out;
 }
 
 struct Refusal {
@@ -167,15 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayRefusalTest,
     testing::Values(
         Refusal{"another version",
-                [](std::string& t) { Replace(t, "\"gameVersion\":\"1.0.0\"", "\"gameVersion\":\"0.9\""); },
+                [](std::string& t) {
+                    Replace(t, "\"gameVersion\":\"1.0.0\"", "\"gameVersion\":\"0.9\"");
+                },
                 std::nullopt, "it was recorded by version 0.9 of the game, this is 1.0.0"},
         Refusal{"another frame time", [](std::string&) {}, 0.02,
                 "it was recorded with a frame time of 0.0166667 s, not 0.02 s"},
         Refusal{"another physics step",
-                [](std::string& t) { Replace(t, "\"fixedDt\":0.019999999552965164", "\"fixedDt\":0.01"); },
-                std::nullopt, "it was recorded with a physics step of 0.01 s, this game steps 0.02 s"},
+                [](std::string& t) {
+                    Replace(t, "\"fixedDt\":0.019999999552965164", "\"fixedDt\":0.01");
+                },
+                std::nullopt,
+                "it was recorded with a physics step of 0.01 s, this game steps 0.02 s"},
         Refusal{"other data",
-                [](std::string& t) { Replace(t, "\"dataHash\":\"", "\"dataHash\":\"0"); t.erase(t.find("\",\"ending\"") - 1, 1); },
+                [](std::string& t) {
+                    Replace(t, "\"dataHash\":\"", "\"dataHash\":\"0");
+                    t.erase(t.find("\",\"ending\"") - 1, 1);
+                },
                 std::nullopt, "it was recorded with other course and bus data (data hash 0"},
         Refusal{"cut short", [](std::string& t) { t.resize(t.size() / 2); }, std::nullopt,
                 "damaged: line "},
@@ -185,8 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an ad setting the networks lack",
                 [](std::string& t) { Replace(t, "\nend\n", "\na 0 admob fill sometimes\nend\n"); },
                 std::nullopt, "damaged: its ad setting \"admob fill sometimes\" is refused: "},
-        Refusal{"no replay at all", [](std::string& t) { t = "\x7f" "ELF\n"; }, std::nullopt,
-                "damaged: line 1: the header is not valid JSON"}),
+        Refusal{"no replay at all",
+                [](std::string& t) {
+                    t = "\x7f"
+                        "ELF\n";
+                },
+                std::nullopt, "damaged: line 1: the header is not valid JSON"}),
     [](const testing::TestParamInfo<Refusal>& info) {
         std::string name;
         for (const char c : std::string(info.param.what))
@@ -205,8 +217,7 @@ TEST_F(ReplayRunTest, DataThatDiffersByAByteIsOtherData) {
     const int code = runner::RunReplay(options, std::nullopt);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, runner::kBadInput);
-    EXPECT_NE(err.find("it was recorded with other course and bus data"), std::string::npos)
-        << err;
+    EXPECT_NE(err.find("it was recorded with other course and bus data"), std::string::npos) << err;
 }
 
 }  // namespace

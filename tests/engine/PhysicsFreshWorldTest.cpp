@@ -16,7 +16,8 @@ void BuildHeap(engine::Engine& engine, int boxes, float twist) {
     for (int i = 0; i < boxes; ++i) {
         Object& o = engine.CreateObject("Box" + std::to_string(i));
         const float f = static_cast<float>(i);
-        o.transform().SetPosition({0.3f * std::sin(f * twist), 0.6f + 1.1f * f, 0.3f * std::cos(f)});
+        o.transform().SetPosition(
+            {0.3f * std::sin(f * twist), 0.6f + 1.1f * f, 0.3f * std::cos(f)});
         o.AddComponent<Rigidbody>().mass = 1 + 0.1f * f;
         o.AddComponent<BoxCollider>().size = {1, 1, 1};
     }
