@@ -36,8 +36,8 @@ struct PlayArgs {
     bool demo = false;
     bool quiet = false;
     bool verbose = false;
-    std::string recordDir;   // write a replay of every level attempt here
-    std::string replayPath;  // play this replay back in the window
+    std::string recordDir;      // write a replay of every level attempt here
+    std::string replayPath;     // play this replay back in the window
     bool frameDtGiven = false;  // --frame-dt was on the command line
 };
 

@@ -444,15 +444,15 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
     std::string replayProblem;
-    const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.replaysDir, options.seed, options.frameDt, replayProblem);
+    const std::unique_ptr<replay::Recorder> recorder =
+        StartRecording(engine, options.replaysDir, options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);
     const double cap = GameTimeCap(plan);
     const float dt = static_cast<float>(options.frameDt);
-    result.fileProblem = FirstOf(FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir)),
-                                 replayProblem);
+    result.fileProblem =
+        FirstOf(FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir)), replayProblem);
     while (result.fileProblem.empty() && !player.finished() && !engine.quitRequested()) {
         if (engine.time().unscaledTime >= cap) {
             player.GiveUp();

@@ -292,7 +292,8 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
             for (engine::Ref<engine::Button>& button : clicked)
                 if (button) button->Click();
         const float speed = options.speed ? std::max(options.speed(), 0.01f) : 1.0f;
-        if (options.realTime) KeepRealTime(frameStart, (frameDt > 0 ? frameDt : options.frameDt) / speed);
+        if (options.realTime)
+            KeepRealTime(frameStart, (frameDt > 0 ? frameDt : options.frameDt) / speed);
     }
     return Finish(front, options);
 }

@@ -325,8 +325,7 @@ TEST_F(WindowRunTest, ADriveRecordedInTheWindowReplaysToTheSameEnd) {
         const std::string replay = replays + name;
         const Outcome headless = Shell(BUSGAME_EXE " run --replay " + replay);
         EXPECT_EQ(headless.exitCode, 0) << headless.output;
-        EXPECT_NE(headless.output.find("the same end over"), std::string::npos)
-            << headless.output;
+        EXPECT_NE(headless.output.find("the same end over"), std::string::npos) << headless.output;
     }
     const Outcome shown = Play("--replay " + replays + "/level03-attempt002.replay --screenshot " +
                                dir + "/replay.png");
