@@ -118,8 +118,13 @@ void Recorder::NoteAdsSetting(const std::string& words) {
     if (attempt_) attempt_->adsChanges.push_back({frames_, words});
 }
 
+// As a playback will judge the end: a page shown, or the level being left, or neither.
 void Recorder::Finish() {
-    if (attempt_) End("unfinished");
+    if (!attempt_) return;
+    if (!outcome_.empty())
+        End(outcome_);
+    else
+        End(engine_.sceneLoadPending() ? "left" : "unfinished");
 }
 
 void Recorder::Begin() {

@@ -43,7 +43,8 @@ public:
     void NotePlacement(const std::string& object, std::array<float, 3> position);
     // The ad networks' settings changed (a script's `ads` line, its words).
     void NoteAdsSetting(const std::string& words);
-    // The session ends: an attempt under way is written as "unfinished".
+    // The session ends: an attempt under way is written as it stands ("unfinished" unless a
+    // page showed or the level is being left).
     void Finish();
 
     // "cannot write the replay PATH (REASON)" for the first file that failed, else empty.
