@@ -216,21 +216,35 @@ void Player::PlaceObjects() {
     }
 }
 
+namespace {
+
+// Gives `set` the states that make the recorded edges; both between two frames: let go and
+// press, or press and let go.
+template <class Set>
+void MakeEdges(const KeyEdge& k, Set&& set) {
+    if (k.down && k.up) {
+        set(!k.heldAfter);
+        set(k.heldAfter);
+        set(!k.heldAfter);
+        set(k.heldAfter);
+    } else {
+        set(k.down);
+    }
+}
+
+}  // namespace
+
 void Player::PressKeys() {
-    const auto& keys = replay_.keys;
     engine::Input& input = engine_.input();
+    const auto& keys = replay_.keys;
     for (; nextKey_ < keys.size() && keys[nextKey_].frame <= frame_; ++nextKey_) {
-        const KeyEdge& k = keys[nextKey_];
-        const engine::KeyCode key = engine::KeyFromName(k.key);
-        if (k.down && k.up) {
-            // Both edges between two frames: let go and press, or press and let go.
-            input.SetKey(key, !k.heldAfter);
-            input.SetKey(key, k.heldAfter);
-            input.SetKey(key, !k.heldAfter);
-            input.SetKey(key, k.heldAfter);
-        } else {
-            input.SetKey(key, k.down);
-        }
+        const engine::KeyCode key = engine::KeyFromName(keys[nextKey_].key);
+        MakeEdges(keys[nextKey_], [&](bool held) { input.SetKey(key, held); });
+    }
+    const auto& buttons = replay_.buttons;
+    for (; nextButton_ < buttons.size() && buttons[nextButton_].frame <= frame_; ++nextButton_) {
+        const std::string& name = buttons[nextButton_].key;
+        MakeEdges(buttons[nextButton_], [&](bool held) { input.SetButton(name, held); });
     }
 }
 

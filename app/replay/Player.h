@@ -61,7 +61,8 @@ private:
     long runStart_ = 0;
     float dt_ = 0;
     Ending ending_;  // as the latest frame left it
-    std::size_t nextClick_ = 0, nextKey_ = 0, nextViewer_ = 0, nextPlacement_ = 0, nextAds_ = 0;
+    std::size_t nextClick_ = 0, nextKey_ = 0, nextButton_ = 0, nextViewer_ = 0, nextPlacement_ = 0,
+                nextAds_ = 0;
     engine::Ref<ReplayDriver> driver_;
     std::string parted_;
 };

@@ -182,6 +182,11 @@ void Recorder::RecordFrame() {
             r.keys.push_back(
                 {frames_, std::string(engine::KeyName(key)), down, up, input.GetKey(key)});
     }
+    input.ForEachButtonName([&](std::string_view name) {
+        const bool down = input.GetButtonDown(name), up = input.GetButtonUp(name);
+        if (down || up) r.buttons.push_back({frames_, std::string(name), down, up,
+                                             input.GetButton(name)});
+    });
     ReadEnding(engine_, r.header.clock.time, r.header.ending);
     r.trace.push_back(r.header.ending.pose.position);
     ++frames_;

@@ -148,6 +148,8 @@ std::string Format(const Replay& replay) {
     for (const Click& c : replay.clicks) out << "c " << c.frame << ' ' << c.button << '\n';
     for (const KeyEdge& k : replay.keys)
         out << "k " << k.frame << ' ' << k.key << ' ' << EdgeWord(k) << ' ' << k.heldAfter << '\n';
+    for (const KeyEdge& b : replay.buttons)
+        out << "b " << b.frame << ' ' << EdgeWord(b) << ' ' << b.heldAfter << ' ' << b.key << '\n';
     for (const ViewerChoice& v : replay.viewer) out << "v " << v.frame << ' ' << v.how << '\n';
     for (const AdsSetting& a : replay.adsChanges) out << "a " << a.frame << ' ' << a.words << '\n';
     for (const Placement& m : replay.placements)
@@ -454,6 +456,7 @@ public:
         if (kind == "f") return Frames(words);
         if (kind == "c") return ClickLine(words);
         if (kind == "k") return KeyLine(words);
+        if (kind == "b") return ButtonLine(words);
         if (kind == "v") return ViewerLine(words);
         if (kind == "t") return TraceLine(words);
         if (kind == "m") return PlacementLine(words);
@@ -512,14 +515,27 @@ private:
         KeyEdge k;
         k.frame = EventFrame(words, lastKey_);
         k.key = std::string(words.Next("the key"));
-        const std::string_view edge = words.Next("the key's edge");
-        if (edge != "down" && edge != "up" && edge != "both")
-            Refuse("the key's edge must be down, up or both");
-        k.down = edge != "up";
-        k.up = edge != "down";
-        k.heldAfter = words.Count("whether the key is held after", 0, 1) == 1;
+        Edge(words, k);
         words.End();
         r_.keys.push_back(std::move(k));
+    }
+
+    static void Edge(Words& words, KeyEdge& k) {
+        const std::string_view edge = words.Next("the edge");
+        if (edge != "down" && edge != "up" && edge != "both")
+            Refuse("the edge must be down, up or both");
+        k.down = edge != "up";
+        k.up = edge != "down";
+        k.heldAfter = words.Count("whether it is held after", 0, 1) == 1;
+    }
+
+    // The name comes last: a button's may hold spaces.
+    void ButtonLine(Words& words) {
+        KeyEdge b;
+        b.frame = EventFrame(words, lastButton_);
+        Edge(words, b);
+        b.key = std::string(words.Rest("the button's name"));
+        r_.buttons.push_back(std::move(b));
     }
 
     void ViewerLine(Words& words) {
@@ -560,7 +576,8 @@ private:
     Replay& r_;
     long frames_;
     long counted_ = 0;
-    long lastClick_ = 0, lastKey_ = 0, lastViewer_ = 0, lastPlacement_ = 0, lastAds_ = 0;
+    long lastClick_ = 0, lastKey_ = 0, lastViewer_ = 0, lastPlacement_ = 0, lastAds_ = 0,
+         lastButton_ = 0;
     bool ended_ = false;
 };
 

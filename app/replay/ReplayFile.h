@@ -48,10 +48,11 @@ struct Click {
     std::string button;  // the button object's name
 };
 
-// A key's edges in frame `frame`: pressed, released, or both between two frames.
+// A key's or a named (gamepad) button's edges in frame `frame`: pressed, released, or both
+// between two frames.
 struct KeyEdge {
     long frame = 0;
-    std::string key;  // engine key name, "Escape", "W", ...
+    std::string key;  // engine key name, "Escape", "W", ..., or the button's name
     bool down = false;
     bool up = false;
     bool heldAfter = false;  // held at the end of the frame: tells the order of a double edge
@@ -141,6 +142,7 @@ struct Replay {
     std::vector<FrameRun> frames;  // run-length encoded, in order
     std::vector<Click> clicks;     // in frame order
     std::vector<KeyEdge> keys;     // in frame order
+    std::vector<KeyEdge> buttons;  // in frame order
     std::vector<ViewerChoice> viewer;
     std::vector<Placement> placements;
     std::vector<AdsSetting> adsChanges;        // during the attempt

@@ -39,6 +39,7 @@ Replay Sample() {
     replay::AppendFrame(r.frames, {0.25f, replay::Drive::Outside, {0.1f, 0.85f, 1, 0.5f, 0, 0}});
     r.clicks = {{1, "PreLf WatchBtn"}};
     r.keys = {{0, "Escape", true, true, false}};
+    r.buttons = {{1, "joystick button 7", true, false, true}};
     r.viewer = {{2, "close-early"}};
     r.placements = {{1, "Bus1", {4.311f, 10.05f, 671.655f}}};
     r.adsChanges = {{2, "admob fill never"}};
@@ -64,6 +65,8 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(r.frames[1].frame, written.frames[1].frame);
     EXPECT_EQ(r.clicks[0].button, "PreLf WatchBtn");
     EXPECT_TRUE(r.keys[0].down && r.keys[0].up && !r.keys[0].heldAfter);
+    EXPECT_EQ(r.buttons[0].key, "joystick button 7");
+    EXPECT_TRUE(r.buttons[0].down && !r.buttons[0].up && r.buttons[0].heldAfter);
     EXPECT_EQ(r.placements[0].position, written.placements[0].position);
     EXPECT_EQ(r.header.adsSettings, written.header.adsSettings);
     EXPECT_EQ(r.adsChanges[0].words, "admob fill never");
@@ -112,7 +115,7 @@ TEST_P(ReplayDamageTest, IsRefusedWithItsLineAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayDamageTest,
     testing::Values(
-        Damage{"cut short", "end\n", "", "line 12: the file ends early: no end line"},
+        Damage{"cut short", "end\n", "", "line 13: the file ends early: no end line"},
         Damage{"cut in the header", "\"replay\":1", "\"replay\":1\n", "not valid JSON"},
         Damage{"another format", "\"replay\":1", "\"replay\":2",
                "replay format 2, this game reads format 1"},
@@ -136,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"an input not a number", " p 1 0", " p nan 0", "finite number, got \"nan\""},
         Damage{"a word too many", "Escape both 0", "Escape both 0 1", "unexpected \"1\""},
         Damage{"a key edge unknown", "Escape both", "Escape twice", "down, up or both"},
+        Damage{"a button without a name", "b 1 down 1 joystick button 7", "b 1 down 1",
+               "missing the button's name"},
         Damage{"an event past the end", "c 1 ", "c 4 ", "from 0 to 3"},
         Damage{"a viewer unknown", "close-early", "stays", "watch, close-early or skip"},
         Damage{"a trace point missing", "t 0.0000 10.0474 0.5000\n", "",
