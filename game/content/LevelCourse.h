@@ -17,6 +17,10 @@ struct Course;
 // is driven along, which knows the bays.
 engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int number);
 
+// Where the bus's passenger door is: its middle, behind the front of the body, and its width (m).
+inline constexpr float kDoorFromFront = 1.5f;
+inline constexpr float kDoorWidth = 1.1f;
+
 // The passengers' part of a bus whose body box is given in the bus's frame: the "BusDoor" on the
 // right of the body by the front, and the seats "Seat1", "Seat2", free (hidden) at the start.
 void BuildCabin(engine::Engine& engine, engine::Object& bus, engine::Vector3 bodyCenter,

@@ -38,6 +38,7 @@ struct Front {
     explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
         : window(std::move(w)),
           gui(*window),
+          scene(options.quality),
           bank(output.sampleRate()),
           sound(bank),
           recorder(output.sampleRate()),
@@ -56,6 +57,7 @@ struct Front {
     InputDriver input;
     Pointers pointers;
     PageView pages;
+    Memory memory;
     adnet::Networks& networks;
     engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
@@ -133,10 +135,11 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
 std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
-    const DrawList list = CollectShapes(engine);
-    const View view = front.overview ? OverviewOf(list.bounds) : ChooseView(engine, list.bounds);
+    const DrawList list = CollectShapes(engine, &front.memory);
+    const View view =
+        front.overview ? OverviewOf(list.bounds) : ChooseView(engine, list, &front.memory);
     front.listener = view.eye;
-    front.scene.Draw(list, view, width, height, front.showTriggers);
+    front.scene.Draw(list, view, width, height, front.showTriggers, front.memory.dt);
     const float scale = engine::UiScale(ScreenOf(*front.window));
     front.gui.BeginFrame(scale);
     const Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
@@ -258,7 +261,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         std::fprintf(stderr, "busgame: %s\n", error.c_str());
         return kPlayFailed;
     }
-    if (!front.scene.ok()) engine.log().Warning("desktop: the scene shaders did not build");
+    if (!front.scene.ok()) engine.log().Warning("desktop: " + front.scene.error());
     if (!front.output.Open(error)) engine.log().Warning("desktop: playing without sound: " + error);
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);

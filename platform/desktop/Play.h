@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/GlScene.h"
 #include "desktop/Keys.h"
 #include "engine/Input.h"
 #include "engine/audio/Audio.h"
@@ -39,6 +40,7 @@ struct PlayOptions {
     float frameDt = 1.0f / 60;  // s of game time per frame, whatever the display rate
     // Stop after this much game time (run time when the game is paused).
     std::optional<double> seconds;
+    RenderQuality quality = RenderQuality::High();
     // Write a PNG of the last frame here.
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.
