@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
     AddSessionOptions(*runCommand, run, "Stop after this many seconds of run time");
+    AddReplayOptions(*runCommand, run);
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
     runCommand->add_option("--screen", run.screen,

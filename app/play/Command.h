@@ -54,6 +54,7 @@ void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& c
 inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");
     AddSessionOptions(*command, args, "Stop after this many seconds of run time");
+    AddReplayOptions(*command, args);
     command->add_option("--screenshot", args.screenshotPath,
                         "Write a PNG of the last frame; frames then run as fast as they draw");
     command->add_option("--record-audio", args.recordAudioPath,
