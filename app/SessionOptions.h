@@ -80,3 +80,12 @@ void AddSessionOptions(CLI::App& command, Args& args, const char* secondsHelp) {
     command.add_flag("--quiet", args.quiet, "Print no progress lines or summary");
     command.add_flag("--verbose", args.verbose, "Mirror the game log on standard error");
 }
+
+// The replay options of `busgame run` and `busgame play`.
+template <class Args>
+void AddReplayOptions(CLI::App& command, Args& args) {
+    command.add_option("--record", args.recordDir,
+                       "Write a replay of every level attempt into this folder");
+    command.add_option("--replay", args.replayPath, "Play this replay of a level attempt back")
+        ->check(CLI::ExistingFile);
+}

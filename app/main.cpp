@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "SessionOptions.h"
@@ -9,6 +10,7 @@
 #include "play/Command.h"
 #include "runner/Campaign.h"
 #include "runner/Inspect.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
 
@@ -27,12 +29,15 @@ int main(int argc, char** argv) {
     app.add_option("--telemetry", campaign.telemetryPath,
                    "Write one CSV row per frame of the campaign to this file");
     app.add_option("--log", campaign.logPath, "Write the campaign's game log to this file");
+    app.add_option("--replays", campaign.replaysDir,
+                   "Write a replay of every level attempt into this folder");
     app.add_flag("--quiet", campaign.quiet, "Print no progress lines or summary");
     runner::DataPaths& data = runner::SessionDataPaths();
     app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
     app.add_option("--buses", data.busesFile, "Bus data file");
     CLI::App* runCommand = app.add_subcommand("run", "Play from the start-up scene (the default)");
     AddSessionOptions(*runCommand, run, "Stop after this many seconds of run time");
+    AddReplayOptions(*runCommand, run);
     runCommand->add_option("--telemetry", run.telemetryPath,
                            "Write one CSV row per frame to this file");
     runCommand->add_option("--screen", run.screen,
@@ -56,7 +61,10 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : runner::kBadInput;
     }
 
-    if (*playCommand) return play::Run(playArgs);
+    if (*playCommand) {
+        playArgs.frameDtGiven = playCommand->get_option("--frame-dt")->count() > 0;
+        return play::Run(playArgs);
+    }
     if (*handlingCommand) return handling::Run(handlingArgs);
     if (*buttons) {
         runner::ListButtons(stdout);
@@ -66,6 +74,11 @@ int main(int argc, char** argv) {
         if (runner::ListObjects(stdout, objectsScene)) return runner::kSuccess;
         std::fprintf(stderr, "busgame: unknown scene '%s'\n", objectsScene.c_str());
         return runner::kBadInput;
+    }
+    if (*runCommand && !run.replayPath.empty()) {
+        std::optional<double> frameDt;
+        if (runCommand->get_option("--frame-dt")->count() > 0) frameDt = run.frameDt;
+        return runner::RunReplay(run, frameDt);
     }
     if (*runCommand) return runner::Run(run);
     // The campaign starts from a fresh store unless one is named.

@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
 
 #include "SessionOptions.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace play {
 
@@ -30,14 +37,24 @@ struct PlayArgs {
     std::string quality = "high";
     bool quiet = false;
     bool verbose = false;
+    std::string recordDir;      // write a replay of every level attempt here
+    std::string replayPath;     // play this replay back in the window
+    bool frameDtGiven = false;  // --frame-dt was on the command line
 };
 
 // Plays the game in a window; returns the process exit code (2 without a display).
 int Run(const PlayArgs& args);
 
+// `busgame play --replay FILE`: plays the replay in the window (ReplayWindow.cpp).
+int RunReplay(const PlayArgs& args);
+
+// The clips a bus keeps for itself, which the window makes with the scene's.
+void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips);
+
 inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");
     AddSessionOptions(*command, args, "Stop after this many seconds of run time");
+    AddReplayOptions(*command, args);
     command->add_option("--screenshot", args.screenshotPath,
                         "Write a PNG of the last frame; frames then run as fast as they draw");
     command->add_option("--record-audio", args.recordAudioPath,

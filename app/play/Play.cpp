@@ -12,8 +12,10 @@
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
 #include "play/Command.h"
+#include "replay/Recorder.h"
 #include "runner/Campaign.h"
 #include "runner/Progress.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/RunFiles.h"
 #include "runner/Scenario.h"
@@ -21,14 +23,6 @@
 #include "runner/Session.h"
 
 namespace play {
-
-namespace {
-
-runner::ScriptResult LoadScript(const PlayArgs& args) {
-    if (args.scriptPath.empty())
-        return runner::ParseScript("", "(no script)", runner::ScriptChecks());
-    return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
-}
 
 // The clips a bus keeps for itself: its engine layers, played by sources it makes once it runs,
 // and the start clip of a source made when the engine starts.
@@ -41,6 +35,14 @@ void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& c
                       car->engineClipLow, car->engineClipHighOff, car->engineClipMedOff,
                       car->engineClipLowOff, car->engineClipIdle});
     });
+}
+
+namespace {
+
+runner::ScriptResult LoadScript(const PlayArgs& args) {
+    if (args.scriptPath.empty())
+        return runner::ParseScript("", "(no script)", runner::ScriptChecks());
+    return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
 }
 
 // A script's clicks and touches as the window's own pointer events.
@@ -62,6 +64,7 @@ private:
 }  // namespace
 
 int Run(const PlayArgs& args) {
+    if (!args.replayPath.empty()) return RunReplay(args);
     if (args.demo && !args.scriptPath.empty()) {
         std::fprintf(stderr, "busgame: --demo plays by itself; leave out --script\n");
         return runner::kBadInput;
@@ -105,7 +108,15 @@ int Run(const PlayArgs& args) {
     }
     engine.LoadScene(0);
 
+    const std::unique_ptr<replay::Recorder> recorder =
+        runner::StartRecording(engine, args.recordDir, args.seed, args.frameDt, fileProblem);
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+        return runner::kBadInput;
+    }
+
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    if (recorder) runner::RecordScenario(scenario, *recorder);
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
     std::unique_ptr<runner::CampaignDemo> demo;
@@ -141,7 +152,13 @@ int Run(const PlayArgs& args) {
         pointer = std::make_unique<ScriptPointer>(window);
         scenario.SetPointer(*pointer);
     };
+    if (recorder)
+        options.beforeFrame = [&recorder, &options] {
+            recorder->BeforeFrame(options.frameDt);
+            return options.frameDt;
+        };
     options.afterFrame = [&](double runSeconds) {
+        if (recorder) recorder->AfterFrame();
         if (engine.time().frameCount == 1 && !args.scene.empty())
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
@@ -157,6 +174,8 @@ int Run(const PlayArgs& args) {
     };
     const int code = ok ? desktop::Play(engine, options) : desktop::kPlayed;
     engine.prefs().Flush();
+    if (recorder) recorder->Finish();
+    if (recorder && fileProblem.empty()) fileProblem = recorder->problem();
     if (code != desktop::kPlayed) return code;
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());

@@ -19,7 +19,9 @@
 #include "game/level/SavePoints.h"
 #include "game/menus/MenuManager.h"
 #include "game/vehicle/AiCar.h"
+#include "replay/Recorder.h"
 #include "runner/CoursePlot.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/RunFiles.h"
 #include "runner/Session.h"
@@ -441,19 +443,26 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     if (!result.dataOk) return result;  // the loader has said what it refused
     game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
+    std::string replayProblem;
+    const std::unique_ptr<replay::Recorder> recorder =
+        StartRecording(engine, options.replaysDir, options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);
     const double cap = GameTimeCap(plan);
     const float dt = static_cast<float>(options.frameDt);
-    result.fileProblem = FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir));
+    result.fileProblem =
+        FirstOf(FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir)), replayProblem);
     while (result.fileProblem.empty() && !player.finished() && !engine.quitRequested()) {
         if (engine.time().unscaledTime >= cap) {
             player.GiveUp();
             break;
         }
         // While an ad covers the screen the game stands still; only the ad's clock runs.
-        engine.Tick(networks.adsOnScreen() > 0 ? kAdFrame : dt);
+        const float frameDt = networks.adsOnScreen() > 0 ? kAdFrame : dt;
+        if (recorder) recorder->BeforeFrame(frameDt);
+        engine.Tick(frameDt);
+        if (recorder) recorder->AfterFrame();
         files.AfterFrame(engine);
         if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
@@ -461,7 +470,9 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     }
     engine.prefs().Flush();
     files.Close();
+    if (recorder) recorder->Finish();
     result.fileProblem = FirstOf(result.fileProblem, files.Problem());
+    if (recorder) result.fileProblem = FirstOf(result.fileProblem, recorder->problem());
     result.wallSeconds = Seconds(Clock::now() - start);
     result.frames = engine.time().frameCount;
     result.gameSeconds = engine.time().time;

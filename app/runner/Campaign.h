@@ -32,6 +32,7 @@ struct CampaignOptions {
     std::string plotsDir;       // empty: no plots
     std::string telemetryPath;  // empty: no telemetry
     std::string logPath;        // empty: no log file
+    std::string replaysDir;     // empty: no replays of the attempts
     bool quiet = false;         // no progress lines
     bool verbose = false;       // the game log on standard error
     // Called after every frame, before the campaign acts (tests disturb the run through it).

@@ -9,7 +9,9 @@
 #include "engine/ScreenGui.h"
 #include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
+#include "replay/Recorder.h"
 #include "runner/Progress.h"
+#include "runner/ReplayRun.h"
 #include "runner/RunFiles.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
@@ -84,8 +86,15 @@ int Run(const RunOptions& options) {
         return kBadInput;
     }
     engine.LoadScene(0);
+    const std::unique_ptr<replay::Recorder> recorder =
+        StartRecording(engine, options.recordDir, options.seed, options.frameDt, fileProblem);
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+        return kBadInput;
+    }
 
     Scenario scenario(engine, capture, std::get<Script>(std::move(parsed)));
+    if (recorder) RecordScenario(scenario, *recorder);
     Progress progress(stdout, options.quiet);
     const float dt = static_cast<float>(options.frameDt);
     double runSeconds = 0;
@@ -94,7 +103,9 @@ int Run(const RunOptions& options) {
         // Run time, as a script's waits count it: a paused game cannot hold the run forever.
         if (options.seconds && runSeconds + 1e-9 >= *options.seconds) break;
         if (!options.seconds && scenario.finished(runSeconds)) break;
+        if (recorder) recorder->BeforeFrame(dt);
         engine.Tick(dt);
+        if (recorder) recorder->AfterFrame();
         runSeconds += dt;
         if (engine.time().frameCount == 1 && !options.scene.empty())
             LoadSceneAfterStartup(engine, options.scene);
@@ -106,6 +117,8 @@ int Run(const RunOptions& options) {
     engine.prefs().Flush();
     files.Close();
     if (fileProblem.empty()) fileProblem = files.Problem();
+    if (recorder) recorder->Finish();
+    if (fileProblem.empty() && recorder) fileProblem = recorder->problem();
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return kBadInput;

@@ -21,6 +21,8 @@ struct RunOptions {
     std::optional<std::string> screen;
     bool quiet = false;
     bool verbose = false;  // mirror the log on standard error
+    std::string recordDir;   // write a replay of every level attempt here
+    std::string replayPath;  // play this replay back in place of a script
 };
 
 // kProgressNotKept: the run played, but the store could not keep its progress. A bad input

@@ -184,7 +184,9 @@ std::string Scenario::Execute(const Command& command) {
             },
             [&](const AdsCommand& c) {
                 const std::vector<std::string_view> words(c.words.begin(), c.words.end());
-                return adnet::Networks::Of(engine_).Configure(words);
+                std::string problem = adnet::Networks::Of(engine_).Configure(words);
+                if (problem.empty() && onAds) onAds(c);
+                return problem;
             },
             [&](const ExpectAdsShowsCommand& c) -> std::string {
                 const int shows =
@@ -257,6 +259,7 @@ std::string Scenario::Execute(const Command& command) {
                     body->SetVelocity({});
                     body->SetAngularVelocity({});
                 }
+                if (onPlace) onPlace(c);
                 return {};
             },
         },

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kit/KeyBoard.h"
@@ -48,6 +49,11 @@ public:
     // Where clicks and touches go from now on; DirectPointer unless set. The pointer outlives
     // the scenario's use of it.
     void SetPointer(Pointer& pointer) { pointer_ = &pointer; }
+
+    // Hears each `place` the script carries out (a recording keeps the tester's teleports).
+    std::function<void(const PlaceCommand&)> onPlace;
+    // Hears each `ads` line that changed the networks' settings.
+    std::function<void(const AdsCommand&)> onAds;
 
     // Runs every command due at `runSeconds`. Returns false once an expectation has failed.
     bool RunDue(double runSeconds);

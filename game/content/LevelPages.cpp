@@ -183,7 +183,8 @@ void BuildReadouts(engine::Engine& engine, engine::Object& hud, GameManager& man
     Place(*readouts.goalText, at::Bottom, {0, 8}, {280, 32});
 
     engine::Image& gauge = MakeImage(engine, hud, "Speedometer", "gauge", palette::Gold);
-    Place(gauge, at::Bottom, {0, 18}, {210, 210});
+    // Beside the pedals, so the bus the chase view shows at the foot of the screen stays in sight.
+    Place(gauge, at::Bottom, {190, 14}, {200, 200});
     PlacePortrait(gauge, at::BottomLeft, {40, 200}, {200, 200});
     readouts.speedGauge = gauge;
     readouts.speedText = MakeText(engine, gauge.gameObject(), "SpeedText", "0");

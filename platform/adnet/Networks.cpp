@@ -118,6 +118,7 @@ bool Networks::ViewerLeaves(Viewer how) {
     awaitingViewer_.pop_back();
     if (screenAd_) screenAd_->viewerDriven = false;
     leave(how);
+    if (viewerWatch_) viewerWatch_(how);
     return true;
 }
 

@@ -104,6 +104,8 @@ public:
     // The viewer leaves the ad shown last that waits for its viewer: Watch once it has run its
     // duration (closing it), CloseEarly or Skip part-way. False when no ad waits.
     bool ViewerLeaves(Viewer how);
+    // Hears each ViewerLeaves that ended a show, after the network took it; none unsets it.
+    void SetViewerWatch(std::function<void(Viewer how)> watch) { viewerWatch_ = std::move(watch); }
     // Networks whose ads the viewer may skip.
     static bool Skippable(Network network) { return network == Network::Luma; }
 
@@ -162,6 +164,7 @@ private:
     std::optional<ScreenAd> screenAd_;
     std::vector<ShowRecord> showRecords_;
     std::vector<std::function<void(Viewer)>> awaitingViewer_;  // the last one is on top
+    std::function<void(Viewer)> viewerWatch_;
 
     std::unique_ptr<admob::MobileAds> admob_;
     std::unique_ptr<ironsource::Agent> ironSource_;

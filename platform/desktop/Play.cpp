@@ -61,6 +61,7 @@ struct Front {
     adnet::Networks& networks;
     engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
+    bool overview = false;  // F2: the whole course from above in place of the game's camera
     bool sceneLoaded = false;
     const engine::Engine& engine;
 };
@@ -110,14 +111,18 @@ engine::Screen ScreenOf(const Window& window) {
 }
 
 // Returns false when the window asks to close.
-bool PumpEvents(Front& front) {
+bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
     bool open = true;
     const engine::Screen screen = ScreenOf(*front.window);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;
+        if (KeyWentDown(event, SDLK_F2)) front.overview = !front.overview;
         if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
+        if (options.onKey && event.type == SDL_KEYDOWN && !event.key.repeat)
+            options.onKey(KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)));
+        if (!options.liveInput) continue;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
         front.input.Handle(event, front.gui.keyboardTaken() || PageTakesKey(front.engine, event));
         // An ad on screen takes the pointers itself.
@@ -131,7 +136,8 @@ std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& f
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
     const DrawList list = CollectShapes(engine, &front.memory);
-    const View view = ChooseView(engine, list, &front.memory);
+    const View view =
+        front.overview ? OverviewOf(list.bounds) : ChooseView(engine, list, &front.memory);
     front.listener = view.eye;
     front.scene.Draw(list, view, width, height, front.showTriggers, front.memory.dt);
     const float scale = engine::UiScale(ScreenOf(*front.window));
@@ -151,7 +157,7 @@ std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& f
 // A script's presses, as SDL events the window handles at once.
 class FrontPointer : public WindowPointer {
 public:
-    explicit FrontPointer(Front& front) : front_(front) {}
+    FrontPointer(Front& front, const PlayOptions& options) : front_(front), options_(options) {}
 
     std::string Tap(const engine::Object& object) override {
         const auto* button = object.GetComponent<engine::Button>();
@@ -168,7 +174,7 @@ public:
             event.button.y = static_cast<int>(box.cy());
             SDL_PushEvent(&event);
         }
-        PumpEvents(front_);
+        PumpEvents(front_, options_);
         bool pressed = false;
         for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
             pressed = pressed || clicked.get() == button;
@@ -191,7 +197,7 @@ public:
         event.tfinger.pressure = down ? 1.0f : 0.0f;
         event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
         SDL_PushEvent(&event);
-        PumpEvents(front_);
+        PumpEvents(front_, options_);
         const auto* control = object.GetComponent<kit::OnScreenControl>();
         if (down && control && !kit::InputSource::Instance().touched(control->control))
             return "the touch did not reach the control";
@@ -200,6 +206,7 @@ public:
 
 private:
     Front& front_;
+    const PlayOptions& options_;
 };
 
 // Hands the frame's sound to the device and the recording.
@@ -259,33 +266,37 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);
     PrepareClips(engine, front, options);
-    FrontPointer pointer(front);
+    FrontPointer pointer(front, options);
     if (options.onWindow) options.onWindow(pointer);
 
     double runSeconds = 0;
     bool last = false;
     while (!last) {
         const std::uint64_t frameStart = SDL_GetPerformanceCounter();
-        if (!PumpEvents(front)) {
+        if (!PumpEvents(front, options)) {
             engine.Quit();
             Render(engine, front);  // the window closed: the state as it was left
             break;
         }
-        front.input.PollGamepad();
+        if (options.liveInput) front.input.PollGamepad();
         engine.screen() = ScreenOf(*front.window);
-        engine.Tick(options.frameDt);
+        const float frameDt = options.beforeFrame ? options.beforeFrame() : options.frameDt;
+        if (frameDt > 0) engine.Tick(frameDt);
         front.pointers.Forget();
         if (std::exchange(front.sceneLoaded, false)) PrepareClips(engine, front, options);
-        runSeconds += options.frameDt;
+        runSeconds += frameDt;
         last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
         if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
         std::vector<engine::Ref<engine::Button>> clicked = Render(engine, front);
-        Hear(engine, front, options.frameDt);
+        Hear(engine, front, frameDt);
         if (last) break;  // the back buffer holds the last frame for the screenshot
         front.window->Swap();
-        for (engine::Ref<engine::Button>& button : clicked)
-            if (button) button->Click();
-        if (options.realTime) KeepRealTime(frameStart, options.frameDt);
+        if (options.liveInput)
+            for (engine::Ref<engine::Button>& button : clicked)
+                if (button) button->Click();
+        const float speed = options.speed ? std::max(options.speed(), 0.01f) : 1.0f;
+        if (options.realTime)
+            KeepRealTime(frameStart, (frameDt > 0 ? frameDt : options.frameDt) / speed);
     }
     return Finish(front, options);
 }

@@ -8,6 +8,7 @@
 
 #include "desktop/GlScene.h"
 #include "desktop/Keys.h"
+#include "engine/Input.h"
 #include "engine/audio/Audio.h"
 #include "kit/KeyBoard.h"
 
@@ -57,6 +58,17 @@ struct PlayOptions {
     std::function<void(WindowPointer& pointer)> onWindow;
     // A gamepad was plugged in or out (the game may switch its controller type).
     std::function<void(bool connected)> onGamepad;
+    // --- Playing recorded frames ---
+    // Before each frame: the frame time to tick, frameDt when unset; 0 skips the tick (a paused
+    // playback) while the window goes on drawing.
+    std::function<float()> beforeFrame;
+    // How many times real time the frames run, when realTime (a playback's speed); 1 unset.
+    std::function<float()> speed;
+    // False: the person's keys, pointers, pages and gamepads no longer reach the game (a
+    // playback feeds it); the window's own keys (F2 view, F3 triggers) still work, and onKey
+    // hears every key pressed.
+    bool liveInput = true;
+    std::function<void(engine::KeyCode key)> onKey;
     // Clips the game holds outside its sources and the vehicles' shared settings (a vehicle's
     // own engine clips, say), added to `clips`; they are made with the scene's when it loads.
     std::function<void(const engine::Engine&, std::vector<engine::AudioClipRef>& clips)> moreClips;

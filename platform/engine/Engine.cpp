@@ -152,6 +152,7 @@ void Engine::PerformSceneLoad(int buildIndex) {
     for (auto& object : leaving) FinishDestroy(*object);
     leaving.clear();
     CompactComponents();
+    physics_->StartAfreshIfEmpty();
     prefs_.Flush();
 
     // Build the new scene without lifecycle, then wake it in hierarchy order.

@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class Button;
 class Prefs;
 class PhysicsWorld;
 
@@ -105,6 +106,19 @@ public:
     void Quit();
     bool quitRequested() const { return quitRequested_; }
     void SetFrameEndHandler(std::function<void()> handler) { frameEnd_ = std::move(handler); }
+
+    // --- Recording and playing back ---
+    // Game time not yet taken by a fixed step. Together with time() and the random state it is
+    // where a stretch of frames starts; playing the same frames from the same start repeats it.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void SetFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
+    // Hears every button click that happens (Button::Click), after the button's handlers ran;
+    // none unsets it.
+    using ClickWatcher = std::function<void(const Button& button)>;
+    void SetClickWatcher(ClickWatcher watcher) { clickWatcher_ = std::move(watcher); }
+    void NoteClick(const Button& button) {
+        if (clickWatcher_) clickWatcher_(button);
+    }
 
 private:
     friend class Object;
@@ -217,6 +231,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     std::function<void()> frameEnd_;
+    ClickWatcher clickWatcher_;
 };
 
 template <class T>

@@ -82,6 +82,11 @@ public:
     bool GetButtonUp(std::string_view name) const;
     // 0 for an axis nobody has set.
     float GetAxis(std::string_view name) const;
+    // Visits the name of every button a driver has set, in name order.
+    template <class F>
+    void ForEachButtonName(F&& visit) const {
+        for (const auto& entry : buttons_) visit(std::string_view(entry.first));
+    }
 
     // While blocked (the application is paused), every key, button and axis reads as untouched;
     // the drivers' states go on, so held keys read as held again once it ends, without edges.

@@ -26,6 +26,10 @@ void Random::SetSeed(std::uint64_t seed) {
     s_[3] = static_cast<std::uint32_t>(b >> 32);
 }
 
+void Random::SetState(const State& state) {
+    for (std::size_t i = 0; i < state.size(); ++i) s_[i] = state[i];
+}
+
 std::uint32_t Random::Next() {
     const std::uint32_t result = Rotl(s_[1] * 5, 7) * 9;
     const std::uint32_t t = s_[1] << 9;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -9,6 +10,11 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 1) { SetSeed(seed); }
     void SetSeed(std::uint64_t seed);
+
+    // The generator's whole state: a sequence restored from it goes on exactly where it was.
+    using State = std::array<std::uint32_t, 4>;
+    State state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    void SetState(const State& state);
 
     // An integer in [min, maxExclusive); min when the range is empty.
     int Range(int min, int maxExclusive);

@@ -25,6 +25,7 @@ bool Button::Click() {
     // A handler may load a scene or change this list; run over a copy of the calls.
     const auto handlers = handlers_;
     for (const auto& h : handlers) h.call();
+    engine().NoteClick(*this);
     return true;
 }
 

@@ -43,10 +43,15 @@ void InputSource::Reset() {
     inputs_ = {};
     scripted_ = {};
     mobile = {};
+    playback_.reset();
     ReleaseTouches();
 }
 
 const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
+    if (playback_) {
+        inputs_ = *playback_;
+        return inputs_;
+    }
     const VehicleSettings& settings = VehicleSettings::Instance();
     switch (settings.controllerType) {
         case ControllerType::Keyboard:

@@ -60,6 +60,11 @@ public:
     // The record without refilling it; Custom drivers write into it.
     VehicleInputs& inputs() { return inputs_; }
 
+    // A record played back: while set, GetInputs returns it whatever the controller type, and
+    // the live controls are not read. None goes back to them.
+    void SetPlayback(const std::optional<VehicleInputs>& record) { playback_ = record; }
+    bool playingBack() const { return playback_.has_value(); }
+
     static bool GetKeyDown(const engine::Input& input, engine::KeyCode key);
     static bool GetKeyUp(const engine::Input& input, engine::KeyCode key);
     // Named gamepad buttons; an empty name is never pressed.
@@ -101,6 +106,7 @@ private:
 
     VehicleInputs inputs_;
     VehicleInputs scripted_;
+    std::optional<VehicleInputs> playback_;
     std::array<Touch, kMaxTouches> touches_{};
 };
 

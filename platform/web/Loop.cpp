@@ -65,6 +65,7 @@ struct Front {
     desktop::InputDriver input;
     desktop::Pointers pointers;
     desktop::PageView pages;
+    desktop::Memory memory;  // what the drawing keeps from frame to frame (camera, effects)
     adnet::Networks& networks;
     engine::Vector3 listener;
     int subscription = 0;
@@ -161,10 +162,10 @@ bool PlayFrame(Front& front) {
 std::vector<engine::Ref<engine::Button>> Render(Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
-    const desktop::DrawList list = desktop::CollectShapes(front.engine);
-    const desktop::View view = desktop::ChooseView(front.engine, list.bounds);
+    const desktop::DrawList list = desktop::CollectShapes(front.engine, &front.memory);
+    const desktop::View view = desktop::ChooseView(front.engine, list, &front.memory);
     front.listener = view.eye;
-    front.scene.Draw(list, view, width, height, false);
+    front.scene.Draw(list, view, width, height, false, front.memory.dt);
     front.gui.BeginFrame(engine::UiScale(ScreenOf(*front.window)));
     const desktop::Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
                                  front.gui.fonts().scale()};

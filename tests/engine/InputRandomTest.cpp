@@ -67,6 +67,16 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
     EXPECT_EQ(a.Range(3, 1), 3);
 }
 
+// A generator set to another's state goes on with the very numbers that one draws next.
+TEST(Random, ARestoredStateGoesOnWhereItWas) {
+    engine::Random a(7);
+    for (int i = 0; i < 100; ++i) a.value();
+    engine::Random b(99);
+    b.SetState(a.state());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+    EXPECT_EQ(a.state(), b.state());
+}
+
 TEST(Log, CaptureAndFileSinksSeeEveryLine) {
     engine::Log log;
     auto& capture = log.AddSink<engine::CaptureSink>();

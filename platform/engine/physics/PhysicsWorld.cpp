@@ -69,6 +69,27 @@ bool AdjustContact(btManifoldPoint& point, const btCollisionObjectWrapper* wrapp
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     layerMatrix_.fill(~0u);
+    CreateBulletWorld();
+    pairs_.reserve(256);
+    events_.reserve(64);
+    preSteps_.reserve(16);
+}
+
+bool PhysicsWorld::StartAfreshIfEmpty() {
+    if (!bodies_.empty() || !colliders_.empty()) return false;
+    world_.reset();
+    pairFilter_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    configuration_.reset();
+    CreateBulletWorld();
+    pairs_.clear();
+    events_.clear();
+    return true;
+}
+
+void PhysicsWorld::CreateBulletWorld() {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -82,9 +103,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     world_->setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
     gContactAddedCallback = &AdjustContact;
-    pairs_.reserve(256);
-    events_.reserve(64);
-    preSteps_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -69,6 +69,11 @@ class PhysicsWorld {
 
     // Advances the simulation by exactly one step of dt seconds.
     void Step(float dt);
+    // With no body or collider left in it, the world starts over as new: Bullet's broadphase
+    // tree and caches keep traces of everything that was in them, which sway the order contacts
+    // are solved in, so a scene would play a shade differently after another one. Returns
+    // whether it did.
+    bool StartAfreshIfEmpty();
     // Delivers the trigger and contact callbacks found by the steps since the last call.
     void DispatchCallbacks();
 
@@ -158,6 +163,8 @@ class PhysicsWorld {
     void ApplySettings(Rigidbody& body, float dt);
     void ApplyBodyFields(Rigidbody& body);
     void MakeKinematic(Collider& collider);
+
+    void CreateBulletWorld();
 
     // --- step (PhysicsWorld.cpp) ---
     void TeleportMoved();

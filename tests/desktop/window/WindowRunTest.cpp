@@ -264,6 +264,34 @@ TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
 }
 
+// A drive of the third level in the window (touches and clicks as the window's own events, a
+// fall, the second chance's video and the reload it brings) is written as replays that play
+// back headless, and in the window, to the same end.
+TEST_F(WindowRunTest, ADriveRecordedInTheWindowReplaysToTheSameEnd) {
+    const std::string script = dir + "/level3.script";
+    const std::string replays = dir + "/replays";
+    std::filesystem::remove_all(replays);
+    WriteFile(script,
+              "pref set FirstRun int 3\npref set Unlock_Levels int 3\nads rewarded duration 2\n"
+              "wait 3.1\nclick PlayBtn\n"
+              "click LevelBtn3\nclick SelBtn\nwait 1.5\ntouch down gas\nwait 6\n"
+              "touch down left\nwait 0.4\ntouch up left\nwait 7\ntouch up gas\n"
+              "click PreLfWatchBtn\nwait 4\nclick PauseBtn\nwait 1\nclick PauseResumeBtn\n"
+              "touch down gas\nwait 4\n");
+    const Outcome run = Play("--script " + script + " --record " + replays + " --screenshot " +
+                             dir + "/level3.png");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"/level03-attempt001.replay", "/level03-attempt002.replay"}) {
+        const std::string replay = replays + name;
+        const Outcome headless = Shell(BUSGAME_EXE " run --replay " + replay);
+        EXPECT_EQ(headless.exitCode, 0) << headless.output;
+        EXPECT_NE(headless.output.find("the same end over"), std::string::npos) << headless.output;
+    }
+    const Outcome shown = Play("--replay " + replays + "/level03-attempt002.replay --screenshot " +
+                               dir + "/replay.png");
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+}
+
 // As in the headless runs: the store's message on standard error and in the game log, one
 // summary line, exit code 3.
 TEST_F(WindowRunTest, AStoreThatCannotKeepProgressIsSaidAndExitsWith3) {

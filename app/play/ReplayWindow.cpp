@@ -1,0 +1,130 @@
+// `busgame play --replay FILE`: a recorded attempt played back in the window, at its own frame
+// time, with the person at the window as a spectator: Space pauses, the arrow keys (or 1 to 5)
+// set the speed from a quarter to four times, F2 and F3 change the view as in play.
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "desktop/Play.h"
+#include "engine/Engine.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "game/content/Scenes.h"
+#include "play/Command.h"
+#include "replay/Player.h"
+#include "replay/ReplayFile.h"
+#include "runner/Progress.h"
+#include "runner/ReplayRun.h"
+#include "runner/Run.h"
+#include "runner/Session.h"
+
+namespace play {
+
+namespace {
+
+constexpr std::array<float, 5> kSpeeds = {0.25f, 0.5f, 1, 2, 4};
+constexpr std::size_t kNormalSpeed = 2;
+
+// Pause and speed, as the keys set them.
+class PlaybackControls {
+public:
+    explicit PlaybackControls(bool quiet) : quiet_(quiet) {}
+
+    void Key(engine::KeyCode key) {
+        using engine::KeyCode;
+        if (key == KeyCode::Space) {
+            paused_ = !paused_;
+            Say(paused_ ? "paused" : "playing");
+            return;
+        }
+        std::size_t speed = speed_;
+        if ((key == KeyCode::LeftArrow || key == KeyCode::DownArrow) && speed > 0) --speed;
+        if ((key == KeyCode::RightArrow || key == KeyCode::UpArrow) && speed + 1 < kSpeeds.size())
+            ++speed;
+        const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::Alpha1);
+        if (digit >= 0 && digit < static_cast<int>(kSpeeds.size()))
+            speed = static_cast<std::size_t>(digit);
+        if (speed == speed_) return;
+        speed_ = speed;
+        char text[32];
+        std::snprintf(text, sizeof text, "%gx", static_cast<double>(kSpeeds[speed_]));
+        Say(text);
+    }
+    bool paused() const { return paused_; }
+    float speed() const { return kSpeeds[speed_]; }
+
+private:
+    void Say(const char* what) const {
+        if (!quiet_) std::printf("replay: %s\n", what);
+    }
+
+    bool quiet_;
+    bool paused_ = false;
+    std::size_t speed_ = kNormalSpeed;
+};
+
+}  // namespace
+
+int RunReplay(const PlayArgs& args) {
+    if (!args.scriptPath.empty() || args.demo || !args.scene.empty() || !args.recordDir.empty()) {
+        std::fprintf(stderr,
+                     "busgame: --replay plays the recorded attempt by itself; leave out --script, "
+                     "--demo, --scene and --record\n");
+        return runner::kBadInput;
+    }
+    engine::Screen window{args.width, args.height};
+    if (!runner::ReadScreenOption(args.screen, window)) return runner::kBadInput;
+    game::content::ContentSettings content;
+    if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
+    replay::Replay r;
+    const std::optional<double> frameDt =
+        args.frameDtGiven ? std::optional<double>(args.frameDt) : std::nullopt;
+    if (!runner::LoadReplay(args.replayPath, frameDt, r)) return runner::kBadInput;
+
+    engine::MemoryPrefs prefs;  // a replay never touches a player's store
+    engine::Engine engine(prefs, r.header.seed);
+    engine.time().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, r.header.frameDt);
+    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
+    game::content::RegisterScenes(engine, content);
+    engine.LoadScene(0);
+    replay::Player player(engine, r);
+    player.Begin();
+    runner::EnterRecordedLevel(engine);
+
+    PlaybackControls controls(args.quiet);
+    runner::Progress progress(stdout, args.quiet);
+    bool ticked = false;
+    std::optional<int> verdict;
+    desktop::PlayOptions options;
+    options.width = window.width;
+    options.height = window.height;
+    options.frameDt = r.header.frameDt;
+    options.seconds = args.seconds;
+    options.screenshotPath = args.screenshotPath;
+    options.recordAudioPath = args.recordAudioPath;
+    options.moreClips = BusClips;
+    options.realTime = args.screenshotPath.empty();
+    options.viewerDrivesAds = r.header.viewerDriven;
+    options.liveInput = false;
+    options.onKey = [&controls](engine::KeyCode key) { controls.Key(key); };
+    options.speed = [&controls] { return controls.speed(); };
+    options.beforeFrame = [&]() -> float {
+        ticked = !controls.paused() && !player.done();
+        if (!ticked) return 0;
+        player.BeforeFrame();
+        return player.frameDt();
+    };
+    options.afterFrame = [&](double) {
+        if (ticked) {
+            player.AfterFrame();
+            progress.AfterFrame(engine);
+        }
+        if (player.done() && !verdict) verdict = runner::ReportPlayback(player, r, args.quiet);
+        // The last frame stays on screen until the window closes, unless a screenshot wants it.
+        return !(verdict && !args.screenshotPath.empty());
+    };
+    const int code = desktop::Play(engine, options);
+    if (code != desktop::kPlayed) return code;
+    return verdict.value_or(runner::kSuccess);
+}
+
+}  // namespace play
