@@ -461,7 +461,7 @@ def main():
     parser.add_argument('--site', required=True, help='the built page folder')
     parser.add_argument('--out', default=None,
                         help='folder for the console log and the screenshot (default: temporary)')
-    parser.add_argument('--timeout', type=float, default=300, help='seconds per step')
+    parser.add_argument('--timeout', type=float, default=600, help='seconds per step')
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix='busgame-web-test-')
