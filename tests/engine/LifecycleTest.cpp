@@ -251,6 +251,38 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
     EXPECT_EQ(engine.Find("leaf"), nullptr);
 }
 
+// The places of the dead go to new objects: a Ref to a destroyed object stays null however many
+// are made after it, one made from a dead object reads null, and a thing that dies with its
+// memory alone (a component never added to an object) leaves its Refs null too.
+TEST_F(LifecycleTest, RefsToTheDeadStayNullWhenTheirPlacesAreReused) {
+    engine.RegisterScene("S", [](engine::Engine& e) {
+        for (int i = 0; i < 50; ++i) e.CreateObject("old" + std::to_string(i));
+    });
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    Object& first = *engine.Find("old0");
+    engine::Ref<Object> old = &first;
+    engine::Ref<Object> copy = old;
+    for (int i = 0; i < 50; ++i) engine.Destroy(*engine.Find("old" + std::to_string(i)));
+    engine.Tick(0.02f);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(copy);
+    std::vector<engine::Ref<Object>> fresh;
+    for (int i = 0; i < 2000; ++i) fresh.emplace_back(&engine.CreateObject("new"));
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    for (const engine::Ref<Object>& ref : fresh) ASSERT_TRUE(ref);
+    EXPECT_TRUE(engine::Ref<Object>{}.get() == nullptr);
+
+    engine::Ref<Component> loose;
+    {
+        Component standalone;
+        loose = &standalone;
+        EXPECT_TRUE(loose);
+    }
+    EXPECT_FALSE(loose);
+}
+
 // OnDestroy that destroys a sibling, and a parent destroyed with its queued child, are safe.
 class DestroysOther : public Component {
 public:
