@@ -9,24 +9,29 @@ namespace engine {
 
 namespace {
 
-// Every tag ever given, each kept once; a set's elements stay where they are.
-const std::string& KeptTag(std::string tag) {
-    static std::set<std::string, std::less<>> tags;
-    return *tags.insert(std::move(tag)).first;
+// Every name and tag ever given, each kept once; a set's elements stay where they are.
+const std::string& Kept(std::string text) {
+    static std::set<std::string, std::less<>> texts;
+    if (auto found = texts.find(text); found != texts.end()) return *found;
+    return *texts.insert(std::move(text)).first;
 }
 
 const std::string& Untagged() {
-    static const std::string& untagged = KeptTag("Untagged");
+    static const std::string& untagged = Kept("Untagged");
     return untagged;
 }
 
 }  // namespace
 
 Object::Object(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), tag_(&Untagged()), transform_(*this) {}
+    : engine_(engine), name_(&Kept(std::move(name))), tag_(&Untagged()), transform_(*this) {}
+
+void Object::SetName(std::string name) {
+    name_ = &Kept(std::move(name));
+}
 
 void Object::SetTag(std::string tag) {
-    tag_ = &KeptTag(std::move(tag));
+    tag_ = &Kept(std::move(tag));
 }
 
 Object::~Object() = default;
@@ -102,7 +107,7 @@ Object* Object::FindChild(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (auto& c : children_) {
-        if (c->name_ != head) continue;
+        if (*c->name_ != head) continue;
         if (slash == std::string_view::npos) return c.get();
         if (Object* found = c->FindChild(path.substr(slash + 1))) return found;
     }

@@ -21,8 +21,8 @@ public:
     Object(Engine& engine, std::string name);
     ~Object();
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name);
     const std::string& tag() const { return *tag_; }
     void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
@@ -85,9 +85,10 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     Engine& engine_;
-    std::string name_;
-    // A scene has a handful of tags over hundreds of objects: each is kept once, and objects
-    // point at theirs.
+    // A scene has a handful of tags over hundreds of objects, and its objects' names repeat as
+    // well (every bus has the same parts, every level the same markers): each text is kept
+    // once, and objects point at theirs.
+    const std::string* name_;
     const std::string* tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
