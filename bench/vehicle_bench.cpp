@@ -248,12 +248,12 @@ private:
 
 // ---- Cases -----------------------------------------------------------------------------------
 
-// The heap a world holds with its deck alone. The second empty world is measured: the first
-// makes what stays made once (settings, shared assets).
+// The heap a world holds with its deck alone. An empty world is measured after a world of one
+// bus has made what stays made once (settings, the shared body mesh and clips, kept names).
 template <class World>
 long BareBytes() {
     static const long bytes = [] {
-        { World warm(0); }
+        { World warm(1); }
         const long before = liveBytes;
         World empty(0);
         return liveBytes - before;
@@ -261,13 +261,19 @@ long BareBytes() {
     return bytes;
 }
 
+// The library runs each case more than once; the first world of a size is the one measured,
+// as later ones reuse what its teardown gave back to the engine's shared tables (the places in
+// the table of lives), and so would not show their share.
 template <class World>
 void Steps(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const long bare = BareBytes<World>();
     const long before = liveBytes;
     World world(count);
-    const double bytes = static_cast<double>(liveBytes - before - bare) / count;
+    static std::map<int, double> firstBytes;
+    const double bytes =
+        firstBytes.try_emplace(count, static_cast<double>(liveBytes - before - bare) / count)
+            .first->second;
     if (world.touched()) state.SkipWithError("a chassis touched the deck");
     for (auto _ : state) world.Step();
     state.counters["per_bus"] = benchmark::Counter(

@@ -180,7 +180,7 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 }
 
 void Engine::Register(Component& component) {
-    component.slot_ = components_.size();
+    component.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&component);
     if (building_ || !component.gameObject().activeInHierarchy()) return;
     component.awoken_ = true;
@@ -329,7 +329,8 @@ void Engine::Unregister(Component& component) {
 
 void Engine::CompactComponents() {
     std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->slot_ = static_cast<std::uint32_t>(i);
     runningChanged_ = true;
 }
 
@@ -423,10 +424,21 @@ void Engine::ForEachRunning(unsigned char hookBit, Hook hook) {
     }
 }
 
+// Each list is given room for what it holds and a little more at once, as the doubling of
+// one grown a component at a time would leave up to half of it unused.
 void Engine::ListRunning() {
     runningChanged_ = false;
     emptyHookFound_ = false;
-    for (auto& list : running_) list.clear();
+    std::size_t counts[3] = {0, 0, 0};
+    for (const Component* c : components_)
+        if (c && c->started_ && c->enableCalled_)
+            for (unsigned char bit :
+                 {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
+                if (!(c->emptyHooks_ & bit)) ++counts[HookList(bit)];
+    for (int i = 0; i < 3; ++i) {
+        running_[i].clear();
+        if (running_[i].capacity() < counts[i]) running_[i].reserve(counts[i] + counts[i] / 8);
+    }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const Component* c = components_[i];
         if (!c || !c->started_ || !c->enableCalled_) continue;

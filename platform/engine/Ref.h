@@ -18,13 +18,14 @@ public:
     static void Close(std::uint32_t place);
 
 private:
-    static void Grow();
+    static void Grow(std::uint32_t*& array, std::uint32_t& capacity, std::uint32_t used);
     static std::uint32_t kNullGeneration;
     static inline std::uint32_t* generations_ = &kNullGeneration;
-    static inline std::uint32_t* free_ = nullptr;  // places given back, a stack
-    static inline std::uint32_t size_ = 1;          // places ever given out, place 0 counted
+    static inline std::uint32_t size_ = 1;  // places ever given out, place 0 counted
     static inline std::uint32_t capacity_ = 1;
+    static inline std::uint32_t* free_ = nullptr;  // places given back, a stack
     static inline std::uint32_t freeCount_ = 0;
+    static inline std::uint32_t freeCapacity_ = 0;
 };
 
 // Something that a Ref can watch: objects and components. It dies when the engine destroys it
