@@ -1,9 +1,11 @@
 // Cost of driving, side by side: N of our buses (controller, four wheels, every aid on, default
 // sub-steps) and N of Bullet's own raycast vehicles with the bus's mass, chassis and wheel
-// layout, each set of them circling on the same deck, 1 to 1000 at a time. Per case: the step
-// time per bus, and the heap each bus holds. Neither world may carry a contact: every chassis
-// rides on its wheels, so a case where one touches the deck is refused. The program ends with
-// the ratios the two sets come to in this one run.
+// layout, each set of them circling at full lock on the same deck, 1 to 1000 at a time. Per
+// case: the step time per bus, and the heap each bus holds. Neither world may carry a contact:
+// every chassis rides on its wheels, so a case where one touches the deck is refused, and so is
+// one where a vehicle has left the deck by the end of its steps (a falling vehicle finds no
+// ground and costs next to nothing). The program ends with the ratios the two sets come to in
+// this one run.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
@@ -90,6 +92,9 @@ constexpr float kSpacing = 40;     // m between buses, clear of each other's cir
 constexpr float kTopSpeed = 25;    // km/h, so that the circles stay small
 constexpr int kSettleSteps = 250;  // pulled away and circling
 constexpr float kDeckTop = 10;     // m
+// Bullet's vehicles steer as far as the bus's full lock comes to at kTopSpeed (31 degrees), so
+// that both circle in about 20 m, well inside their 40 m squares.
+constexpr float kBulletLock = 0.54f;  // rad
 
 // The grid both sets stand on, and the one deck under it.
 struct Grid {
@@ -114,9 +119,9 @@ public:
         kit::InputSource& input = kit::InputSource::Instance();
         input.Reset();
         input.SetScripted(kit::ScriptedAxis::Throttle, 0.6f);
-        input.SetScripted(kit::ScriptedAxis::Steer, 0.5f);
+        input.SetScripted(kit::ScriptedAxis::Steer, 1);
         const Grid grid(count);
-        engine_.LoadScene(engine_.RegisterScene("Buses", [count, grid](engine::Engine& e) {
+        engine_.LoadScene(engine_.RegisterScene("Buses", [this, count, grid](engine::Engine& e) {
             game::BuildDeck(e, grid.deck);
             game::BusSpec design;
             design.maxspeed = kTopSpeed;
@@ -130,6 +135,7 @@ public:
                 body.AddComponent<engine::BoxCollider>().size = {2.55f, 3.2f, 12};
                 game::AiCar& car = game::SetUpBus(root, design);
                 car.angularDragHelper = true;
+                cars_.push_back(&car);
             }
         }));
         for (int i = 0; i < kSettleSteps; ++i) Step();
@@ -143,7 +149,14 @@ public:
         return false;
     }
 
+    bool onDeck() const {
+        for (const game::AiCar* car : cars_)
+            if (car->transform().position().y < kDeckTop - 1) return false;
+        return true;
+    }
+
 private:
+    std::vector<game::AiCar*> cars_;
     engine::MemoryPrefs prefs_;
     engine::Engine engine_{prefs_};
     engine::CaptureSink& log_ = engine_.log().AddSink<engine::CaptureSink>();
@@ -193,9 +206,14 @@ public:
             btRaycastVehicle& vehicle = *vehicles_[i];
             const float speed = vehicle.getRigidBody()->getLinearVelocity().length() * 3.6f;
             for (int w = 2; w < 4; ++w) vehicle.applyEngineForce(speed < kTopSpeed ? 12000 : 0, w);
-            for (int w = 0; w < 2; ++w) vehicle.setSteeringValue(0.35f, w);
+            for (int w = 0; w < 2; ++w) vehicle.setSteeringValue(kBulletLock, w);
         }
         world_.stepSimulation(kStep, 0);
+    }
+    bool onDeck() const {
+        for (const auto& vehicle : vehicles_)
+            if (vehicle->getChassisWorldTransform().getOrigin().y() < kDeckTop) return false;
+        return true;
     }
     bool touched() const {
         for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
@@ -276,6 +294,7 @@ void Steps(benchmark::State& state) {
             .first->second;
     if (world.touched()) state.SkipWithError("a chassis touched the deck");
     for (auto _ : state) world.Step();
+    if (!world.onDeck()) state.SkipWithError("a vehicle left the deck");
     state.counters["per_bus"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_bus"] = bytes;
