@@ -317,15 +317,20 @@ BENCHMARK(BM_BulletRaycastVehicles)
 
 // ---- The ratios of this run ------------------------------------------------------------------
 
-// Shows every case as the console does and keeps each one's counters for the closing lines.
+// Shows every case as the console does and keeps each one's counters for the closing lines:
+// with --benchmark_repetitions, the least of the repetitions, which other work on a shared
+// machine disturbs the least.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                for (const auto& [name, counter] : run.counters)
-                    values_[run.benchmark_name() + " " + name] = counter.value;
+                for (const auto& [name, counter] : run.counters) {
+                    const std::string key = run.run_name.str() + " " + name;
+                    const auto [kept, fresh] = values_.try_emplace(key, counter.value);
+                    if (!fresh) kept->second = std::min(kept->second, counter.value);
+                }
     }
     // NaN when the case did not run (filtered out or refused).
     double Value(const std::string& key) const {
