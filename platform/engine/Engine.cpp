@@ -205,8 +205,8 @@ void Engine::DisableComponent(Component& component) {
 
 void Engine::ActivateTree(Object& object) {
     if (!object.activeInHierarchy_ || object.destroyPending_) return;
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
+    for (Component* each = object.components_; each; each = each->next_) {
+        Component& c = *each;
         if (c.destroyPending_) continue;
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -218,8 +218,8 @@ void Engine::ActivateTree(Object& object) {
 }
 
 void Engine::DeactivateTree(Object& object) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
+    for (Component* each = object.components_; each; each = each->next_) {
+        Component& c = *each;
         StopRoutines(c);
         if (c.enableCalled_) DisableComponent(c);
     }
@@ -242,7 +242,7 @@ void Engine::Destroy(Component& component) {
 // OnDisable and OnDestroy for a subtree, then its waits end.
 void Engine::TearDown(Object& object) {
     auto visit = [this](Object& o) {
-        for (auto& c : o.components_) {
+        for (Component* c = o.components_; c; c = c->next_) {
             if (c->enableCalled_) DisableComponent(*c);
             if (c->awoken_) c->OnDestroy();
             CancelInvokes(*c);
@@ -255,7 +255,7 @@ void Engine::TearDown(Object& object) {
 // Ends the lives of a torn-down subtree so that every Ref to it reads null.
 void Engine::FinishDestroy(Object& object) {
     auto visit = [this](Object& o) {
-        for (auto& c : o.components_) {
+        for (Component* c = o.components_; c; c = c->next_) {
             Unregister(*c);
             c->EndLife();
         }
@@ -287,8 +287,7 @@ void Engine::DestroyQueuedComponents() {
         StopRoutines(*c);
         Unregister(*c);
         c->EndLife();
-        auto& owned = c->gameObject().components_;
-        std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        c->gameObject().Detach(*c);
     }
 }
 

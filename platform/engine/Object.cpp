@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "engine/Engine.h"
 
@@ -34,7 +36,12 @@ void Object::SetTag(std::string tag) {
     tag_ = &Kept(std::move(tag));
 }
 
-Object::~Object() = default;
+Object::~Object() {
+    while (Component* c = components_) {
+        components_ = c->next_;
+        delete c;
+    }
+}
 
 bool Object::persistent() const {
     const Object* root = this;
@@ -43,10 +50,35 @@ bool Object::persistent() const {
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
-    Component& c = *component;
+    Component& c = *component.release();
     c.object_ = this;
-    components_.push_back(std::move(component));
+    Component** end = &components_;
+    while (*end) end = &(*end)->next_;
+    *end = &c;
     engine_.Register(c);
+}
+
+void Object::Detach(Component& component) {
+    for (Component** link = &components_; *link; link = &(*link)->next_)
+        if (*link == &component) {
+            *link = component.next_;
+            delete &component;
+            return;
+        }
+}
+
+int Object::componentCount() const {
+    int count = 0;
+    for (const Component* c = components_; c; c = c->next_) ++count;
+    return count;
+}
+
+Component& Object::component(int index) const {
+    Component* c = components_;
+    for (int i = 0; c && i < index; ++i) c = c->next_;
+    if (!c || index < 0) throw std::out_of_range("Object::component: no component " +
+                                                 std::to_string(index) + " on " + name());
+    return *c;
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -30,26 +31,24 @@ private:
 
 // Something that a Ref can watch: objects and components. It dies when the engine destroys it
 // (or, at the latest, with the memory that holds it), and every Ref to it reads null from then
-// on.
+// on. A dead one holds the null place.
 class Lifetime {
 public:
-    Lifetime() : place_(Lives::Open()), generation_(Lives::Generation(place_)) {}
+    Lifetime() : place_(Lives::Open()) {}
     ~Lifetime() { EndLife(); }
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
 
-    bool alive() const { return Lives::Generation(place_) == generation_; }
+    bool alive() const { return place_ != 0; }
     std::uint32_t lifePlace() const { return place_; }
-    std::uint32_t lifeGeneration() const { return generation_; }
 
 protected:
     void EndLife() {
-        if (alive()) Lives::Close(place_);
+        if (place_ != 0) Lives::Close(std::exchange(place_, 0));
     }
 
 private:
     std::uint32_t place_;
-    std::uint32_t generation_;
 };
 
 // A reference to an object or component that the holder does not own.
@@ -59,9 +58,9 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target)
-        : target_(target),
-          place_(target ? target->lifePlace() : 0),
-          generation_(target ? target->lifeGeneration() : Lives::Generation(0)) {}
+        : target_(target && target->alive() ? target : nullptr),
+          place_(target_ ? target->lifePlace() : 0),
+          generation_(Lives::Generation(place_)) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
