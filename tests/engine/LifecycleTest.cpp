@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,32 @@ TEST_F(LifecycleTest, RefsToTheDeadStayNullWhenTheirPlacesAreReused) {
         EXPECT_TRUE(loose);
     }
     EXPECT_FALSE(loose);
+}
+
+// An object's components stay in the order they were added when one of them goes, first, middle
+// or last, and one added afterwards comes last.
+TEST_F(LifecycleTest, ComponentsKeepTheirOrderWhenOneIsDestroyed) {
+    engine.RegisterScene("S", [](engine::Engine& e) { e.CreateObject("holder"); });
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    Object& holder = *engine.Find("holder");
+    std::vector<Component*> added;
+    for (int i = 0; i < 4; ++i) added.push_back(&holder.AddComponent<Component>());
+    auto order = [&] {
+        std::vector<Component*> seen;
+        for (int i = 0; i < holder.componentCount(); ++i) seen.push_back(&holder.component(i));
+        return seen;
+    };
+    engine.Destroy(*added[1]);
+    engine.Tick(0.02f);
+    EXPECT_EQ(order(), (std::vector<Component*>{added[0], added[2], added[3]}));
+    engine.Destroy(*added[0]);
+    engine.Destroy(*added[3]);
+    engine.Tick(0.02f);
+    Component& late = holder.AddComponent<Component>();
+    EXPECT_EQ(order(), (std::vector<Component*>{added[2], &late}));
+    EXPECT_EQ(holder.GetComponent<Component>(), added[2]);
+    EXPECT_THROW(holder.component(2), std::out_of_range);
 }
 
 // OnDestroy that destroys a sibling, and a parent destroyed with its queued child, are safe.
