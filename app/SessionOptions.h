@@ -22,6 +22,18 @@ inline CLI::Validator FiniteNumber() {
         "NUMBER");
 }
 
+// A number of zero or more, said in those words (CLI11's own range message spells out the
+// largest double).
+inline CLI::Validator NotNegative() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (std::strtod(text.c_str(), nullptr) < 0)
+                return "must be 0 or more, got '" + text + "'";
+            return {};
+        },
+        "NUMBER >= 0");
+}
+
 // A seed is a decimal unsigned 64-bit number, written the one way: no sign, no leading zeros, no
 // other base. Anything else would quietly become some other seed than the one meant.
 inline CLI::Validator SeedNumber() {
@@ -50,7 +62,7 @@ void AddSessionOptions(CLI::App& command, Args& args, const char* secondsHelp) {
     command.add_flag("--memory-prefs", args.memoryPrefs, "Keep the preference store in memory");
     command.add_option("--seconds", args.seconds, secondsHelp)
         ->check(FiniteNumber())
-        ->check(CLI::NonNegativeNumber);
+        ->check(NotNegative());
     command.add_option("--frame-dt", args.frameDt, "Seconds of game time per frame")
         ->check(FiniteNumber())
         ->check(CLI::Range(1e-4, 1.0));

@@ -1,12 +1,18 @@
 // The whole campaign, headless on a store in memory: its wall time against the game time it
 // plays, for the campaign and for its slowest level. The counters are real-time factors, game
-// seconds per wall second.
+// seconds per wall second. A second case plays it on a store file and in memory by turns, so the
+// cost of keeping progress on disk is one ratio of one run.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleRegistry.h"
 #include "kit/VehicleSettings.h"
@@ -14,14 +20,33 @@
 
 namespace {
 
-runner::CampaignResult PlayOnce() {
+runner::CampaignResult PlayOnce(engine::Prefs& prefs) {
     kit::VehicleSettings::Reset();
     kit::InputSource::Instance().Reset();
     kit::VehicleRegistry::Instance().Reset();
-    engine::MemoryPrefs prefs;
     runner::CampaignOptions options;
     options.quiet = true;
     return runner::PlayCampaign(prefs, options, runner::FullCampaign(), nullptr);
+}
+
+runner::CampaignResult PlayOnce() {
+    engine::MemoryPrefs prefs;
+    return PlayOnce(prefs);
+}
+
+// A fresh store file in a folder of its own, under the working directory (so on the disk the
+// benchmark runs from, not on a RAM disk that /tmp may be), removed afterwards.
+runner::CampaignResult PlayOnceOnDisk() {
+    char folder[] = "bench-campaign-XXXXXX";
+    if (!mkdtemp(folder)) return {};
+    runner::CampaignResult result;
+    {
+        engine::Log log;
+        engine::SqlitePrefs prefs(std::string(folder) + "/prefs.db", log);
+        result = PlayOnce(prefs);
+    }
+    std::filesystem::remove_all(folder);
+    return result;
 }
 
 void Campaign(benchmark::State& state) {
@@ -49,6 +74,28 @@ void Campaign(benchmark::State& state) {
     state.counters["slowest_level"] = slowestLevel;
 }
 BENCHMARK(Campaign)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Each iteration plays the campaign once on disk and once in memory, which goes first taking
+// turns; disk_vs_memory is the wall time on disk over the wall time in memory (the goal: at most
+// 1.15).
+void CampaignStoreOnDisk(benchmark::State& state) {
+    double disk = 0, memory = 0;
+    bool complete = true;
+    bool diskFirst = true;
+    for (auto _ : state) {
+        runner::CampaignResult onDisk, inMemory;
+        if (diskFirst) onDisk = PlayOnceOnDisk();
+        inMemory = PlayOnce();
+        if (!diskFirst) onDisk = PlayOnceOnDisk();
+        diskFirst = !diskFirst;
+        complete = complete && onDisk.allCompleted(10) && inMemory.allCompleted(10);
+        disk += onDisk.wallSeconds;
+        memory += inMemory.wallSeconds;
+    }
+    if (!complete) state.SkipWithError("a campaign did not complete every level");
+    state.counters["disk_vs_memory"] = disk / std::max(memory, 1e-9);
+}
+BENCHMARK(CampaignStoreOnDisk)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

@@ -10,13 +10,17 @@
 
 namespace {
 
+float CourseSlope() {
+    return handling::SteepestSlope(game::content::ShippedData().courses);
+}
+
 void ProveBus(benchmark::State& state) {
     const auto& bus =
         game::content::ShippedData().buses.at(static_cast<std::size_t>(state.range(0)));
     double game = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const handling::BusReport report = handling::Prove(bus);
+        const handling::BusReport report = handling::Prove(bus, CourseSlope());
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         game += report.gameSeconds;
         benchmark::DoNotOptimize(report.zeroToFifty);
@@ -30,7 +34,7 @@ void ProveGarage(benchmark::State& state) {
     double game = 0;
     for (auto _ : state)
         for (const game::content::BusDesign& bus : game::content::ShippedData().buses)
-            game += handling::Prove(bus).gameSeconds;
+            game += handling::Prove(bus, CourseSlope()).gameSeconds;
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
 }
 BENCHMARK(ProveGarage)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -28,12 +28,21 @@ int Run(const HandlingArgs& args) {
         std::fprintf(stderr, "busgame: %s\n", loaded.error.c_str());
         return 2;
     }
+    // The buses are held on the steepest slope of the shipped courses, which they will drive.
+    const game::content::CoursesResult courses =
+        game::content::LoadCourses(game::content::ShippedCoursesFolder());
+    if (!courses.ok()) {
+        std::fprintf(stderr, "busgame: %s\n", courses.error.c_str());
+        return 2;
+    }
+    const float courseSlope = SteepestSlope(courses.courses);
     if (!args.plotsDir.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(args.plotsDir, ignored);
     }
     std::vector<BusReport> reports;
-    for (const game::content::BusDesign& bus : loaded.buses) reports.push_back(Prove(bus));
+    for (const game::content::BusDesign& bus : loaded.buses)
+        reports.push_back(Prove(bus, courseSlope));
     PrintTable(stdout, reports);
 
     int code = 0;

@@ -1,5 +1,6 @@
 #include "handling/Invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,8 +22,9 @@ constexpr float kReverseSlack = 0.03f;    // share over reverseSpeed
 constexpr float kReverseReached = 0.85f;  // share of reverseSpeed it must reach
 constexpr float kPullAway = 15;           // km/h at least, after the light-throttle run
 constexpr float kSpawnBounce = 0.25f;     // m/s at most
-constexpr float kHeldSlopeLimit = 15;     // degrees: every slope up to this one holds
-constexpr float kLeanAtThirdG = 2;        // degrees of roll at 0.3 g, at least
+// degrees: every slope up to this one and up to the courses' steepest holds
+constexpr float kHeldSlopeLimit = 15;
+constexpr float kLeanAtThirdG = 2;  // degrees of roll at 0.3 g, at least
 // g: no inner wheel lifts below this, well above the courses' bends (0.27 g at most)
 constexpr float kLowestLift = 0.45f;
 
@@ -69,10 +71,12 @@ std::string PullAway(const BusReport& bus, const BusReport*) {
            " km/h in " + Fixed(kLightThrottleSeconds, 0) + " s";
 }
 
-std::string SlopeHold(const BusReport& bus, const BusReport*) {
-    for (std::size_t i = 0; i < kSlopes.size(); ++i)
-        if (kSlopes[i] <= kHeldSlopeLimit && !bus.held[i])
-            return "the brake does not hold it on " + Fixed(kSlopes[i], 0) + " degrees";
+std::string SlopesHeld(const BusReport& bus, const BusReport*) {
+    const float steepest = std::max(kHeldSlopeLimit, bus.courseSlope);
+    for (const SlopeHold& slope : bus.slopes)
+        if (slope.degrees <= steepest && !slope.held)
+            return "the brake does not hold it on " + Fixed(slope.degrees, 0) + " degrees" +
+                   (slope.degrees == bus.courseSlope ? ", the courses' steepest" : "");
     return {};
 }
 
@@ -115,7 +119,7 @@ const std::vector<Invariant>& Invariants() {
     static const std::vector<Invariant> all{
         {"top speed", TopSpeed}, {"throttle", ThrottleMonotone},
         {"shifts", CleanShifts}, {"reverse", ReverseCap},
-        {"pull-away", PullAway}, {"slopes", SlopeHold},
+        {"pull-away", PullAway}, {"slopes", SlopesHeld},
         {"spawn", SpawnAtRest},  {"roll", Roll},
         {"tip-over", TipOver},   {"ladder", Ladder},
     };

@@ -51,11 +51,16 @@ Piece Flat(float width, float fromZ, float toZ, const char* surface = "Asphalt")
 
 // A hill from the end of the flat road at z = 0: a rounded foot of a few short pieces, each
 // pitched a little more, so that the bus's front overhang clears it, then `length` metres
-// rising at `degrees`.
-std::vector<Piece> Hill(float degrees, float length) {
+// rising at `degrees`, which begin at `slopeFoot`.
+struct Hill {
+    std::vector<Piece> pieces;
+    Vector3 slopeFoot;
+};
+
+Hill MakeHill(float degrees, float length) {
     constexpr int kFoot = 5;
     constexpr float kFootPiece = 4;  // m
-    std::vector<Piece> pieces;
+    Hill hill;
     float z = 0, y = kRoadTop;
     for (int i = 1; i <= kFoot + 1; ++i) {
         const float pitch = degrees * engine::kDeg2Rad * std::min(1.0f, i / float(kFoot + 1));
@@ -64,11 +69,12 @@ std::vector<Piece> Hill(float degrees, float length) {
         piece.deck.grade = std::tan(pitch);
         piece.deck.centerZ = z + along / 2 * std::cos(pitch);
         piece.deck.top = y + along / 2 * std::sin(pitch);
-        pieces.push_back(piece);
+        hill.pieces.push_back(piece);
+        if (i > kFoot) hill.slopeFoot = {0, y, z};
         z += along * std::cos(pitch);
         y += along * std::sin(pitch);
     }
-    return pieces;
+    return hill;
 }
 
 // A fresh engine with a track and one bus standing on it, driven through the scripted controls
@@ -78,18 +84,21 @@ public:
     // `clock` collects the seconds driven.
     Rig(double& clock, const game::content::BusDesign& design, std::vector<Piece> track,
         Vector3 spawn, float yaw = 0)
+        : Rig(clock, design, std::move(track), spawn, engine::Quaternion::Euler(0, yaw, 0)) {}
+    Rig(double& clock, const game::content::BusDesign& design, std::vector<Piece> track,
+        Vector3 spawn, engine::Quaternion pose)
         : clock_(clock), engine_(prefs_) {
         kit::VehicleSettings::Reset();
         kit::InputSource::Instance().Reset();
         kit::VehicleRegistry::Instance().Reset();
         kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
         engine_.LoadScene(engine_.RegisterScene(
-            "ProvingGround", [this, &design, track, spawn, yaw](engine::Engine& e) {
+            "ProvingGround", [this, &design, track, spawn, pose](engine::Engine& e) {
                 for (const Piece& piece : track)
                     game::BuildDeck(e, piece.deck).AddComponent<kit::GroundMaterial>().surfaceName =
                         piece.surface;
                 engine::Object& bus = game::content::BuildBus(e, design, 1);
-                bus.transform().SetPositionAndRotation(spawn, engine::Quaternion::Euler(0, yaw, 0));
+                bus.transform().SetPositionAndRotation(spawn, pose);
                 car_ = bus.GetComponent<game::AiCar>();
             }));
         engine_.Tick(kStep);
@@ -342,23 +351,29 @@ void Hairpin(double& clock, const game::content::BusDesign& design, BusReport& r
 }
 
 // ---------------------------------------------------------------------------------------------
-// Slopes: driven up, stopped by the brake pedal held at 0.85 (a full pedal at rest would select
-// reverse) and held there.
+// Slopes: the bus stands on the slope facing up it, rolling up at a walking pace as if it had
+// just driven there (a weaker bus could not climb the steepest), and the brake pedal is held at
+// 0.85 (a full pedal at rest would select reverse): it must stop and stay still.
 
 bool HeldOnSlope(double& clock, const game::content::BusDesign& design, float degrees) {
-    constexpr float kOnTheSlope = 30;  // m: the root's z past the hill's foot
-    std::vector<Piece> track = Hill(degrees, 120);
-    track.push_back(Flat(20, -80, 0));
-    Rig rig(clock, design, track, {0, kRoadTop, -30});
-    rig.Hold(ScriptedAxis::Throttle, 1);
-    if (!rig.StepWhile([&] { return rig.position().z < kOnTheSlope; }, 60)) return false;
-    rig.Hold(ScriptedAxis::Throttle, 0);
+    constexpr float kUp = 12;        // m up the slope, so that every wheel stands on it
+    constexpr float kRolling = 3;    // m/s up the slope at the start
+    constexpr float kStill = 0.05f;  // m it may move while held
+    const Hill hill = MakeHill(degrees, 60);
+    std::vector<Piece> track = hill.pieces;
+    track.push_back(Flat(20, -40, 0));
+    const float pitch = degrees * engine::kDeg2Rad;
+    const Vector3 upSlope{0, std::sin(pitch), std::cos(pitch)};
+    Rig rig(clock, design, track, hill.slopeFoot + upSlope * kUp,
+            engine::Quaternion::Euler(-degrees, 0, 0));
+    rig.car().rigid->SetVelocity(upSlope * kRolling);
     rig.Hold(ScriptedAxis::Brake, 0.85f);
-    if (!rig.StepWhile([&] { return std::fabs(rig.forwardSpeed()) > 0.05f; }, 20)) return false;
+    if (!rig.StepWhile([&] { return std::fabs(rig.forwardSpeed()) > 0.05f; }, 10)) return false;
     rig.StepWhile([] { return true; }, 2);
     const Vector3 stopped = rig.position();
     rig.StepWhile([] { return true; }, 8);
-    return stopped.z > kOnTheSlope && engine::Distance(rig.position(), stopped) < 0.05f;
+    const float climbed = engine::Dot(stopped - hill.slopeFoot, upSlope);
+    return climbed > kUp - kStill && engine::Distance(rig.position(), stopped) < kStill;
 }
 
 // Standing on the spawn point with no pedal pressed.
@@ -376,7 +391,26 @@ float SpawnBounce(double& clock, const game::content::BusDesign& design) {
 
 }  // namespace
 
-BusReport Prove(const game::content::BusDesign& bus) {
+float SteepestSlope(const std::vector<game::content::Course>& courses) {
+    float steepest = 0;
+    for (const game::content::Course& course : courses)
+        for (const game::content::DeckPiece& deck : course.decks)
+            steepest = std::max(
+                steepest, engine::Angle(engine::Quaternion::Euler(deck.rotation) * Vector3::up(),
+                                        Vector3::up()));
+    return steepest;
+}
+
+std::vector<float> ProvingSlopes(float courseSlope) {
+    std::vector<float> slopes(kSlopes.begin(), kSlopes.end());
+    if (std::none_of(slopes.begin(), slopes.end(),
+                     [&](float s) { return std::fabs(s - courseSlope) < 0.5f; }))
+        slopes.push_back(courseSlope);
+    std::sort(slopes.begin(), slopes.end());
+    return slopes;
+}
+
+BusReport Prove(const game::content::BusDesign& bus, float courseSlope) {
     BusReport report;
     report.name = bus.name;
     report.designTopSpeed = bus.build.maxspeed;
@@ -392,8 +426,9 @@ BusReport Prove(const game::content::BusDesign& bus) {
     report.turningCircle = TurningCircle(clock, bus);
     SkidPad(clock, bus, report);
     Hairpin(clock, bus, report);
-    for (std::size_t i = 0; i < kSlopes.size(); ++i)
-        report.held[i] = HeldOnSlope(clock, bus, kSlopes[i]);
+    report.courseSlope = courseSlope;
+    for (float degrees : ProvingSlopes(courseSlope))
+        report.slopes.push_back({degrees, HeldOnSlope(clock, bus, degrees)});
     report.spawnBounce = SpawnBounce(clock, bus);
     return report;
 }

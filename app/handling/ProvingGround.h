@@ -6,7 +6,8 @@
 
 namespace game::content {
 struct BusDesign;
-}
+struct Course;
+}  // namespace game::content
 
 // The proving ground: every bus driven as a new player would, on test tracks of its own (a long
 // straight, braking strips of asphalt, grass and ice, a skid pad, slopes), and what it did there.
@@ -14,7 +15,8 @@ namespace handling {
 
 // Throttle shares of the top-speed runs on the straight.
 inline constexpr std::array<float, 3> kThrottles{0.6f, 0.8f, 1.0f};
-// The slopes a bus is stopped and held on, degrees.
+// The slopes every bus is stopped and held on, degrees; the steepest slope of the courses joins
+// them (ProvingSlopes).
 inline constexpr std::array<float, 3> kSlopes{10, 15, 20};
 // The surfaces of the braking strips.
 inline constexpr std::array<const char*, 3> kStrips{"Asphalt", "Grass", "Ice"};
@@ -36,6 +38,12 @@ struct SpeedRun {
     std::vector<SpeedSample> curve;
 };
 
+// Whether the held brake kept the bus still on one slope.
+struct SlopeHold {
+    float degrees = 0;
+    bool held = false;
+};
+
 struct BusReport {
     std::string name;
     float designTopSpeed = 0;      // km/h, the bus file's
@@ -52,13 +60,20 @@ struct BusReport {
     bool hairpinLifted = false;      // full lock at full speed lifted the inner wheels
     bool hairpinTipped = false;      // ... and laid the bus on its side
     bool hairpinRighted = false;     // ... and the overturn reset stood it on its wheels again
-    std::array<bool, kSlopes.size()> held{};  // stopped by the brake and kept still
+    float courseSlope = 0;           // degrees, the steepest slope of the courses
+    std::vector<SlopeHold> slopes;   // kSlopes and courseSlope, rising
     float spawnBounce = 0;   // m/s, the highest vertical speed in the first second at the spawn
     double gameSeconds = 0;  // s driven over the whole proving ground
 };
 
-// Drives one bus over the whole proving ground. Each run builds its own scene on a fresh engine
-// and resets the vehicle kit's global settings first.
-BusReport Prove(const game::content::BusDesign& bus);
+// The steepest slope any deck of `courses` stands at, degrees from level.
+float SteepestSlope(const std::vector<game::content::Course>& courses);
+// kSlopes and `courseSlope` in rising order, `courseSlope` left out when it is within half a
+// degree of one of them.
+std::vector<float> ProvingSlopes(float courseSlope);
+
+// Drives one bus over the whole proving ground, with `courseSlope` among its slopes. Each run
+// builds its own scene on a fresh engine and resets the vehicle kit's global settings first.
+BusReport Prove(const game::content::BusDesign& bus, float courseSlope);
 
 }  // namespace handling

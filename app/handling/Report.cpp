@@ -22,8 +22,8 @@ std::string Figure(float value, int decimals = 1) {
 
 std::string HeldSlopes(const BusReport& bus) {
     std::string held;
-    for (std::size_t i = 0; i < kSlopes.size(); ++i)
-        if (bus.held[i]) held += (held.empty() ? "" : " ") + Figure(kSlopes[i], 0);
+    for (const SlopeHold& slope : bus.slopes)
+        if (slope.held) held += (held.empty() ? "" : " ") + Figure(slope.degrees, 0);
     return held.empty() ? "none" : held;
 }
 
@@ -41,7 +41,7 @@ std::string FaultNames(const std::vector<std::string>& faults) {
 }  // namespace
 
 void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
-    std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
+    std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-11s %s\n",
                  "bus", "top", "0-50", "60%", "80%", "100%", "reverse", "15%", "stop", "grass",
                  "ice", "circle", "lean", "skid pad", "held on", "faults");
     std::vector<std::string> details;
@@ -50,7 +50,7 @@ void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
         const std::vector<std::string> faults = Faults(bus, i > 0 ? &buses[i - 1] : nullptr);
         const std::string reverse =
             Figure(bus.reverse.topSpeed) + "/" + Figure(bus.designReverseSpeed, 0);
-        std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-9s %s\n",
+        std::fprintf(out, "%-17s %5s %6s %6s %6s %6s %11s %5s %6s %6s %6s %6s %5s %10s %-11s %s\n",
                      bus.name.c_str(), Figure(bus.designTopSpeed, 0).c_str(),
                      Figure(bus.zeroToFifty).c_str(), Figure(bus.straight[0].topSpeed).c_str(),
                      Figure(bus.straight[1].topSpeed).c_str(),
@@ -67,8 +67,9 @@ void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
                  "%% throttle; stop, grass, ice: m from 50 km/h on each; circle: m, the outer "
                  "front wheel's at full lock; lean: degrees of body roll at 0.3 g; skid pad: g "
                  "before the inner wheels lift or the "
-                 "tyres slide; held on: slopes in degrees\n",
-                 static_cast<double>(kLightThrottleSeconds));
+                 "tyres slide; held on: slopes in degrees, %.0f the courses' steepest\n",
+                 static_cast<double>(kLightThrottleSeconds),
+                 static_cast<double>(buses.empty() ? 0 : buses.front().courseSlope));
     for (const std::string& detail : details) std::fprintf(out, "%s\n", detail.c_str());
 }
 

@@ -80,6 +80,11 @@ int Run(const PlayArgs& args) {
     const bool memoryPrefs = args.memoryPrefs || (args.demo && args.prefsPath.empty());
     runner::Store store(memoryPrefs, args.prefsPath, args.verbose);
     if (store.inUseElsewhere()) return runner::RefuseStoreInUse(store);
+    const std::string clash = runner::ClashWithStore(store.filePath(), args.logPath, "");
+    if (!clash.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
+        return runner::kBadInput;
+    }
     engine::Engine engine(store.prefs(), args.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
@@ -117,6 +122,9 @@ int Run(const PlayArgs& args) {
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
+    options.quality = args.quality == "low"    ? desktop::RenderQuality::Low()
+                      : args.quality == "best" ? desktop::RenderQuality::Best()
+                                               : desktop::RenderQuality::High();
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();

@@ -227,7 +227,8 @@ private:
             lastPosition_ = bus->transform().position();
             car_ = bus->GetComponent<game::AiCar>();
         }
-        const int level = engine_.prefs().GetInt(game::keys::SelectLevel);
+        // The level the game itself plays, held to its range as the level scene holds it.
+        const int level = game::keys::ReadInRange(engine_.prefs(), game::keys::SelectLevelRange);
         engine::Object* course = level >= 0 && level < static_cast<int>(gm.Levels.size())
                                      ? gm.Levels[static_cast<std::size_t>(level)].get()
                                      : nullptr;
@@ -498,6 +499,12 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     Store store(false, prefsPath, options.verbose);
     if (store.inUseElsewhere()) return RefuseStoreInUse(store);
+    const std::string clash =
+        ClashWithStore(store.filePath(), options.logPath, options.telemetryPath);
+    if (!clash.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
+        return kBadInput;
+    }
     const std::vector<Stage> plan = FullCampaign();
     const CampaignResult result = PlayCampaign(store, options, plan, stdout);
     if (!result.dataOk) return kBadInput;

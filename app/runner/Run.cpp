@@ -55,6 +55,12 @@ int Run(const RunOptions& options) {
 
     Store store(options.memoryPrefs, options.prefsPath, options.verbose);
     if (store.inUseElsewhere()) return RefuseStoreInUse(store);
+    const std::string clash =
+        ClashWithStore(store.filePath(), options.logPath, options.telemetryPath);
+    if (!clash.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
+        return kBadInput;
+    }
 
     engine::Engine engine(store.prefs(), options.seed);
     engine.screen() = screen;

@@ -12,6 +12,13 @@ class FileSink;
 
 namespace runner {
 
+// Why a run must not write its log or telemetry where it was asked to: one of them is one of the
+// store's own files (storePath or its companions), by whatever spelling or link, and writing it
+// would destroy the player's progress. Names both; empty when neither is. An empty storePath (a
+// store in memory) or file path clashes with nothing.
+std::string ClashWithStore(const std::string& storePath, const std::string& logPath,
+                           const std::string& telemetryPath);
+
 // The files a run writes as it plays, asked for on the command line: the game log (--log) and
 // the telemetry (--telemetry). A run ends as soon as one of them cannot be written.
 class RunFiles {

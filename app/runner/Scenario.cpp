@@ -143,7 +143,10 @@ std::string Scenario::Execute(const Command& command) {
                 return pointer_->Click(*button);
             },
             [&](const KeyCommand& c) {
-                engine_.input().SetKey(engine::KeyFromName(c.key), c.action == KeyAction::Down);
+                // A script's keys are the keyboard's, as `hold` takes the scripted controls.
+                kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
+                keys_.Press(engine::KeyFromName(c.key), c.action == KeyAction::Down,
+                            engine_.input());
                 return std::string();
             },
             [&](const PrefSetCommand& c) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/KeyBoard.h"
 #include "runner/Script.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ private:
     DirectPointer direct_;
     Pointer* pointer_ = &direct_;
     Script script_;
+    kit::KeyBoard keys_{kit::ArrowKeysAsWasd()};
     std::size_t next_ = 0;
     std::string failure_;
     int passed_ = 0;

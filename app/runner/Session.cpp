@@ -50,6 +50,14 @@ public:
         for (const engine::LogLine& line : held_) gameLog_->Write(line.level, line.text);
         held_.clear();
     }
+    // Lines held for a game log that never came (a run stopped before playing) have not been
+    // seen when only the game log was to show them.
+    void PrintUnseen() {
+        if (!echo_)
+            for (const engine::LogLine& line : held_)
+                std::fprintf(stderr, "busgame: %s\n", line.text.c_str());
+        held_.clear();
+    }
 
 private:
     bool echo_;
@@ -70,7 +78,11 @@ Store::Store(bool inMemory, const std::string& path, bool gameLogOnStderr)
     prefs_ = std::move(file);
 }
 
-Store::~Store() = default;
+// The file closes first: its last flush may have something to say.
+Store::~Store() {
+    prefs_.reset();
+    messages_->PrintUnseen();
+}
 
 bool Store::inUseElsewhere() const {
     return file_ && file_->inUseElsewhere();

@@ -39,6 +39,8 @@ public:
     engine::Prefs& prefs() { return *prefs_; }
     // "in memory" or the file's path, for the summary.
     const std::string& where() const { return where_; }
+    // The file's path; empty for a store in memory.
+    std::string filePath() const { return file_ ? where_ : std::string(); }
     // Another process plays on this store: the run must stop before it plays.
     bool inUseElsewhere() const;
     // "store PATH REASON" while changes are not reaching the file, else empty. Asked after the

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Object.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
@@ -21,6 +22,8 @@ constexpr float kKmh = 3.6f;  // km/h per m/s
 // vehicle is never taken for its own.
 constexpr float kVerticalWeight = 3;
 constexpr float kVerticalSlack = 1.5f;  // m
+constexpr float kStill = 0.5f;          // m/s below which the vehicle stands
+constexpr float kStopTarget = 1.0f;     // km/h below which a target means stop
 
 engine::Vector3 Flat(engine::Vector3 v) {
     return {v.x, 0, v.z};
@@ -57,6 +60,20 @@ void Autopilot::Prepare() {
     rearAxleZ_ = AxleZ(car_->RearLeftWheelCollider, car_->RearRightWheelCollider, -3);
     wheelbase_ = std::max(front - rearAxleZ_, 1.0f);
     placed_ = false;
+    PrepareStops();
+}
+
+// A bay's stop is where the vehicle's reference stands when its door is beside the bay.
+void Autopilot::PrepareStops() {
+    stops_.clear();
+    nextStop_ = 0;
+    stoodFor_ = 0;
+    if (!line || line->points.size() < 2 || !tuning.stopInBays) return;
+    const engine::Object* door = gameObject().FindChild("BusDoor");
+    const float doorAhead = door ? door->transform().localPosition().z - rearAxleZ_ : 0;
+    for (const engine::Ref<ParkingBay>& bay : line->bays)
+        if (bay) stops_.push_back(Along(Nearest(bay->transform().position())) - doorAhead);
+    std::sort(stops_.begin(), stops_.end());
 }
 
 void Autopilot::FixedUpdate() {
@@ -76,6 +93,7 @@ void Autopilot::FixedUpdate() {
     const engine::Vector3 velocity = car_->rigid ? car_->rigid->velocity() : engine::Vector3{};
     const float speed =
         engine::Dot(velocity, car_->transform().forward());  // m/s, < 0 rolling back
+    ServeStops(speed);
     const float lookAhead = std::clamp(tuning.lookAheadMin + tuning.lookAheadPerSpeed * speed,
                                        tuning.lookAheadMin, tuning.lookAheadMax);
     car_->steerInput = SteerTowards(PointAhead(lookAhead), reference);
@@ -102,13 +120,22 @@ Autopilot::Projection Autopilot::Project(engine::Vector3 point, std::size_t segm
 }
 
 // Of equally near segments the later one wins: at a corner point that is the way on.
-void Autopilot::FindPlace(engine::Vector3 reference) {
+Autopilot::Projection Autopilot::Nearest(engine::Vector3 point) const {
     Projection best;
     best.height = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i + 1 < line->points.size(); ++i) {
-        const Projection p = Project(reference, i);
+        const Projection p = Project(point, i);
         if (p.distance + p.height <= best.distance + best.height) best = p;
     }
+    return best;
+}
+
+float Autopilot::Along(const Projection& p) const {
+    return along_[p.segment] + p.t * (along_[p.segment + 1] - along_[p.segment]);
+}
+
+void Autopilot::FindPlace(engine::Vector3 reference) {
+    const Projection best = Nearest(reference);
     if (placed_) ++recoveries_;
     placed_ = true;
     segment_ = best.segment;
@@ -126,6 +153,23 @@ void Autopilot::Advance(engine::Vector3 reference) {
     segment_ = p.segment;
     t_ = p.t;
     crossTrack_ = p.distance;
+}
+
+// A bay counts as done once the vehicle has stood still at its stop for the dwell, or has gone
+// past it. Put back behind a bay already done, it does not stop there again.
+void Autopilot::ServeStops(float speed) {
+    const float here = Along({segment_, t_});
+    while (nextStop_ < stops_.size() && here > stops_[nextStop_] + tuning.stopReach) {
+        ++nextStop_;
+        stoodFor_ = 0;
+    }
+    if (nextStop_ == stops_.size()) return;
+    const bool there = std::fabs(here - stops_[nextStop_]) <= tuning.stopReach;
+    stoodFor_ = there && std::fabs(speed) < kStill ? stoodFor_ + time().deltaTime : 0.0f;
+    if (stoodFor_ >= tuning.dwell) {
+        ++nextStop_;
+        stoodFor_ = 0;
+    }
 }
 
 // Walks `distance` metres along the line from the vehicle's place on it; past the last point the
@@ -167,6 +211,10 @@ float Autopilot::PlanSpeed(float speed) const {
         const float v = points[j].speed / kKmh;
         target = std::min(target, std::sqrt(v * v + 2 * tuning.plannedDeceleration * room));
     }
+    if (nextStop_ < stops_.size()) {
+        const float room = std::max(stops_[nextStop_] - here, 0.0f);
+        target = std::min(target, std::sqrt(2 * tuning.plannedDeceleration * room));
+    }
     return target * kKmh;
 }
 
@@ -189,6 +237,11 @@ void Autopilot::Pedals(float speed, float target) {
     car_->throttleInput = std::clamp((error + tuning.coastBand) / tuning.throttleBand, 0.0f, 1.0f);
     const float over = -error - tuning.coastBand;
     float brake = std::clamp(over / tuning.brakeBand, 0.0f, 1.0f);
+    // Stopping: no creeping on, and held at rest.
+    if (target < kStopTarget) {
+        car_->throttleInput = 0;
+        if (speed < 2) brake = tuning.restBrake;
+    }
     if (speed < 2) brake = std::min(brake, tuning.restBrake);
     car_->brakeInput = brake;
     if (brake > 0) car_->throttleInput = 0;

@@ -28,13 +28,17 @@ struct AutopilotTuning {
     float restBrake = 0.85f;           // brake cap near rest: a full pedal there selects reverse
     float offLine = 8;  // m from the line beyond which the nearest point is sought again
     float jump = 4;     // m moved in one step that counts as being put somewhere else
+    bool stopInBays = true;
+    float dwell = 3;      // s stood still in a parking bay before driving on
+    float stopReach = 3;  // m either side of a bay's stop that count as stopped there
 };
 
 // An outside driver for a vehicle (its externalController path) that follows a course's
 // DrivingLine: it steers by pure pursuit of a point ahead on the line, paces itself by the
 // waypoints' target speeds and brakes early enough for slower points ahead. When the vehicle is
 // moved (put back on a checkpoint) or strays from the line, it picks up the nearest point of the
-// line again and carries on from there.
+// line again and carries on from there. It stops with the vehicle's door ("BusDoor") beside each
+// parking bay of the line that lies ahead, stands there a while and drives on.
 //
 // It goes on the vehicle's root object, next to the AiCar, and works in the physics step: the
 // values it writes pass through the vehicle's per-frame overrides before the next step uses
@@ -55,6 +59,8 @@ public:
     float targetSpeed() const { return target_; }
     // How often it had to find its place on the line again.
     int recoveries() const { return recoveries_; }
+    // Bays it has stood in or driven past.
+    std::size_t baysDone() const { return nextStop_; }
 
 private:
     struct Projection {
@@ -65,9 +71,13 @@ private:
     };
 
     void Prepare();
+    void PrepareStops();
     engine::Vector3 Reference() const;
     Projection Project(engine::Vector3 point, std::size_t segment) const;
+    Projection Nearest(engine::Vector3 point) const;
+    float Along(const Projection& p) const;
     void FindPlace(engine::Vector3 reference);
+    void ServeStops(float speed);
     void Advance(engine::Vector3 reference);
     engine::Vector3 PointAhead(float distance) const;
     float SteerTowards(engine::Vector3 target, engine::Vector3 reference) const;
@@ -76,6 +86,9 @@ private:
 
     AiCar* car_ = nullptr;
     std::vector<float> along_;  // distance along the line at each point, m
+    std::vector<float> stops_;  // where along the line the reference stands in each bay, m
+    std::size_t nextStop_ = 0;
+    float stoodFor_ = 0;  // s stood still at the next stop
     float wheelbase_ = 6;
     float rearAxleZ_ = 0;
     std::size_t segment_ = 0;

@@ -21,18 +21,20 @@ struct DeckPiece {
     std::string surface;       // a ground surface name of the vehicle settings
 };
 
-// A place on the road facing along it: the spawn point, a checkpoint, the finish.
+// A place on the road facing along it: the spawn point, a checkpoint, the finish, a parking bay.
 struct RoadMark {
     engine::Vector3 position;  // on the road surface
     float yaw = 0;
     engine::Vector3 size;  // the trigger box standing on `position`; unused for the spawn point
 };
 
-// A passenger stop beside the road, and the point its passengers walk to ("InPos" at the
-// pick-up, "outPos" at the drop-off).
+// A passenger stop beside the road, the point its passengers walk to ("InPos" at the pick-up,
+// "outPos" at the drop-off), and the parking bay on the road beside it, where the bus's door
+// stands at the kerb.
 struct PassengerStop {
     engine::Vector3 position;
     engine::Vector3 target;
+    RoadMark bay;
 };
 
 // A gate over the road with two doors that open as the bus comes near.

@@ -57,6 +57,7 @@ PassengerStop ReadStop(const Json& value, const std::string& path, const char* t
     PassengerStop stop;
     stop.position = fields.Vector("position", -kWorld, kWorld);
     stop.target = fields.Vector(targetName, -kWorld, kWorld);
+    stop.bay = ReadMark(fields.Object("bay"), fields.PathOf("bay"), true);
     fields.Finish();
     return stop;
 }
@@ -175,6 +176,8 @@ void CheckPlaces(const Course& course) {
         RequireOnDeck(course, course.checkpoints[i].position,
                       Item("/checkpoints", i) + "/position");
     RequireOnDeck(course, course.door.position, "/door/position");
+    RequireOnDeck(course, course.pickup.bay.position, "/pickup/bay/position");
+    RequireOnDeck(course, course.dropOff.bay.position, "/dropOff/bay/position");
     const std::vector<Waypoint>& line = course.drivingLine;
     for (std::size_t i = 0; i < line.size(); ++i)
         RequireOnDeck(course, line[i].position, Item("/drivingLine", i) + "/position");

@@ -4,6 +4,8 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
+#include "game/level/Passengers.h"
 
 namespace game::content {
 
@@ -14,10 +16,12 @@ struct Waypoint {
 };
 
 // The line a driver follows over one course, from the spawn point to the finish, on the
-// course's level object. The autopilot steers along it and paces itself by its target speeds.
+// course's level object. The autopilot steers along it, paces itself by its target speeds and
+// stops in the course's parking bays.
 class DrivingLine : public engine::Component {
 public:
     std::vector<Waypoint> points;
+    std::vector<engine::Ref<ParkingBay>> bays;
 };
 
 }  // namespace game::content

@@ -1,5 +1,6 @@
 #include "game/content/LevelCourse.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/Animator.h"
@@ -27,6 +28,8 @@ using engine::Vector3;
 // through them are kept from pairing with them at all.
 constexpr int kCourseTriggerLayer = 2;
 constexpr int kObstacleLayer = 8;
+// Passengers a bus carries from the pick-up to the drop-off, one seat each.
+constexpr int kSeats = 2;
 
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent,
                       Vector3 position, float yaw = 0) {
@@ -60,6 +63,22 @@ engine::Color SurfaceColour(const std::string& surface) {
     return {0.7f, 0.7f, 0.7f, 1};  // asphalt, and the colour of any unnamed surface
 }
 
+engine::Surface SurfaceLook(const std::string& surface) {
+    if (surface == "Concrete") return engine::Surface::Concrete;
+    if (surface == "Grass") return engine::Surface::Grass;
+    if (surface == "Sand") return engine::Surface::Sand;
+    if (surface == "Ice") return engine::Surface::Ice;
+    return engine::Surface::Asphalt;
+}
+
+// A front-end's cue to draw an object as what it is.
+engine::Renderer& Describe(engine::Object& object, engine::Look look) {
+    auto* renderer = object.GetComponent<engine::Renderer>();
+    if (!renderer) renderer = &object.AddComponent<engine::Renderer>();
+    renderer->look = look;
+    return *renderer;
+}
+
 void BuildDecks(engine::Engine& engine, engine::Object& level, const Course& course) {
     for (std::size_t i = 0; i < course.decks.size(); ++i) {
         const DeckPiece& piece = course.decks[i];
@@ -68,12 +87,18 @@ void BuildDecks(engine::Engine& engine, engine::Object& level, const Course& cou
                                                 engine::Quaternion::Euler(piece.rotation));
         AddBox(deck, {}, piece.size, false);
         deck.AddComponent<kit::GroundMaterial>().surfaceName = piece.surface;
-        deck.AddComponent<engine::Renderer>().color = SurfaceColour(piece.surface);
+        auto& look = deck.AddComponent<engine::Renderer>();
+        look.color = SurfaceColour(piece.surface);
+        // A pitched deck is a ramp: up onto a bridge, or off into a jump.
+        look.look = std::abs(piece.rotation.x) > 0.5f ? engine::Look::Ramp : engine::Look::Road;
+        look.surface = SurfaceLook(piece.surface);
     }
 }
 
 void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& course) {
-    MarkTrigger(engine, "Finish", level, course.finish).AddComponent<complete>();
+    engine::Object& finish = MarkTrigger(engine, "Finish", level, course.finish);
+    finish.AddComponent<complete>();
+    Describe(finish, engine::Look::FinishArch);
     engine::Object& fallZone = Place(engine, "FallZone", level, course.fallZone.center);
     AddBox(fallZone, {}, course.fallZone.size, true);
     fallZone.AddComponent<Fail>();
@@ -81,7 +106,9 @@ void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& cour
 
 void BuildCheckpoints(engine::Engine& engine, engine::Object& level, const Course& course) {
     for (std::size_t i = 0; i < course.checkpoints.size(); ++i)
-        MarkTrigger(engine, "SavePoint" + std::to_string(i + 1), level, course.checkpoints[i])
+        Describe(MarkTrigger(engine, "SavePoint" + std::to_string(i + 1), level, course.checkpoints[i]),
+                 engine::Look::CheckpointGate)
+            .gameObject()
             .AddComponent<SavePointSetter>();
 }
 
@@ -115,25 +142,40 @@ engine::Object& Character(engine::Engine& engine, const std::string& name, engin
     engine::Object& character = Place(engine, name, parent, position);
     character.AddComponent<engine::Animator>().controller = "passenger";
     Show(character, engine::RenderShape::Capsule, {0.5f, height, 0.5f}, {0, height / 2, 0},
-         CoatColour(name));
+         CoatColour(name))
+        .look = engine::Look::Person;
     return character;
 }
 
-// The stop's pole and roof, each on an object of its own since an object has one colour.
-void BuildShelter(engine::Engine& engine, engine::Object& shelter) {
-    constexpr engine::Color kSteel{0.55f, 0.6f, 0.65f, 1};
-    Show(engine.CreateObject("StopPole", &shelter), engine::RenderShape::Box, {0.15f, 2.6f, 0.15f},
-         {0, 1.3f, 0}, kSteel);
-    Show(engine.CreateObject("StopRoof", &shelter), engine::RenderShape::Box, {3, 0.15f, 2},
-         {1, 2.6f, 0}, {0.2f, 0.45f, 0.7f, 1});
+// A shelter open towards where its passengers walk to.
+void DescribeShelter(engine::Object& shelter, const PassengerStop& stop) {
+    const Vector3 towards = stop.target - stop.position;
+    Describe(shelter, engine::Look::BusStop).facing = Vector3{towards.x, 0, towards.z}.normalized();
 }
 
-// Two of four waiting passengers walk to the boarding point; a standing and a seated character
-// are drawn from two alternatives each.
+// A parking bay: the box on the road beside a stop where the bus stands to let passengers on or
+// off, painted on the road.
+ParkingBay& BuildBay(engine::Engine& engine, const std::string& name, engine::Object& stop,
+                     const RoadMark& mark) {
+    engine::Object& bay = engine.CreateObject(name, &stop);
+    bay.transform().SetPositionAndRotation(mark.position,
+                                           engine::Quaternion::Euler(0, mark.yaw, 0));
+    Show(bay, engine::RenderShape::Box, {mark.size.x, 0.02f, mark.size.z}, {0, 0.01f, 0},
+         {0.95f, 0.8f, 0.2f, 1});
+    auto& parking = bay.AddComponent<ParkingBay>();
+    parking.size = mark.size;
+    return parking;
+}
+
+// Two of four waiting passengers walk to the boarding point, and on to the bus's door once it
+// stands in the bay; a standing and a seated character are drawn from two alternatives each.
 void BuildBusStop(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
     engine::Object& shelter = Place(engine, "BusStop", level, stop.position);
-    BuildShelter(engine, shelter);
-    Place(engine, "InPos", shelter, stop.target);
+    DescribeShelter(shelter, stop);
+    engine::Object& inPos = Place(engine, "InPos", shelter, stop.target);
+    auto& boarding = shelter.AddComponent<Boarding>();
+    boarding.bay = BuildBay(engine, "PickupBay", shelter, stop.bay);
+    boarding.InPos = inPos;
     const Vector3 at = stop.position;
     auto& pickup = shelter.AddComponent<randompickup>();
     engine::Object* waiting[4];
@@ -142,6 +184,7 @@ void BuildBusStop(engine::Engine& engine, engine::Object& level, const Passenger
         waiting[i] = &Character(engine, names[i], shelter,
                                 at + Vector3{1, 0, -2.0f + 1.5f * static_cast<float>(i)});
         waiting[i]->AddComponent<personController>();
+        boarding.passengers.emplace_back(*waiting[i]);
     }
     pickup.pickupChar11 = waiting[0];
     pickup.pickupChar12 = waiting[1];
@@ -155,13 +198,20 @@ void BuildBusStop(engine::Engine& engine, engine::Object& level, const Passenger
     selection.sitchar2 = Character(engine, "sitchar2", shelter, at + Vector3{1.3f, 0, 5}, 1.25f);
 }
 
+// The passengers who get off here stay hidden until the bus stands in the bay with them seated.
 void BuildDropOff(engine::Engine& engine, engine::Object& level, const PassengerStop& stop) {
     engine::Object& dropOff = Place(engine, "DropOff", level, stop.position);
+    DescribeShelter(dropOff, stop);
     Place(engine, "outPos", dropOff, stop.target);
-    for (int i = 0; i < 2; ++i)
-        Character(engine, "dropChar" + std::to_string(i + 1), dropOff,
-                  stop.position + Vector3{0, 0, 1.5f * static_cast<float>(i)})
-            .AddComponent<DropCharMove>();
+    auto& alighting = dropOff.AddComponent<Alighting>();
+    alighting.bay = BuildBay(engine, "DropOffBay", dropOff, stop.bay);
+    for (int i = 0; i < kSeats; ++i) {
+        engine::Object& passenger =
+            Character(engine, "dropChar" + std::to_string(i + 1), dropOff, stop.position);
+        passenger.AddComponent<DropCharMove>();
+        passenger.SetActive(false);
+        alighting.passengers.emplace_back(passenger);
+    }
 }
 
 // A gate over the road whose two doors swing open, away from the bus, as it arrives. Each leaf
@@ -216,7 +266,12 @@ void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle
     hazard.AddComponent<engine::Rigidbody>().isKinematic = true;
     const bool hangs = obstacle.kind == ObstacleKind::Pendulum;
     AddBox(hazard, {0, hangs ? -obstacle.armLength : 0, 0}, obstacle.size, false);
-    hazard.AddComponent<engine::Renderer>().color = {0.9f, 0.45f, 0.1f, 1};
+    auto& look = hazard.AddComponent<engine::Renderer>();
+    look.color = {0.98f, 0.62f, 0.05f, 1};
+    look.look = obstacle.kind == ObstacleKind::Spinner    ? engine::Look::Spinner
+                : obstacle.kind == ObstacleKind::Pendulum ? engine::Look::Pendulum
+                                                          : engine::Look::Tumbler;
+    look.axis = obstacle.axis == 0 ? Vector3{1, 0, 0} : obstacle.axis == 1 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
     if (obstacle.kind == ObstacleKind::Tumbler) {
         auto& tumble = hazard.AddComponent<ObjectRotateTo>();
         tumble.xSpeed = obstacle.rates.x;
@@ -254,8 +309,30 @@ engine::Object& BuildCourse(engine::Engine& engine, const Course& course, int nu
     BuildDropOff(engine, level, course.dropOff);
     BuildDoor(engine, level, course.door);
     BuildObstacles(engine, level, course);
-    level.AddComponent<DrivingLine>().points = course.drivingLine;
+    auto& line = level.AddComponent<DrivingLine>();
+    line.points = course.drivingLine;
+    for (ParkingBay* bay : level.GetComponentsInChildren<ParkingBay>(true))
+        line.bays.emplace_back(*bay);
     return level;
+}
+
+void BuildCabin(engine::Engine& engine, engine::Object& bus, Vector3 bodyCenter, Vector3 bodySize) {
+    const Vector3 doorAt =
+        bodyCenter + Vector3{bodySize.x / 2, -bodySize.y / 2, bodySize.z / 2 - kDoorFromFront};
+    engine::Object& door = engine.CreateObject("BusDoor", &bus);
+    door.transform().SetLocalPosition(doorAt);
+    engine::Object& leaf = engine.CreateObject("DoorLeaf", &door);
+    Show(leaf, engine::RenderShape::Box, {0.06f, 2.2f, kDoorWidth}, {0.04f, 1.3f, 0},
+         {0.15f, 0.2f, 0.25f, 1});
+    auto& busDoor = door.AddComponent<BusDoor>();
+    busDoor.leaf = leaf;
+    for (int i = 0; i < kSeats; ++i) {
+        const float side = i % 2 == 0 ? 0.5f : -0.5f;
+        engine::Object& seat = Character(engine, "Seat" + std::to_string(i + 1), bus, {}, 1.25f);
+        seat.transform().SetLocalPosition(
+            bodyCenter + Vector3{side * bodySize.x / 2, -bodySize.y / 2, -1.5f * float(i)});
+        seat.SetActive(false);
+    }
 }
 
 }  // namespace game::content

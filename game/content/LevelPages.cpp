@@ -1,5 +1,6 @@
 #include "game/content/LevelPages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Ref.h"
@@ -26,6 +27,7 @@ engine::Object& MakeCoveringPage(engine::Engine& engine, const std::string& name
     page.AddComponent<engine::ModalPage>();
     engine::Object& panel =
         Place(MakePanel(engine, page, name + "Panel"), at::Centre, {0, 0}, panelSize);
+    PlacePortrait(panel, at::Centre, {0, 0}, {std::min(panelSize.x, 680.0f), panelSize.y});
     Place(Style(MakeText(engine, panel, "Title", title),
                 {.size = type::Title, .bold = true, .color = titleColor}),
           at::Top, {0, -34}, {panelSize.x - 60, 70});
@@ -55,12 +57,13 @@ void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
     count.reward = MakeText(engine, row, "RewardCount", "+0");
     Style(*count.reward, {.size = type::Title, .bold = true, .color = palette::Gold});
     Place(*count.reward, at::Centre, {30, 0}, {300, 70});
+    // "Total:" and the balance meet at the panel's middle line.
     count.total = MakeText(engine, panel, "NewTotal", "");
-    Style(*count.total, {.size = type::Body, .color = palette::Muted});
-    Place(*count.total, at::Top, {60, -290}, {300, 36});
+    Style(*count.total, {.size = type::Body, .bold = true, .align = engine::TextAlign::Left});
+    Place(*count.total, at::Top, {156, -290}, {300, 36});
     Place(Style(MakeText(engine, panel, "NewTotalLabel", "Total:"),
                 {.size = type::Body, .color = palette::Muted, .align = engine::TextAlign::Right}),
-          at::Top, {-120, -290}, {160, 36});
+          at::Top, {-84, -290}, {160, 36});
     Place(Look(MakeButton(engine, panel, "LcHomeBtn", "Home", "LevelComplete.homeBtnClick",
                           Call(controller, &LevelComplete::homeBtnClick)),
                {.icon = "home"}),
@@ -148,7 +151,9 @@ void BuildReadouts(engine::Engine& engine, engine::Object& hud, GameManager& man
     Style(*manager.timer, {.size = type::Heading, .bold = true});
     Place(*manager.timer, at::Right, {-16, 0}, {140, 54});
 
+    // Upright, the hearts go under the clock and the pointer under the balance.
     engine::Object& hearts = MakeChip(engine, hud, "Hearts", at::TopLeft, {246, -16}, {176, 66});
+    PlacePortrait(hearts, at::TopLeft, {20, -94}, {176, 66});
     engine::Object* bars[3];
     for (int i = 0; i < 3; ++i) {
         bars[i] = &Place(
@@ -169,6 +174,7 @@ void BuildReadouts(engine::Engine& engine, engine::Object& hud, GameManager& man
     Place(*readouts.coinsText, at::Right, {-14, 0}, {130, 46});
 
     engine::Object& goal = MakeChip(engine, hud, "GoalChip", at::Top, {0, -16}, {300, 104});
+    PlacePortrait(goal, at::TopRight, {-20, -100}, {300, 104});
     engine::Image& arrow = MakeImage(engine, goal, "GoalPointer", "pointer", palette::Gold);
     Place(arrow, at::Top, {0, -8}, {52, 52});
     readouts.pointer = *arrow.gameObject().GetComponent<engine::RectLayout>();
@@ -177,7 +183,9 @@ void BuildReadouts(engine::Engine& engine, engine::Object& hud, GameManager& man
     Place(*readouts.goalText, at::Bottom, {0, 8}, {280, 32});
 
     engine::Image& gauge = MakeImage(engine, hud, "Speedometer", "gauge", palette::Gold);
-    Place(gauge, at::Bottom, {0, 18}, {210, 210});
+    // Beside the pedals, so the bus the chase view shows at the foot of the screen stays in sight.
+    Place(gauge, at::Bottom, {190, 14}, {200, 200});
+    PlacePortrait(gauge, at::BottomLeft, {40, 200}, {200, 200});
     readouts.speedGauge = gauge;
     readouts.speedText = MakeText(engine, gauge.gameObject(), "SpeedText", "0");
     Style(*readouts.speedText, {.size = 60, .bold = true});

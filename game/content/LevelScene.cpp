@@ -3,7 +3,9 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Mesh.h"
 #include "engine/Renderer.h"
+#include "engine/VehicleLook.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/content/CourseData.h"
@@ -11,6 +13,7 @@
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
 #include "game/level/GameManager.h"
+#include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
@@ -21,6 +24,29 @@ namespace {
 
 // Share of a wheel's radius, measured from its top, that the body's skirt covers.
 constexpr float kWheelCovered = 0.6f;
+
+// Where a front-end paints the windows, doors, stripe and lights; the stripe is a light or a dark
+// tone against the paint.
+void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& design) {
+    auto& look = shell.AddComponent<engine::VehicleLook>();
+    const float h = design.size.y, l = design.size.z;
+    look.windowBottom = 0.42f * h;
+    look.windowTop = 0.86f * h;
+    look.stripeBottom = 0.24f * h;
+    look.stripeTop = 0.33f * h;
+    look.frontDoor = l / 2 - kDoorFromFront;
+    look.doorWidth = kDoorWidth;
+    if (engine::Object* leaf = bus.FindChild("BusDoor/DoorLeaf")) {
+        look.doorLeaf = leaf;
+        look.doorLeafShut = leaf->transform().localPosition();
+        look.doorTravel = BusDoor::Travel;
+    }
+    look.rearDoor = -0.05f * l;
+    const engine::Color c = design.colour;
+    const float light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    look.livery = light > 0.55f ? engine::Color{0.12f, 0.12f, 0.16f, 1} : engine::Color{0.95f, 0.95f, 0.95f, 1};
+    if (const auto* filter = shell.GetComponent<engine::MeshFilter>()) look.restBody = filter->sharedMesh;
+}
 
 void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
     engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
@@ -49,7 +75,9 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     box.center = {0, bottom + design.size.y / 2, 0};
     box.size = design.size;
     shell.AddComponent<engine::Renderer>().color = design.colour;
+    BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
+    DescribeBody(bus, shell, design);
     return bus;
 }
 

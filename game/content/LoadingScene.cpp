@@ -22,8 +22,8 @@ engine::ScreenImage& MakeScreenImage(engine::Engine& engine, engine::Object& par
 
 }  // namespace
 
-// The loading screen: a splash page under the title banner, the bar frame with its fill, and the
-// percentage below them.
+// The loading screen: a splash page under the title (on a clear banner, as on the start-up page),
+// the bar frame with its fill, and the percentage below them.
 void BuildLoadingScene(engine::Engine& engine) {
     engine::Object& splash = MakeScreenPage(engine, "LoadingSplash", nullptr, true);
     Fill(MakeImage(engine, splash, "LoadingBackdrop", "backdrop", palette::Backdrop).gameObject());
@@ -35,9 +35,9 @@ void BuildLoadingScene(engine::Engine& engine) {
     engine::Object& screen = engine.CreateObject("Loading");
     auto& loading = screen.AddComponent<Loading>();
     loading.title =
-        MakeScreenImage(engine, screen, "title", "banner", {0.27f, 0.55f}, palette::Panel);
+        MakeScreenImage(engine, screen, "title", "banner", {0.27f, 0.55f}, palette::Clear);
     Style(loading.title->gameObject().AddComponent<engine::Text>(),
-          {.size = type::Title, .bold = true})
+          {.size = type::Hero, .bold = true})
         .text = "Bus Stunt Driver";
     loading.bar_1 =
         MakeScreenImage(engine, screen, "bar_1", "bar-frame", {0.34f, 0.3f}, palette::Chip);

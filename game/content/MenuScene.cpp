@@ -58,12 +58,15 @@ void BuildCoinBar(engine::Engine& engine, menumanager& manager) {
 void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
     engine::Object& page = MakeScreenPage(engine, "MainPage", nullptr, true);
     AddBackdrop(engine, page);
-    Place(Style(MakeText(engine, page, "Title", "Bus Stunt Driver"),
-                {.size = type::Hero, .bold = true}),
-          at::Top, {0, -110}, {1100, 110});
-    Place(Style(MakeText(engine, page, "Tagline", "Stunt courses high above the city"),
-                {.size = type::Body, .color = palette::Muted}),
-          at::Top, {0, -214}, {900, 40});
+    PlacePortrait(Place(Style(MakeText(engine, page, "Title", "Bus Stunt Driver"),
+                              {.size = type::Hero, .bold = true}),
+                        at::Top, {0, -110}, {1100, 110}),
+                  at::Top, {0, -250}, {680, 110});
+    PlacePortrait(
+        Place(Style(MakeText(engine, page, "Tagline", "Stunt courses high above the city"),
+                    {.size = type::Body, .color = palette::Muted}),
+              at::Top, {0, -214}, {900, 40}),
+        at::Top, {0, -354}, {680, 40});
     manager.MenuPage = page;
     manager.RateUrl = settings.RateUrl;
     manager.MoreGamesUrl = settings.MoreGamesUrl;
@@ -104,10 +107,13 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
                                            "menumanager.SelectLevel(" + std::to_string(level) + ")",
                                            Call(manager, &menumanager::SelectLevel, level)),
                                 {.face = palette::Card, .size = 64});
-    Place(card, at::TopLeft,
-          {static_cast<float>(level % 5) * (kCard.x + kGap),
-           -static_cast<float>(level / 5) * (kCard.y + kGap)},
-          kCard);
+    // Five columns on a screen held sideways, two on one held upright.
+    const auto cell = [&](int columns) {
+        return engine::Vector2{static_cast<float>(level % columns) * (kCard.x + kGap),
+                               -static_cast<float>(level / columns) * (kCard.y + kGap)};
+    };
+    Place(card, at::TopLeft, cell(5), kCard);
+    PlacePortrait(card, at::TopLeft, cell(2), kCard);
     const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
     char limit[16];
     std::snprintf(limit, sizeof limit, "%d:%02d", seconds / 60, seconds % 60);
@@ -121,8 +127,11 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     engine::Image& lock =
         MakeImage(engine, card.gameObject(), "Lock" + number, "shade", palette::Shade);
     Fill(lock.gameObject());
-    Place(MakeImage(engine, lock.gameObject(), "LockIcon" + number, "lock", palette::Text),
-          at::Centre, {0, 8}, {60, 60});
+    Place(MakeImage(engine, lock.gameObject(), "LockIcon" + number, "lock", palette::Muted),
+          at::Centre, {0, 14}, {64, 64});
+    Place(Style(MakeText(engine, lock.gameObject(), "LockNumber" + number, "Level " + number),
+                {.size = type::Small, .bold = true, .color = palette::Muted}),
+          at::Bottom, {0, 12}, {160, 28});
     manager.levels.emplace_back(card.gameObject());
     manager.locks.emplace_back(lock);
 }
@@ -131,29 +140,49 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     engine::Object& page = MakeScreenPage(engine, "LevelSelectionPage", nullptr, false);
     AddBackdrop(engine, page);
     auto& view = page.AddComponent<LevelSelectionView>();
-    Place(
-        Style(MakeText(engine, page, "Title", "Select Level"), {.size = type::Title, .bold = true}),
-        at::Top, {0, -30}, {700, 76});
+    PlacePortrait(Place(Style(MakeText(engine, page, "Title", "Select Level"),
+                              {.size = type::Title, .bold = true}),
+                        at::Top, {0, -30}, {700, 76}),
+                  at::Top, {0, -120}, {680, 76});
     engine::Object& grid = engine.CreateObject("LevelGrid", &page);
     grid.SetLayer(page.layer());
     Place(grid, at::Centre, {0, -36}, {5 * 180 + 4 * 28, 2 * 160 + 28});
+    PlacePortrait(grid, at::Centre, {0, -60}, {2 * 180 + 28, 5 * 160 + 4 * 28});
     for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, i);
     manager.levelSelectionPage = page;
     return page;
 }
 
-// The garage's stage: an octagonal plinth that turns with the bus on it, lit by a camera of its
-// own. Each bus is the level's own model, held still: it is shown, not driven.
+// A box of the garage's stage that is only looked at: a colour, no collider.
+void StagePiece(engine::Engine& engine, const std::string& name, engine::Object& parent,
+                engine::Vector3 size, engine::Vector3 centre, engine::Color color) {
+    auto& renderer = engine.CreateObject(name, &parent).AddComponent<engine::Renderer>();
+    renderer.shape = engine::RenderShape::Box;
+    renderer.size = size;
+    renderer.center = centre;
+    renderer.color = color;
+}
+
+// The garage's stage: a showroom's floor and back wall round an octagonal plinth that turns with
+// the bus on it, seen by a camera of its own. Each bus is the level's own model, held still: it
+// is shown, not driven. The camera looks a little over the bus, so that it stands in the band
+// between the name at the top and the stats and buttons at the foot.
 void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
                     const GameData& data) {
+    engine::Object& stage = engine.CreateObject("GarageStage", &page);
+    StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
+               {0.15f, 0.18f, 0.27f, 1});
+    StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
     engine::Object& turntable = engine.CreateObject("Turntable", &page);
     turntable.AddComponent<Turntable>();
+    // The first bus shown faces the player three-quarters on.
+    turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
     for (int i = 0; i < 2; ++i) {
         engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
         auto& box = plinth.AddComponent<engine::BoxCollider>();
         box.size = {11, 0.4f, 11};
         box.center = {0, -0.2f, 0};
-        plinth.AddComponent<engine::Renderer>().color = {0.24f, 0.27f, 0.34f, 1};
+        plinth.AddComponent<engine::Renderer>().color = {0.30f, 0.34f, 0.44f, 1};
         plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
     }
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
@@ -170,10 +199,8 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     engine::Object& camera = engine.CreateObject("GarageCamera");
     auto& view = camera.AddComponent<engine::Camera>();
     view.fieldOfView = 34;
-    view.backgroundColor = {0.13f, 0.17f, 0.26f, 1};
-    const engine::Vector3 eye{0, 4.2f, -21}, target{0, 1.2f, 0};
-    const float pitch = std::atan2(eye.y - target.y, target.z - eye.z) * engine::kRad2Deg;
-    camera.transform().SetPositionAndRotation(eye, engine::Quaternion::Euler(pitch, 0, 0));
+    view.backgroundColor = {0.11f, 0.14f, 0.23f, 1};
+    camera.AddComponent<GarageCamera>().target = {0, 2.6f, 0};
 }
 
 // Stat shares of the garage's best bus: top speed, pulling power per tonne, tyre grip.
@@ -198,6 +225,7 @@ std::vector<GarageView::Bus> GarageBuses(const GameData& data) {
 void BuildStats(engine::Engine& engine, engine::Object& page, GarageView& view) {
     engine::Object& panel =
         Place(MakePanel(engine, page, "StatsPanel"), at::BottomLeft, {24, 24}, {400, 204});
+    PlacePortrait(panel, at::Bottom, {0, 264}, {400, 204});
     const char* names[] = {"Top Speed", "Acceleration", "Grip"};
     for (int i = 0; i < 3; ++i) {
         const float top = -18.0f - 62.0f * static_cast<float>(i);
@@ -226,8 +254,10 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
     engine::Button& buy = Look(MakeButton(engine, page, "CostBtn", "Buy", "menumanager.BuyBtnFun",
                                           Call(manager, &menumanager::BuyBtnFun)),
                                {.face = palette::Gold, .icon = "cart", .size = type::Heading});
-    Place(select, at::BottomRight, {-24, 24}, kAction);
-    Place(buy, at::BottomRight, {-24, 24}, kAction);
+    for (engine::Button* action : {&select, &buy}) {
+        Place(*action, at::BottomRight, {-24, 24}, kAction);
+        PlacePortrait(*action, at::Bottom, {0, 24}, kAction);
+    }
     manager.SelBtn = select.gameObject();
     manager.CostBtn = buy.gameObject();
     view.buyFace = *buy.gameObject().GetComponent<engine::Image>();
@@ -236,6 +266,7 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
 
     engine::Object& tag = Place(MakePanel(engine, page, "PriceTag", palette::Chip), at::BottomRight,
                                 {-24, 140}, {340, 64});
+    PlacePortrait(tag, at::Bottom, {0, 140}, {340, 64});
     Place(MakeImage(engine, tag, "PriceIcon", "coin", palette::Gold), at::Left, {18, 0}, {44, 44});
     manager.priceText = MakeText(engine, tag, "priceText", "0");
     Style(*manager.priceText, {.size = type::Heading, .bold = true, .color = palette::Gold});
@@ -244,6 +275,7 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
 
     engine::Object& badge = Place(MakePanel(engine, page, "OwnedBadge", palette::Chip),
                                   at::BottomRight, {-24, 140}, {340, 64});
+    PlacePortrait(badge, at::Bottom, {0, 140}, {340, 64});
     Place(MakeImage(engine, badge, "OwnedIcon", "check-badge", palette::Go), at::Left, {18, 0},
           {44, 44});
     Place(Style(MakeText(engine, badge, "OwnedText", "Owned"),
@@ -254,6 +286,7 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
     view.moreCoins = MakeText(engine, page, "MoreCoins", "");
     Style(*view.moreCoins, {.size = type::Body, .bold = true, .color = palette::Warning});
     Place(*view.moreCoins, at::BottomRight, {-24, 212}, {340, 36});
+    PlacePortrait(*view.moreCoins, at::Bottom, {0, 218}, {340, 36});
 }
 
 engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
@@ -262,15 +295,19 @@ engine::Object& BuildGarage(engine::Engine& engine, menumanager& manager,
     auto& view = page.AddComponent<GarageView>();
     view.garage = manager;
     view.buses = GarageBuses(data);
-    Place(Style(MakeText(engine, page, "Title", "GARAGE"),
-                {.size = type::Body, .bold = true, .color = palette::Muted}),
-          at::Top, {0, -26}, {400, 34});
+    // Upright, the header sits under the back button and the balance.
+    PlacePortrait(Place(Style(MakeText(engine, page, "Title", "GARAGE"),
+                              {.size = type::Body, .bold = true, .color = palette::Muted}),
+                        at::Top, {0, -26}, {400, 34}),
+                  at::Top, {0, -120}, {400, 34});
     view.busName = MakeText(engine, page, "BusName", "");
     Style(*view.busName, {.size = type::Title, .bold = true});
     Place(*view.busName, at::Top, {0, -60}, {820, 70});
+    PlacePortrait(*view.busName, at::Top, {0, -154}, {680, 70});
     view.busCounter = MakeText(engine, page, "BusCounter", "");
     Style(*view.busCounter, {.size = type::Body, .color = palette::Muted});
     Place(*view.busCounter, at::Top, {0, -132}, {300, 32});
+    PlacePortrait(*view.busCounter, at::Top, {0, -226}, {300, 32});
     BuildTurntable(engine, page, manager, data);
     manager.carsPrice = settings.carsPrice;
     Place(Look(MakeButton(engine, page, "PrevBtn", "<", "menumanager.PrevClick",
@@ -297,6 +334,7 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
     consent.PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
     engine::Object& panel =
         Place(MakePanel(engine, page, "AcceptPanel"), at::Centre, {0, 0}, {800, 480});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 520});
     Place(Style(MakeText(engine, panel, "Title", "Before you play"),
                 {.size = type::Title, .bold = true}),
           at::Top, {0, -36}, {720, 70});
@@ -305,14 +343,18 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
                          "Policy before you play."),
                 {.size = type::Body, .color = palette::Muted}),
           at::Top, {0, -124}, {720, 84});
-    Place(Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
-                          Call(consent, &AcceptPage::Termsofuse)),
-               {.face = palette::Clear, .size = type::Body}),
-          at::Bottom, {-170, 150}, {300, 60});
-    Place(Look(MakeButton(engine, panel, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
-                          Call(consent, &AcceptPage::privacypolicy)),
-               {.face = palette::Clear, .size = type::Body}),
-          at::Bottom, {170, 150}, {300, 60});
+    engine::Button& terms =
+        Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
+                        Call(consent, &AcceptPage::Termsofuse)),
+             {.face = palette::Clear, .size = type::Body});
+    engine::Button& privacy =
+        Look(MakeButton(engine, panel, "PrivacyBtn", "Privacy Policy", "AcceptPage.privacypolicy",
+                        Call(consent, &AcceptPage::privacypolicy)),
+             {.face = palette::Clear, .size = type::Body});
+    for (engine::Button* link : {&terms, &privacy})
+        link->gameObject().GetComponent<engine::Text>()->color = palette::Link;
+    Place(terms, at::Bottom, {-170, 150}, {300, 60});
+    Place(privacy, at::Bottom, {170, 150}, {300, 60});
     engine::Ref<engine::Object> self = page;
     engine::Button& accept = Look(MakePlainButton(engine, panel, "AcceptBtn", "Accept"),
                                   {.face = palette::Go, .icon = "check", .size = type::Heading});

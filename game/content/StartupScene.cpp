@@ -15,9 +15,10 @@ engine::Object& BuildLoadingPage(engine::Engine& engine, engine::Object& startup
     engine::Object& page = MakeScreenPage(engine, "LoadingPage", &startup, false);
     Fill(
         MakeImage(engine, page, "LoadingPageBackdrop", "backdrop", palette::Backdrop).gameObject());
-    Place(Style(MakeText(engine, page, "LoadingTitle", "Bus Stunt Driver"),
-                {.size = type::Hero, .bold = true}),
-          at::Centre, {0, 90}, {1100, 110});
+    PlacePortrait(Place(Style(MakeText(engine, page, "LoadingTitle", "Bus Stunt Driver"),
+                              {.size = type::Hero, .bold = true}),
+                        at::Centre, {0, 90}, {1100, 110}),
+                  at::Centre, {0, 90}, {680, 110});
     engine::Image& bar = MakeImage(engine, page, "LoadingBar", "bar", palette::Gold);
     Place(bar, at::Centre, {0, -60}, {520, 24});
     page.AddComponent<SplashProgress>().bar = bar;

@@ -23,6 +23,19 @@ engine::Object& Place(engine::Component& component, engine::Vector2 anchor,
     return Place(component.gameObject(), anchor, position, size);
 }
 
+engine::Object& PlacePortrait(engine::Object& object, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size) {
+    auto* layout = object.GetComponent<engine::RectLayout>();
+    if (!layout) layout = &object.AddComponent<engine::RectLayout>();
+    layout->portrait = engine::RectPlacement{anchor, anchor, anchor, position, size};
+    return object;
+}
+
+engine::Object& PlacePortrait(engine::Component& component, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size) {
+    return PlacePortrait(component.gameObject(), anchor, position, size);
+}
+
 engine::Object& Fill(engine::Object& object, float inset) {
     auto* layout = object.GetComponent<engine::RectLayout>();
     if (!layout) layout = &object.AddComponent<engine::RectLayout>();

@@ -18,14 +18,15 @@ inline constexpr engine::Color Gold{1.00f, 0.72f, 0.12f, 1};      // coins, buy,
 inline constexpr engine::Color Warning{0.96f, 0.52f, 0.14f, 1};   // retry
 inline constexpr engine::Color Danger{0.90f, 0.27f, 0.26f, 1};    // exit, fail
 inline constexpr engine::Color Disabled{0.42f, 0.45f, 0.52f, 1};  // what cannot be had yet
-inline constexpr engine::Color Panel{0.09f, 0.12f, 0.22f, 0.96f};
+inline constexpr engine::Color Panel{0.09f, 0.12f, 0.22f, 1};
 inline constexpr engine::Color Card{0.16f, 0.22f, 0.40f, 1};
 inline constexpr engine::Color Chip{0.04f, 0.06f, 0.12f, 0.66f};  // HUD read-outs over the road
 inline constexpr engine::Color Backdrop{0.10f, 0.30f, 0.62f, 1};
 inline constexpr engine::Color Text{1, 1, 1, 1};
 inline constexpr engine::Color Muted{0.72f, 0.78f, 0.90f, 1};
-inline constexpr engine::Color Shade{0.03f, 0.04f, 0.10f, 0.84f};
-inline constexpr engine::Color Clear{0, 0, 0, 0};  // a button drawn as its label alone
+inline constexpr engine::Color Link{0.55f, 0.78f, 1.00f, 1};   // a page that opens in the browser
+inline constexpr engine::Color Shade{0.11f, 0.13f, 0.21f, 1};  // a locked card's cover
+inline constexpr engine::Color Clear{0, 0, 0, 0};              // a button drawn as its label alone
 }  // namespace palette
 
 // Type sizes, in reference pixels.
@@ -51,6 +52,12 @@ engine::Object& Place(engine::Object& object, engine::Vector2 anchor, engine::Ve
                       engine::Vector2 size);
 engine::Object& Place(engine::Component& component, engine::Vector2 anchor,
                       engine::Vector2 position, engine::Vector2 size);
+// The same, on a screen held upright, whose reference is 720 wide and 1280 tall; an object
+// placed only by Place keeps that placement there.
+engine::Object& PlacePortrait(engine::Object& object, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size);
+engine::Object& PlacePortrait(engine::Component& component, engine::Vector2 anchor,
+                              engine::Vector2 position, engine::Vector2 size);
 // Makes an object fill its parent's rectangle, `inset` reference pixels in from each edge.
 engine::Object& Fill(engine::Object& object, float inset = 0);
 

@@ -73,7 +73,9 @@ void GameManager::Update() {
     engine::Prefs& prefs = engine().prefs();
     ShowHealthIcons(prefs.GetInt(keys::Health));
     prefs.SetFloat(keys::Time, time);
-    if (time > 0 && prefs.GetInt(keys::Parked) == 0) DisplayTimer();
+    // The clock stops once the attempt has its outcome.
+    const bool decided = levelCompleted() || levelFailed();
+    if (time > 0 && prefs.GetInt(keys::Parked) == 0 && !decided) DisplayTimer();
     if (time <= 1.0f) RouteToSecondChance("COMING HERE Time");
 }
 
@@ -101,16 +103,22 @@ void GameManager::ShowHealthIcons(int health) {
 void GameManager::RouteToSecondChance(std::string_view logLine) {
     if (levelCompleted()) return;
     const int spent = engine().prefs().GetInt(keys::PreLfOnce);
-    if (spent == 0) {
+    if (spent == 1 || secondChanceGivenUp_) {
+        ShowLevelFail();
+    } else if (spent == 0) {
         Show(PreLfPage, true);
         engine().log().Info(logLine);
-    } else if (spent == 1) {
-        Show(LevelFailPage, true);
     }
 }
 
 void GameManager::ShowLevelFail() {
-    if (!levelCompleted()) Show(LevelFailPage, true);
+    if (levelCompleted()) return;
+    levelFailed_ = true;
+    Show(LevelFailPage, true);
+}
+
+bool GameManager::levelFailed() const {
+    return levelFailed_ || (LevelFailPage && LevelFailPage->activeSelf());
 }
 
 void GameManager::DisplayTimer() {
@@ -140,12 +148,18 @@ void GameManager::ResetMyCar() {
 }
 
 void GameManager::ShowLevelComplete() {
+    if (levelFailed()) return;
     levelCompleted_ = true;
+    Show(PreLfPage, false);
     Show(LevelCompletePage, true);
 }
 
 void GameManager::ShowPreLfAfterFall() {
-    if (!levelCompleted()) Show(PreLfPage, true);
+    if (levelCompleted()) return;
+    if (secondChanceGivenUp_)
+        ShowLevelFail();
+    else
+        Show(PreLfPage, true);
 }
 
 bool GameManager::levelCompleted() const {
@@ -159,18 +173,19 @@ void GameManager::ShowPausePage() {
 }
 
 void GameManager::NeXtBtnClick() {
-    LeaveToMenu(true);
+    LeaveAttempt(engine(), true);
 }
 void GameManager::RetryClick() {
-    LeaveToMenu(true);
+    LeaveAttempt(engine(), true);
 }
 void GameManager::homeBtnClick() {
-    LeaveToMenu(false);
+    LeaveAttempt(engine(), false);
 }
 
-void GameManager::LeaveToMenu(bool toLevelSelection) {
-    if (toLevelSelection) engine().prefs().SetInt(keys::Lc, 1);
-    engine().LoadScene(scenes::Menu);
+void LeaveAttempt(engine::Engine& engine, bool toLevelSelection) {
+    engine.time().timeScale = 1;
+    if (toLevelSelection) engine.prefs().SetInt(keys::Lc, 1);
+    engine.LoadScene(scenes::Menu);
 }
 
 void complete::OnTriggerEnter(engine::Collider& other) {

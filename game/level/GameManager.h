@@ -50,14 +50,22 @@ public:
     // the second-chance page releases it. Held still, it is released at rest.
     void ResetMyCar();
 
-    // The finish line opened the level-complete page. From then on no route opens the
-    // second-chance or level-fail page: a completed level is never reported as failed.
+    // The finish line opened the level-complete page, closing the second-chance page if it was
+    // open. From then on no route opens the second-chance or level-fail page: a completed level
+    // is never reported as failed. Once the level-fail page has opened it does nothing: a
+    // failed attempt is never paid.
     void ShowLevelComplete();
-    // The fall zone's route: the second-chance page, unless the level is complete.
+    // The fall zone's route: the second-chance page, or the level-fail page once the player has
+    // given the second chance up; nothing once the level is complete.
     void ShowPreLfAfterFall();
     bool levelCompleted() const;
     // The level-fail page, unless the level is complete.
     void ShowLevelFail();
+    bool levelFailed() const;
+    // The player gave the second chance up (the bar ran out, or "No Thanks"): it does not come
+    // back in this attempt.
+    void GiveUpSecondChance() { secondChanceGivenUp_ = true; }
+    bool secondChanceGivenUp() const { return secondChanceGivenUp_; }
 
     // "{0:D2}:{1:D2}" of the minutes and seconds of a time span, to the nearest millisecond.
     static std::string FormatTimer(float seconds);
@@ -65,10 +73,15 @@ public:
 private:
     void ShowHealthIcons(int health);
     void RouteToSecondChance(std::string_view logLine);
-    void LeaveToMenu(bool toLevelSelection);
 
     bool levelCompleted_ = false;
+    bool levelFailed_ = false;
+    bool secondChanceGivenUp_ = false;
 };
+
+// Every way out of an attempt: the time scale back to 1, so that no level starts frozen, "lc" =
+// 1 when the menu is to open on its level selection, then the menu.
+void LeaveAttempt(engine::Engine& engine, bool toLevelSelection);
 
 // The finish line: opens the level-complete page when the player's bus enters it.
 class complete : public engine::Component {

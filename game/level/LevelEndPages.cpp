@@ -6,7 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/ads/AdManager.h"
 #include "game/flow/Keys.h"
-#include "game/flow/Scenes.h"
+#include "game/level/GameManager.h"
 
 namespace game {
 
@@ -14,12 +14,6 @@ namespace {
 
 void ShowAdIfPossible() {
     if (AdManager::Instance) AdManager::Instance->ShowAd();
-}
-
-// "next" and "retry" bring the player to the level selection, "home" to the main page.
-void LeaveToMenu(engine::Engine& engine, bool toLevelSelection) {
-    if (toLevelSelection) engine.prefs().SetInt(keys::Lc, 1);
-    engine.LoadScene(scenes::Menu);
 }
 
 }  // namespace
@@ -42,11 +36,11 @@ void LevelComplete::Start() {
 }
 
 void LevelComplete::NeXtBtnClick() {
-    LeaveToMenu(engine(), true);
+    LeaveAttempt(engine(), true);
 }
 
 void LevelComplete::homeBtnClick() {
-    LeaveToMenu(engine(), false);
+    LeaveAttempt(engine(), false);
 }
 
 void MyLevelFail::Start() {
@@ -54,11 +48,11 @@ void MyLevelFail::Start() {
 }
 
 void MyLevelFail::RetryClick() {
-    LeaveToMenu(engine(), true);
+    LeaveAttempt(engine(), true);
 }
 
 void MyLevelFail::homeBtnClick() {
-    LeaveToMenu(engine(), false);
+    LeaveAttempt(engine(), false);
 }
 
 void PausePage::ResumeClick() {
@@ -74,10 +68,10 @@ void PausePage::HomeClick() {
     Leave(false);
 }
 
+// "retry" brings the player to the level selection, "home" to the main page.
 void PausePage::Leave(bool toLevelSelection) {
-    engine().time().timeScale = 1;
     gameObject().SetActive(false);
-    LeaveToMenu(engine(), toLevelSelection);
+    LeaveAttempt(engine(), toLevelSelection);
 }
 
 }  // namespace game

@@ -35,7 +35,8 @@ public:
 };
 
 // The pause page. The pause button stops game time when it opens the page; every button here
-// sets the time scale back to 1, as it outlives the level scene.
+// sets the time scale back to 1, as it outlives the level scene. Like every way out of the
+// attempt, the level-complete and level-fail pages' buttons set it back to 1 too.
 class PausePage : public engine::Component {
 public:
     void ResumeClick();

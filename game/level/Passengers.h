@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 
@@ -63,5 +66,82 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
 };
+
+// The bus's passenger door, on the right of its body by the front: the point passengers board
+// and leave at. Its leaf slides back along the body while `open` is set and shuts again after.
+class BusDoor : public engine::Component {
+public:
+    static constexpr float Travel = 1.1f;      // metres the leaf slides open
+    static constexpr float SlideSpeed = 2.2f;  // metres per second
+
+    bool open = false;
+    engine::Ref<engine::Object> leaf;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Vector3 shut_;
+};
+
+// A parking bay on the road beside a passenger stop. The player's bus stands in it once its door
+// is inside the bay's box, it heads the bay's way and it has been slower than 3 km/h for 1 s; its
+// door is open for as long as it stands there.
+class ParkingBay : public engine::Component {
+public:
+    static constexpr float StopSpeed = 3.0f;    // km/h
+    static constexpr float StopSeconds = 1.0f;  // below StopSpeed before the bus stands
+    static constexpr float MaxHeading = 30.0f;  // degrees between the bus's way and the bay's
+
+    engine::Vector3 size;  // the box standing on the bay's position: width, height, length
+
+    void Update() override;
+    bool busStanding() const { return standing_; }
+    // Where the bus's door is, while the level has a bus with one.
+    BusDoor* door() const;
+
+private:
+    bool DoorInside(const engine::Transform& door) const;
+
+    float slowFor_ = 0;
+    bool standing_ = false;
+};
+
+// The pick-up stop: while the bus stands in its bay, the boarding point "InPos" follows the bus's
+// door, so the waiting passengers walk to it; one who reaches the door boards: hidden, with the
+// bus's next free seat shown. Otherwise "InPos" stays at the kerb, where they wait.
+class Boarding : public engine::Component {
+public:
+    static constexpr float BoardReach = 0.3f;  // metres from the door that count as there
+
+    engine::Ref<ParkingBay> bay;
+    engine::Ref<engine::Object> InPos;
+    std::vector<engine::Ref<engine::Object>> passengers;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Vector3 kerb_;
+};
+
+// The drop-off stop: once the bus stands in its bay, every seated passenger gets off: the seat is
+// hidden and one of the stop's passengers appears at the door, from where it walks to "outPos".
+class Alighting : public engine::Component {
+public:
+    static constexpr float Spacing = 0.8f;  // metres between passengers leaving together
+
+    engine::Ref<ParkingBay> bay;
+    std::vector<engine::Ref<engine::Object>> passengers;  // hidden until they get off
+
+    void Update() override;
+
+private:
+    std::size_t off_ = 0;  // passengers already off
+};
+
+// The first of the bus's seats ("Seat1", "Seat2", ...: a seated passenger each, hidden while the
+// seat is free) that is taken, or free; null when there is none.
+engine::Object* FirstSeat(engine::Object& bus, bool taken);
 
 }  // namespace game

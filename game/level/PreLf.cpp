@@ -49,19 +49,26 @@ void PreLf::ContinueGame() {
 
 void PreLf::TestContinueGame() {
     // A reward that arrives after the second chance was given up comes too late: the level-fail
-    // page is, or is about to be, the outcome of this attempt.
+    // page is, or is about to be, the outcome of this attempt. One that arrives after the
+    // finish has nothing left to continue.
     if (givenUp_) {
         engine().log().Info("---- Continue too late: the second chance was given up");
         return;
     }
-    engine().time().timeScale = 1;
+    GameManager* gm = GameManager::Instance.get();
+    if (gm && gm->levelCompleted()) {
+        engine().log().Info("---- Continue too late: the level is complete");
+        return;
+    }
+    // A player who paused meanwhile resumes by themselves.
+    if (!(gm && gm->PausePage && gm->PausePage->activeSelf())) engine().time().timeScale = 1;
     SavePointHandler* savePoints = SavePointHandler::_instance.get();
     if (!savePoints || !savePoints->mg_CurrentSavepoint) {
         engine().LoadScene(engine().activeScene().buildIndex);
         return;
     }
-    if (!GameManager::Instance) return;
-    GameManager& manager = *GameManager::Instance;
+    if (!gm) return;
+    GameManager& manager = *gm;
     manager.ResetMyCar();
     Hide(manager.PreLfPage);
     engine::Prefs& prefs = engine().prefs();
@@ -73,7 +80,10 @@ void PreLf::TestContinueGame() {
 
 void PreLf::ExitGame() {
     givenUp_ = true;
-    if (GameManager::Instance) Hide(GameManager::Instance->PreLfPage);
+    if (GameManager::Instance) {
+        GameManager::Instance->GiveUpSecondChance();
+        Hide(GameManager::Instance->PreLfPage);
+    }
     Invoke(&PreLf::CallExit, FailPageDelay);
 }
 

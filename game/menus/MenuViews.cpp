@@ -1,7 +1,9 @@
 #include "game/menus/MenuViews.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
@@ -65,6 +67,19 @@ void LevelSelectionView::Update() {
 
 void Turntable::Update() {
     transform().Rotate(engine::Vector3::up(), degreesPerSecond * engine().time().unscaledDeltaTime);
+}
+
+void GarageCamera::Update() {
+    const auto* camera = GetComponent<engine::Camera>();
+    if (!camera) return;
+    const engine::Screen& screen = engine().screen();
+    const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const float up = std::tan(camera->fieldOfView * engine::kDeg2Rad / 2);
+    const float across = up * aspect;
+    const float distance = std::max(height / 2 / up, width / 2 / across);
+    const engine::Quaternion rotation = engine::Quaternion::Euler(pitch, 0, 0);
+    transform().SetPositionAndRotation(target - rotation * engine::Vector3::forward() * distance,
+                                       rotation);
 }
 
 void SplashProgress::OnEnable() {

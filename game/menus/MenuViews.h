@@ -64,6 +64,19 @@ public:
     void Update() override;
 };
 
+// Frames the garage's turntable on a screen of any shape: the camera looks a little down at
+// `target` from far enough back that a span `width` across and `height` up fits its view, so a
+// bus turned side on still fits across a screen held upright.
+class GarageCamera : public engine::Component {
+public:
+    engine::Vector3 target;
+    float width = 20;   // m
+    float height = 16;  // m
+    float pitch = 6;    // degrees below the horizon
+
+    void Update() override;
+};
+
 // The start-up splash's bar: fills over the wait before the menu loads, which is all the
 // start-up does.
 class SplashProgress : public engine::Component {

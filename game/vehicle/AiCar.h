@@ -274,12 +274,14 @@ public:
     float maxEngineSoundVolume = 0.85f;
     float idleEngineSoundVolume = 0.85f;
     engine::Vector3 windSoundPosition{0, 0, 2};
-    // A landing on the wheels after every one of them was off the ground plays the crash sound,
-    // from a quarter of its volume at minimumLandingSpeed (m/s falling) to all of it at
-    // fullLandingSpeed; a slower landing is silent.
+    // A landing on the wheels after every one of them was off the ground plays the crash sound
+    // by its impact speed, the speed into the ground it lands on (so a landing on a road that
+    // falls away with the flight is soft): from a quarter of its volume at minimumLandingSpeed
+    // (m/s) to all of it at fullLandingSpeed, a landing flat from a 20 m fall; a slower landing
+    // is silent. A jump's landing, about 12 m/s, plays at two thirds.
     float minimumLandingSpeed = 2.5f;
-    float fullLandingSpeed = 8;
-    float landingFallSpeed = 0;  // m/s, the fastest fall since every wheel left the ground
+    float fullLandingSpeed = 20;
+    engine::Vector3 landingVelocity;  // m/s, the latest while every wheel is off the ground
 
     // ---- Damage ----
     bool useDamage = true;  // set-up at creation and repair every frame

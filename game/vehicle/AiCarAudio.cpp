@@ -162,25 +162,30 @@ void AiCar::Audio() {
     brakeSound->volume = engine::Lerp(0, TorkSettings().maxBrakeSoundVolume, braking * rolling);
 }
 
-// Every physics step: while no wheel touches the ground the fall speed is noted; the first
-// touch after that is the landing. A held body (put back on a checkpoint) lands nothing.
+// Every physics step: while no wheel touches the ground the velocity is noted; the first touch
+// after that is the landing, as fast as that velocity goes into the ground the wheels found. A
+// held body (put back on a checkpoint) lands nothing.
 void AiCar::LandingSound() {
     if (rigid->isKinematic) {
-        landingFallSpeed = 0;
+        landingVelocity = {};
         return;
     }
+    float impact = 0;
     bool down = false;
-    for (const kit::WheelComponent* w : allWheelColliders)
-        down = down || w->wheelCollider().isGrounded();
+    for (const kit::WheelComponent* w : allWheelColliders) {
+        engine::WheelHit hit;
+        if (!w->wheelCollider().GetGroundHit(hit)) continue;
+        down = true;
+        impact = std::max(impact, -engine::Dot(landingVelocity, hit.normal));
+    }
     if (!down) {
-        landingFallSpeed = std::max(landingFallSpeed, -rigid->velocity().y);
+        landingVelocity = rigid->velocity();
         return;
     }
-    const float fall = landingFallSpeed;
-    landingFallSpeed = 0;
-    if (fall < minimumLandingSpeed) return;
+    landingVelocity = {};
+    if (impact < minimumLandingSpeed) return;
     const float share =
-        (fall - minimumLandingSpeed) / std::max(fullLandingSpeed - minimumLandingSpeed, 0.01f);
+        (impact - minimumLandingSpeed) / std::max(fullLandingSpeed - minimumLandingSpeed, 0.01f);
     PlayCrashSound(TorkSettings().maxCrashSoundVolume * engine::Lerp(0.25f, 1, share));
 }
 

@@ -1,6 +1,7 @@
 // Driver inputs: the six driving values of every frame and the extra controls of the selected
 // controller type.
 #include "engine/Engine.h"
+#include "engine/Ui.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
@@ -13,10 +14,21 @@ bool AutomaticMode(AiCar& car) {
     return car.automaticGear() && !car.semiAutomaticGear;
 }
 
+// A page or an ad over the level covers the on-screen pedals and takes the keys.
+bool ControlsCovered(const engine::Engine& engine) {
+    return engine::TopModalPage(engine) || engine.paused();
+}
+
 }  // namespace
 
 void AiCar::Inputs() {
-    if (canControl && !externalController) {
+    if (canControl && !externalController && ControlsCovered(engine())) {
+        throttleInput = 0;
+        brakeInput = 0;
+        steerInput = 0;
+        handbrakeInput = 0;
+        boostInput = 0;
+    } else if (canControl && !externalController) {
         inputs = &kit::InputSource::Instance().GetInputs(engine().input());
         const bool blocked = changingGear || cutGas;
         if (!AutomaticMode(*this)) {

@@ -275,14 +275,17 @@ void DrawButton(const Canvas& canvas, const Box& box, const engine::Color& face,
     engine::Color text =
         state.disabled ? engine::Color{0.8f, 0.82f, 0.86f, labelColor.a} : labelColor;
     if (face.a <= 0) {
-        // A text button: the label alone, a little brighter under the pointer.
+        // A text button: the label alone, underlined as a link, brighter under the pointer.
         if (state.hovered || state.pressed) text = Lit(text, 1.3f);
         DrawLabel(canvas, box, label, labelPixels, true, text, engine::TextAlign::Centre);
-        if (state.hovered) {
-            const float y = box.cy() + labelPixels * 0.62f;
-            list.AddLine({box.cx() - box.width() * 0.3f, y}, {box.cx() + box.width() * 0.3f, y},
-                         Rgba(text, 0.8f), std::max(1.0f, 2 * canvas.scale));
-        }
+        const ImFont* font = canvas.fonts->Get(labelPixels, true);
+        const float half = std::min(
+            box.width() / 2,
+            font->CalcTextSizeA(labelPixels, 1e9f, 0, label.data(), label.data() + label.size()).x /
+                2);
+        const float y = box.cy() + labelPixels * 0.62f;
+        list.AddLine({box.cx() - half, y}, {box.cx() + half, y},
+                     Rgba(text, state.hovered ? 0.9f : 0.5f), std::max(1.0f, 2 * canvas.scale));
         return;
     }
     if (state.hovered && !state.disabled) colour = Lit(colour, 1.12f);

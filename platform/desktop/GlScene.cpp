@@ -1,234 +1,180 @@
 #include "desktop/GlScene.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include "desktop/Gl.h"
+#include "desktop/Textures.h"
+#include "desktop/World.h"
 
 namespace desktop {
 
 namespace {
 
-// Each vertex: position (3), normal (3), shade (1).
-constexpr int kFloatsPerVertex = 7;
-constexpr float kGroundHalfSize = 5000;
-constexpr engine::Color kGroundColour{0.36f, 0.55f, 0.30f, 1};
-constexpr engine::Color kHubColour{0.78f, 0.78f, 0.80f, 1};
+using engine::Vector3;
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in float shade;
-uniform mat4 mvp;
-uniform mat4 model;
-out vec3 worldNormal;
-out vec3 worldPosition;
-out float vertexShade;
-void main() {
-    gl_Position = mvp * vec4(position, 1.0);
-    worldNormal = mat3(model) * normal;
-    worldPosition = (model * vec4(position, 1.0)).xyz;
-    vertexShade = shade;
-}
-)";
+// The light of a clear afternoon, in linear colour.
+const Vector3 kSunDirection = Vector3{-0.5f, 0.74f, -0.45f}.normalized();  // towards the sun
+const Vector3 kSunColour{1.55f, 1.42f, 1.2f};
+const Vector3 kSkyAmbient{0.26f, 0.33f, 0.46f};
+const Vector3 kGroundAmbient{0.13f, 0.12f, 0.08f};
+const Vector3 kSkyZenith{0.09f, 0.24f, 0.62f};
+const Vector3 kSkyHorizon{0.56f, 0.68f, 0.84f};
+constexpr float kFogDensity = 0.0007f;  // 1/m
+constexpr float kWorldFar = 6000;       // m: the hills on the horizon are further than a camera's far plane
+constexpr int kNoiseSize = 256;
+constexpr float kRoundRadius = 0.3f;  // m, of a bus body's edges
+constexpr engine::Color kRimColour{0.78f, 0.79f, 0.82f, 1};
+constexpr float kChunkSize = 120;  // m along a side of a cell of the world
 
-const char* const kFragmentShader = R"(#version 330 core
-in vec3 worldNormal;
-in vec3 worldPosition;
-in float vertexShade;
-uniform vec4 colour;
-uniform int grid;
-uniform int lit;
-out vec4 fragment;
-void main() {
-    vec3 light = normalize(vec3(-0.4, 1.0, -0.3));
-    float diffuse = abs(dot(normalize(worldNormal), light));
-    vec3 c = lit == 1 ? colour.rgb * (0.45 + 0.55 * diffuse) * vertexShade : colour.rgb;
-    if (grid == 1) {
-        vec2 cell = floor(worldPosition.xz / 10.0);
-        c *= mod(cell.x + cell.y, 2.0) < 1.0 ? 1.0 : 0.88;
+// Whether any of a box can lie inside the view volume of `viewProjection`.
+bool Visible(const Matrix4& viewProjection, const Bounds& b) {
+    int outside[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 p{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                        (i & 4) ? b.max.z : b.min.z};
+        float clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = viewProjection.at(row, 0) * p.x + viewProjection.at(row, 1) * p.y +
+                        viewProjection.at(row, 2) * p.z + viewProjection.at(row, 3);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (clip[axis] < -clip[3]) ++outside[axis * 2];
+            if (clip[axis] > clip[3]) ++outside[axis * 2 + 1];
+        }
     }
-    fragment = vec4(c, colour.a);
+    for (int plane : outside)
+        if (plane == 8) return false;
+    return true;
 }
-)";
 
-unsigned Compile(GLenum type, const char* source) {
-    const unsigned shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
+
+}  // namespace
+
+engine::Vector3 SunDirection() {
+    return kSunDirection;
+}
+
+struct GlScene::Uniforms {
+    int depthViewProjection, depthModel;
+    int skyForward, skyRight, skyUp, skyNoise, skySun, skySunColour, skyZenithU, skyHorizonU,
+        skyFog, skyCloudShift;
+    int edgeFrame, edgeTexel;
+};
+
+namespace {
+
+unsigned Compile(GLenum type, const std::string& source, std::string& error) {
+    const unsigned shader = gl::CreateShader(type);
+    const char* text = source.c_str();
+    gl::ShaderSource(shader, 1, &text, nullptr);
+    gl::CompileShader(shader);
     GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        glDeleteShader(shader);
+        char log[2048] = {};
+        gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-unsigned Link() {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return 0;
-    unsigned program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+unsigned Link(const std::string& vertex, const std::string& fragment, std::string& error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        gl::DeleteShader(vs);
+        return 0;
+    }
+    unsigned program = gl::CreateProgram();
+    gl::AttachShader(program, vs);
+    gl::AttachShader(program, fs);
+    gl::LinkProgram(program);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        glDeleteProgram(program);
+        char log[2048] = {};
+        gl::GetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = log;
+        gl::DeleteProgram(program);
         program = 0;
     }
     return program;
 }
 
-void Push(std::vector<float>& out, engine::Vector3 p, engine::Vector3 n, float shade = 1) {
-    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, shade});
+void Set(int location, Vector3 v) {
+    gl::Uniform3f(location, v.x, v.y, v.z);
+}
+void Set(int location, const std::array<float, 4>& v) {
+    gl::Uniform4f(location, v[0], v[1], v[2], v[3]);
+}
+void Set(int location, const Matrix4& m) {
+    gl::UniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
 }
 
-// A flat triangle; its normal from the winding, either side lit alike.
-void Triangle(std::vector<float>& out, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
-              float shade = 1) {
-    const engine::Vector3 n = engine::Cross(b - a, c - a).normalized();
-    Push(out, a, n, shade);
-    Push(out, b, n, shade);
-    Push(out, c, n, shade);
+std::array<float, 4> Local(Vector3 p) {
+    return {p.x, p.y, p.z, 0};
 }
 
-void Quad(std::vector<float>& out, engine::Vector3 a, engine::Vector3 b, engine::Vector3 c,
-          engine::Vector3 d, float shade = 1) {
-    Triangle(out, a, b, c, shade);
-    Triangle(out, a, c, d, shade);
-}
-
-std::vector<float> UnitBox() {
-    std::vector<float> out;
-    const float h = 0.5f;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-h, h}) {
-            auto corner = [&](float u, float v) {
-                engine::Vector3 p;
-                float* c[3] = {&p.x, &p.y, &p.z};
-                *c[axis] = side;
-                *c[(axis + 1) % 3] = u;
-                *c[(axis + 2) % 3] = v;
-                return p;
-            };
-            Quad(out, corner(-h, -h), corner(h, -h), corner(h, h), corner(-h, h));
-        }
-    return out;
-}
-
-std::vector<float> UnitSphere() {
-    std::vector<float> out;
-    constexpr int kRings = 12, kSegments = 20;
-    auto point = [](int ring, int segment) {
-        const float theta = engine::kPi * static_cast<float>(ring) / kRings;
-        const float phi = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
-        return engine::Vector3{std::sin(theta) * std::cos(phi), std::cos(theta),
-                               std::sin(theta) * std::sin(phi)};
-    };
-    for (int r = 0; r < kRings; ++r)
-        for (int s = 0; s < kSegments; ++s)
-            Quad(out, point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1));
-    return out;
-}
-
-// Wheels are about the X axis, radius 1, from x = -0.5 to 0.5, in two parts drawn in their own
-// colours: the tyre, and the hub with its spokes, whose marks show the wheel turning.
-constexpr int kWheelSegments = 24;
-constexpr float kHubRadius = 0.62f;  // of the tyre's
-constexpr int kSpokes = 5;
-
-engine::Vector3 OnCircle(float angle, float radius, float x) {
-    return {x, radius * std::cos(angle), radius * std::sin(angle)};
-}
-
-float SegmentAngle(int segment) {
-    return 2 * engine::kPi * static_cast<float>(segment) / kWheelSegments;
-}
-
-// The tread in blocks of alternate shade, and the sidewalls down to the hub.
-std::vector<float> UnitTyre() {
-    std::vector<float> out;
-    for (int s = 0; s < kWheelSegments; ++s) {
-        const float a = SegmentAngle(s), b = SegmentAngle(s + 1);
-        const float tread = s % 2 == 0 ? 1.0f : 0.6f;
-        Quad(out, OnCircle(a, 1, -0.5f), OnCircle(b, 1, -0.5f), OnCircle(b, 1, 0.5f),
-             OnCircle(a, 1, 0.5f), tread);
-        for (float x : {-0.5f, 0.5f})
-            Quad(out, OnCircle(a, kHubRadius, x), OnCircle(b, kHubRadius, x), OnCircle(b, 1, x),
-                 OnCircle(a, 1, x), 0.8f);
-    }
-    return out;
-}
-
-// A disc on either face with dark spokes standing just proud of it.
-std::vector<float> UnitHub() {
-    std::vector<float> out;
-    constexpr float kSpokeHalfWidth = 0.07f;
-    for (float x : {-0.5f, 0.5f}) {
-        const float proud = x * 1.02f;
-        for (int s = 0; s < kWheelSegments; ++s)
-            Triangle(out, {x, 0, 0}, OnCircle(SegmentAngle(s), kHubRadius, x),
-                     OnCircle(SegmentAngle(s + 1), kHubRadius, x));
-        for (int k = 0; k < kSpokes; ++k) {
-            // The first spoke points up (+Y) when the wheel has not turned.
-            const float a = 2 * engine::kPi * static_cast<float>(k) / kSpokes;
-            const engine::Vector3 along{0, std::cos(a), std::sin(a)};
-            const engine::Vector3 across{0, -std::sin(a), std::cos(a)};
-            const engine::Vector3 centre{proud, 0, 0};
-            const engine::Vector3 tip = centre + along * (kHubRadius * 0.95f);
-            Quad(out, centre - across * kSpokeHalfWidth, tip - across * kSpokeHalfWidth,
-                 tip + across * kSpokeHalfWidth, centre + across * kSpokeHalfWidth, 0.3f);
-        }
-    }
-    return out;
-}
-
-std::vector<float> UnitTube() {
-    std::vector<float> out;
-    constexpr int kSegments = 20;
-    auto rim = [](int segment, float y) {
-        const float a = 2 * engine::kPi * static_cast<float>(segment) / kSegments;
-        return engine::Vector3{std::cos(a), y, std::sin(a)};
-    };
-    // Normals point out from the axis, so the tube shades round rather than in facets.
-    for (int s = 0; s < kSegments; ++s) {
-        const engine::Vector3 a = rim(s, -0.5f), b = rim(s + 1, -0.5f), c = rim(s + 1, 0.5f),
-                              d = rim(s, 0.5f);
-        for (const engine::Vector3& p : {a, b, c, a, c, d}) Push(out, p, {p.x, 0, p.z});
-    }
-    return out;
-}
-
-std::vector<float> GroundQuad() {
-    std::vector<float> out;
-    const float g = kGroundHalfSize;
-    Quad(out, {-g, 0, -g}, {g, 0, -g}, {g, 0, g}, {-g, 0, g});
-    return out;
+Vector3 Clamp(Vector3 v, Vector3 lo, Vector3 hi) {
+    return {std::clamp(v.x, lo.x, hi.x), std::clamp(v.y, lo.y, hi.y), std::clamp(v.z, lo.z, hi.z)};
 }
 
 engine::Vector3 Corner(const MeshView& mesh, std::size_t index) {
     return mesh.vertices[static_cast<std::size_t>(mesh.indices[index])];
 }
 
-std::vector<float> MeshTriangles(const MeshView& mesh) {
-    std::vector<float> out;
-    const std::vector<engine::Vector3> normals =
-        mesh.smooth ? VertexNormals(mesh) : std::vector<engine::Vector3>{};
+std::vector<Vertex> MeshTriangles(const MeshView& mesh) {
+    std::vector<Vertex> out;
+    const std::vector<Vector3> normals =
+        mesh.smooth ? VertexNormals(mesh) : std::vector<Vector3>{};
+    const Vector3 white{1, 1, 1};
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         if (!ValidTriangle(mesh, i)) continue;
-        if (!mesh.smooth) {
-            Triangle(out, Corner(mesh, i), Corner(mesh, i + 1), Corner(mesh, i + 2));
-            continue;
+        const Vector3 face =
+            engine::Cross(Corner(mesh, i + 1) - Corner(mesh, i), Corner(mesh, i + 2) - Corner(mesh, i))
+                .normalized();
+        for (std::size_t k = i; k < i + 3; ++k) {
+            const Vector3 p = Corner(mesh, k);
+            const Vector3 n = mesh.smooth ? normals[static_cast<std::size_t>(mesh.indices[k])] : face;
+            out.push_back({p, n, white, static_cast<float>(material::kPaint), Local(p)});
         }
-        for (std::size_t k = i; k < i + 3; ++k)
-            Push(out, Corner(mesh, k), normals[static_cast<std::size_t>(mesh.indices[k])]);
+    }
+    return out;
+}
+
+// The body as the damage model has left it, its edges rounded and its paint where each vertex
+// was before any dent.
+std::vector<Vertex> BusTriangles(const MeshView& mesh, const BusPaint& paint) {
+    const std::span<const Vector3> rest = paint.rest.empty() ? mesh.vertices : paint.rest;
+    const MeshView restView{mesh.key, rest, mesh.indices, true};
+    const std::vector<Vector3> now = VertexNormals(mesh);
+    const std::vector<Vector3> before = VertexNormals(restView);
+    const float r = std::min({kRoundRadius, paint.half.x * 0.4f, paint.half.y * 0.4f});
+    const Vector3 inner = paint.half - Vector3{r, r, r};
+    const Vector3 white{1, 1, 1};
+    std::vector<Vertex> out;
+    out.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        if (!ValidTriangle(mesh, i)) continue;
+        for (std::size_t k = i; k < i + 3; ++k) {
+            const auto index = static_cast<std::size_t>(mesh.indices[k]);
+            const Vector3 q = rest[index] - paint.centre;
+            const Vector3 core = Clamp(q, -inner, inner);
+            const Vector3 out_ = q - core;
+            const float reach = out_.magnitude();
+            const Vector3 round = reach > 1e-5f ? out_ * (1 / reach) : before[index];
+            const Vector3 rounded = core + round * r;
+            const Vector3 position = mesh.vertices[index] + (rounded - q);
+            const Vector3 normal = (round + (now[index] - before[index])).normalized();
+            out.push_back({position, normal, white, static_cast<float>(material::kBusBody), Local(q)});
+        }
     }
     return out;
 }
@@ -236,7 +182,7 @@ std::vector<float> MeshTriangles(const MeshView& mesh) {
 // Cheap change detection for a mesh's vertices (dents move them).
 std::uint64_t Checksum(const MeshView& mesh) {
     std::uint64_t sum = mesh.vertices.size() * 1315423911ull + mesh.indices.size();
-    for (const engine::Vector3& v : mesh.vertices) {
+    for (const Vector3& v : mesh.vertices) {
         for (float f : {v.x, v.y, v.z}) {
             std::uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);
@@ -248,120 +194,615 @@ std::uint64_t Checksum(const MeshView& mesh) {
     return sum;
 }
 
+// The edges of every trigger box, as lines.
+std::vector<Vertex> TriggerLines(const std::vector<Matrix4>& triggers) {
+    std::vector<Vertex> out;
+    const Vector3 green{0.2f, 1.0f, 0.4f};
+    for (const Matrix4& model : triggers)
+        for (int a = 0; a < 8; ++a)
+            for (int axis = 0; axis < 3; ++axis) {
+                const int b = a | (1 << axis);
+                if (b == a) continue;
+                for (int corner : {a, b}) {
+                    const Vector3 p{(corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                                    (corner & 4) ? 0.5f : -0.5f};
+                    out.push_back({model.TransformPoint(p), {0, 1, 0}, green,
+                                   static_cast<float>(material::kEmissive), {}});
+                }
+            }
+    return out;
+}
+
+int InsideBus(const DrawList& list, Vector3 eye) {
+    for (std::size_t i = 0; i < list.buses.size(); ++i) {
+        const BusPaint& bus = list.buses[i];
+        const Vector3 origin = bus.pose.TransformPoint({0, 0, 0});
+        const Vector3 rel = eye - origin;
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vector3 a{bus.pose.at(0, axis), bus.pose.at(1, axis), bus.pose.at(2, axis)};
+            const float half = axis == 0 ? bus.half.x : axis == 1 ? bus.half.y : bus.half.z;
+            if (std::abs(engine::Dot(rel, a)) > half) inside = false;
+        }
+        if (inside) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
-GlScene::GlScene() {
-    program_ = Link();
-    if (!program_) return;
-    uMvp_ = glGetUniformLocation(program_, "mvp");
-    uModel_ = glGetUniformLocation(program_, "model");
-    uColour_ = glGetUniformLocation(program_, "colour");
-    uGrid_ = glGetUniformLocation(program_, "grid");
-    uLit_ = glGetUniformLocation(program_, "lit");
+GlScene::GlScene(RenderQuality quality, GlslDialect dialect) : quality_(quality), u_(new Uniforms{}) {
+    std::string missing;
+    if (!gl::Load(missing)) {
+        error_ = "the GL context lacks " + missing;
+        return;
+    }
+    if (!BuildPrograms(dialect)) return;
     box_ = Upload(UnitBox());
     sphere_ = Upload(UnitSphere());
-    tyre_ = Upload(UnitTyre());
-    hub_ = Upload(UnitHub());
     tube_ = Upload(UnitTube());
-    ground_ = Upload(GroundQuad());
+    tyre_ = Upload(UnitTyre());
+    rim_ = Upload(UnitRim());
+    world_ = Upload({});
+    effectsBuffer_ = Upload({});
+    lines_ = Upload({});
+    gl::GenVertexArrays(1, &emptyVao_);
+
+    const std::vector<std::uint8_t> noise = NoiseTexture(kNoiseSize);
+    gl::GenTextures(1, &noise_);
+    gl::BindTexture(GL_TEXTURE_2D, noise_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   noise.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    if (quality_.shadowSize > 0) {
+        gl::GenTextures(1, &shadowTexture_);
+        gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, quality_.shadowSize,
+                       quality_.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl::GenFramebuffers(1, &shadowTarget_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        const GLenum none = GL_NONE;
+        gl::DrawBuffers(1, &none);
+        gl::ReadBuffer(GL_NONE);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            quality_.shadowSize = 0;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (quality_.shadowSize == 0) quality_.shadowTaps = 0;
+    if (quality_.samples > 0) {
+        GLint most = 0;
+        gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+        quality_.samples = std::min(quality_.samples, static_cast<int>(most));
+    }
+    if (quality_.samples > 0) quality_.edgeFilter = false;
 }
 
 GlScene::~GlScene() {
-    for (Buffer* b : {&box_, &sphere_, &tube_, &tyre_, &hub_, &ground_}) Release(*b);
-    for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
-    if (program_) glDeleteProgram(program_);
+    if (ok()) {
+        for (Buffer* b : {&box_, &sphere_, &tube_, &tyre_, &rim_, &world_, &effectsBuffer_, &lines_})
+            Release(*b);
+        for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
+        for (const Program& program : programs_)
+            if (program.id) gl::DeleteProgram(program.id);
+        for (unsigned program : {depth_, sky_, edges_})
+            if (program) gl::DeleteProgram(program);
+        if (noise_) gl::DeleteTextures(1, &noise_);
+        if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
+        if (shadowTarget_) gl::DeleteFramebuffers(1, &shadowTarget_);
+        if (target_) gl::DeleteFramebuffers(1, &target_);
+        if (colour_) gl::DeleteRenderbuffers(1, &colour_);
+        if (depthBuffer_) gl::DeleteRenderbuffers(1, &depthBuffer_);
+        if (frameTarget_) gl::DeleteFramebuffers(1, &frameTarget_);
+        if (frameTexture_) gl::DeleteTextures(1, &frameTexture_);
+        if (frameDepth_) gl::DeleteRenderbuffers(1, &frameDepth_);
+        if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    }
+    delete u_;
 }
 
-GlScene::Buffer GlScene::Upload(const std::vector<float>& data) {
+bool GlScene::BuildPrograms(GlslDialect dialect) {
+    std::string error;
+    auto at = [](unsigned program, const char* name) { return gl::GetUniformLocation(program, name); };
+    programs_.resize(material::kCount);
+    for (int m = 0; m < material::kCount; ++m) {
+        Program& p = programs_[static_cast<std::size_t>(m)];
+        p.id = Link(SceneVertexShader(dialect), SceneFragmentShader(dialect, m), error);
+        if (!p.id) {
+            error_ = "the scene shaders did not build: " + error;
+            return false;
+        }
+        p.viewProjection = at(p.id, "viewProjection");
+        p.model = at(p.id, "model");
+        p.shadowMatrix = at(p.id, "shadowMatrix");
+        p.eye = at(p.id, "eye");
+        p.sunDirection = at(p.id, "sunDirection");
+        p.sunColour = at(p.id, "sunColour");
+        p.skyZenith = at(p.id, "skyZenith");
+        p.skyHorizon = at(p.id, "skyHorizon");
+        p.fogDensity = at(p.id, "fogDensity");
+        p.skyAmbient = at(p.id, "skyAmbient");
+        p.groundAmbient = at(p.id, "groundAmbient");
+        p.noise = at(p.id, "noise");
+        p.shadowMap = at(p.id, "shadowMap");
+        p.shadowTaps = at(p.id, "shadowTaps");
+        p.shadowTexel = at(p.id, "shadowTexel");
+        p.tint = at(p.id, "tint");
+        p.secondColour = at(p.id, "secondColour");
+        p.shapeSize = at(p.id, "shapeSize");
+        p.busHalf = at(p.id, "busHalf");
+        p.busBand = at(p.id, "busBand");
+        p.busDoors = at(p.id, "busDoors");
+        p.busArches = at(p.id, "busArches");
+        p.busLights = at(p.id, "busLights");
+        p.livery = at(p.id, "livery");
+    }
+    depth_ = Link(DepthVertexShader(dialect), DepthFragmentShader(dialect), error);
+    if (depth_) sky_ = Link(SkyVertexShader(dialect), SkyFragmentShader(dialect), error);
+    if (sky_) edges_ = Link(SkyVertexShader(dialect), EdgeFilterShader(dialect), error);
+    if (!edges_) {
+        error_ = "the scene shaders did not build: " + error;
+        return false;
+    }
+    Uniforms& u = *u_;
+    u.depthViewProjection = at(depth_, "viewProjection");
+    u.depthModel = at(depth_, "model");
+    u.skyForward = at(sky_, "cameraForward");
+    u.skyRight = at(sky_, "cameraRight");
+    u.skyUp = at(sky_, "cameraUp");
+    u.skyNoise = at(sky_, "noise");
+    u.skySun = at(sky_, "sunDirection");
+    u.skySunColour = at(sky_, "sunColour");
+    u.skyZenithU = at(sky_, "skyZenith");
+    u.skyHorizonU = at(sky_, "skyHorizon");
+    u.skyFog = at(sky_, "fogDensity");
+    u.skyCloudShift = at(sky_, "cloudShift");
+    u.edgeFrame = at(edges_, "frame");
+    u.edgeTexel = at(edges_, "texel");
+    return true;
+}
+
+GlScene::Buffer GlScene::Upload(const std::vector<Vertex>& vertices) {
     Buffer buffer;
-    glGenVertexArrays(1, &buffer.vao);
-    glGenBuffers(1, &buffer.vbo);
-    glBindVertexArray(buffer.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(kFloatsPerVertex * sizeof(float));
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
-    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-    glBindVertexArray(0);
-    buffer.vertices = static_cast<int>(data.size() / kFloatsPerVertex);
+    gl::GenVertexArrays(1, &buffer.vao);
+    gl::GenBuffers(1, &buffer.vbo);
+    gl::BindVertexArray(buffer.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto offset = [](std::size_t floats) {
+        return reinterpret_cast<const void*>(floats * sizeof(float));
+    };
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(3));
+    gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offset(6));
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, offset(9));
+    gl::VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(10));
+    for (GLuint i = 0; i < 5; ++i) gl::EnableVertexAttribArray(i);
+    Refill(buffer, vertices);
+    gl::BindVertexArray(0);
     return buffer;
 }
 
+void GlScene::Refill(Buffer& buffer, const std::vector<Vertex>& vertices) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                   vertices.empty() ? nullptr : vertices.data(), GL_DYNAMIC_DRAW);
+    buffer.vertices = static_cast<int>(vertices.size());
+}
+
 void GlScene::Release(Buffer& buffer) {
-    if (buffer.vbo) glDeleteBuffers(1, &buffer.vbo);
-    if (buffer.vao) glDeleteVertexArrays(1, &buffer.vao);
+    if (buffer.vbo) gl::DeleteBuffers(1, &buffer.vbo);
+    if (buffer.vao) gl::DeleteVertexArrays(1, &buffer.vao);
     buffer = {};
 }
 
-const GlScene::Buffer& GlScene::MeshBuffer(const MeshView& mesh) {
-    MeshEntry& entry = meshes_[mesh.key];
+void GlScene::BuildTargets(int width, int height) {
+    if (width == targetWidth_ && height == targetHeight_) return;
+    targetWidth_ = width;
+    targetHeight_ = height;
+    if (quality_.edgeFilter) {
+        if (!frameTarget_) {
+            gl::GenFramebuffers(1, &frameTarget_);
+            gl::GenTextures(1, &frameTexture_);
+            gl::GenRenderbuffers(1, &frameDepth_);
+        }
+        gl::BindTexture(GL_TEXTURE_2D, frameTexture_);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            quality_.edgeFilter = false;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (quality_.samples <= 0) return;
+    if (!target_) {
+        gl::GenFramebuffers(1, &target_);
+        gl::GenRenderbuffers(1, &colour_);
+        gl::GenRenderbuffers(1, &depthBuffer_);
+    }
+    gl::BindRenderbuffer(GL_RENDERBUFFER, colour_);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, quality_.samples, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, quality_.samples, GL_DEPTH_COMPONENT24,
+                                       width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) quality_.samples = 0;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlScene::FilterEdges(int width, int height) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, width, height);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::UseProgram(edges_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, frameTexture_);
+    gl::Uniform1i(u_->edgeFrame, 0);
+    gl::Uniform2f(u_->edgeTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlScene::UpdateWorld(const DrawList& list) {
+    const std::uint64_t checksum = DecksChecksum(list.decks);
+    if (worldBuilt_ && checksum == worldChecksum_) return;
+    WorldOptions options;
+    options.groundY = list.bounds.empty ? 0 : std::min(0.0f, list.bounds.min.y) - 0.02f;
+    options.trees = list.decks.empty() ? 0 : quality_.trees;
+    options.hills = quality_.hills && !list.decks.empty();
+    Bounds decks;
+    for (const DeckShape& d : list.decks) AddCorners(decks, d.pose * Matrix4::Scaling(d.size));
+    WorldVertices world = BuildWorld(list.decks, decks, options);
+
+    // The near world's triangles go to the cell their middle lies in; each cell and the far
+    // world are kept in runs of one material, one draw each.
+    std::map<std::pair<int, int>, std::vector<Vertex>> cells;
+    for (std::size_t i = 0; i + 2 < world.near.size(); i += 3) {
+        const Vector3 middle =
+            (world.near[i].position + world.near[i + 1].position + world.near[i + 2].position) *
+            (1.0f / 3);
+        const std::pair<int, int> cell{static_cast<int>(std::floor(middle.x / kChunkSize)),
+                                       static_cast<int>(std::floor(middle.z / kChunkSize))};
+        std::vector<Vertex>& into = cells[cell];
+        into.insert(into.end(), world.near.begin() + static_cast<std::ptrdiff_t>(i),
+                    world.near.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    std::vector<Vertex> all;
+    auto runs = [&all](std::vector<Vertex>& part, std::vector<Range>& ranges) {
+        std::stable_sort(part.begin(), part.end(), [](const Vertex& a, const Vertex& b) {
+            return a.material < b.material;
+        });
+        for (std::size_t i = 0; i < part.size();) {
+            std::size_t j = i;
+            while (j < part.size() && part[j].material == part[i].material) ++j;
+            ranges.push_back({static_cast<int>(part[i].material), static_cast<int>(all.size() + i),
+                              static_cast<int>(j - i)});
+            i = j;
+        }
+        all.insert(all.end(), part.begin(), part.end());
+    };
+    chunks_.clear();
+    for (auto& [cell, part] : cells) {
+        Chunk chunk;
+        for (const Vertex& v : part) chunk.bounds.Add(v.position);
+        runs(part, chunk.ranges);
+        chunks_.push_back(std::move(chunk));
+    }
+    farRanges_.clear();
+    runs(world.far, farRanges_);
+    Refill(world_, all);
+    worldChecksum_ = checksum;
+    worldBuilt_ = true;
+}
+
+const GlScene::Buffer& GlScene::MeshBuffer(const Shape& shape, const DrawList& list) {
+    MeshEntry& entry = meshes_[shape.mesh.key];
     entry.used = true;
-    const std::uint64_t checksum = Checksum(mesh);
+    const std::uint64_t checksum = Checksum(shape.mesh) + (shape.bus >= 0 ? 1 : 0);
     if (entry.buffer.vao && entry.checksum == checksum) return entry.buffer;
-    Release(entry.buffer);
-    entry.buffer = Upload(MeshTriangles(mesh));
+    const std::vector<Vertex> vertices =
+        shape.bus >= 0 ? BusTriangles(shape.mesh, list.buses[static_cast<std::size_t>(shape.bus)])
+                       : MeshTriangles(shape.mesh);
+    if (!entry.buffer.vao) entry.buffer = Upload(vertices);
+    else Refill(entry.buffer, vertices);
     entry.checksum = checksum;
     return entry.buffer;
 }
 
-void GlScene::DrawBuffer(const Buffer& buffer, const Matrix4& viewProjection, const Matrix4& model,
-                         engine::Color colour, bool grid, bool lit) {
-    const Matrix4 mvp = viewProjection * model;
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m.data());
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m.data());
-    glUniform4f(uColour_, colour.r, colour.g, colour.b, colour.a);
-    glUniform1i(uGrid_, grid ? 1 : 0);
-    glUniform1i(uLit_, lit ? 1 : 0);
-    glBindVertexArray(buffer.vao);
-    glDrawArrays(GL_TRIANGLES, 0, buffer.vertices);
+const GlScene::Buffer* GlScene::ShapeBuffer(const Shape& shape, const DrawList& list) {
+    switch (shape.kind) {
+        case ShapeKind::Box:
+        case ShapeKind::Spark:
+            return &box_;
+        case ShapeKind::Sphere:
+            return &sphere_;
+        case ShapeKind::Tube:
+            return &tube_;
+        case ShapeKind::Wheel:
+            return &tyre_;
+        case ShapeKind::Mesh:
+            return &MeshBuffer(shape, list);
+    }
+    return nullptr;
+}
+
+void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus) {
+    if (quality_.shadowSize <= 0) return;
+    // The shadowed area lies mostly ahead of the eye, its texels fixed in the world so that edges
+    // do not crawl as the camera moves.
+    const Vector3 forward = view.rotation * Vector3::forward();
+    const Vector3 flat = Vector3{forward.x, 0, forward.z}.normalized();
+    Vector3 focus = view.eye + flat * (quality_.shadowReach * 0.55f);
+    focus.y = std::min(focus.y, view.eye.y);
+    const engine::Quaternion turn = engine::Quaternion::LookRotation(-kSunDirection, Vector3::up());
+    const Vector3 right = turn * Vector3::right(), up = turn * Vector3::up();
+    const float texel = 2 * quality_.shadowReach / static_cast<float>(quality_.shadowSize);
+    const float x = engine::Dot(focus, right), y = engine::Dot(focus, up);
+    focus += right * (std::round(x / texel) * texel - x) + up * (std::round(y / texel) * texel - y);
+    const float distance = 500;
+    const Matrix4 lightView = Matrix4::View(focus + kSunDirection * distance, turn);
+    const Matrix4 lightProjection =
+        Matrix4::Orthographic(quality_.shadowReach, quality_.shadowReach, 1, 2 * distance);
+    const Matrix4 lightViewProjection = lightProjection * lightView;
+    Matrix4 bias = Matrix4::Translation({0.5f, 0.5f, 0.5f}) * Matrix4::Scaling({0.5f, 0.5f, 0.5f});
+    shadowMatrix_ = bias * lightViewProjection;
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
+    gl::Viewport(0, 0, quality_.shadowSize, quality_.shadowSize);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(2.0f, 4.0f);
+    gl::UseProgram(depth_);
+    Set(u_->depthViewProjection, lightViewProjection);
+    Set(u_->depthModel, Matrix4::Identity());
+    gl::BindVertexArray(world_.vao);
+    for (const Chunk& chunk : chunks_) {
+        if (!Visible(lightViewProjection, chunk.bounds)) continue;
+        for (const Range& r : chunk.ranges) gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
+    for (const Shape& shape : list.shapes) {
+        if (shape.kind == ShapeKind::Spark || shape.cab || shape.material == material::kEmissive) continue;
+        if (shape.bus >= 0 && shape.bus == insideBus) continue;
+        const Buffer* buffer = ShapeBuffer(shape, list);
+        if (!buffer) continue;
+        Set(u_->depthModel, shape.model);
+        gl::BindVertexArray(buffer->vao);
+        gl::DrawArrays(GL_TRIANGLES, 0, buffer->vertices);
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlScene::DrawSky(const View& view, float aspect) {
+    const float tanY = std::tan(view.fieldOfView * engine::kDeg2Rad / 2);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(sky_);
+    Set(u_->skyForward, view.rotation * Vector3::forward());
+    Set(u_->skyRight, view.rotation * Vector3::right() * (tanY * aspect));
+    Set(u_->skyUp, view.rotation * Vector3::up() * tanY);
+    Set(u_->skySun, kSunDirection);
+    Set(u_->skySunColour, kSunColour);
+    Set(u_->skyZenithU, kSkyZenith);
+    Set(u_->skyHorizonU, kSkyHorizon);
+    gl::Uniform1f(u_->skyFog, kFogDensity);
+    gl::Uniform1f(u_->skyCloudShift, 0);
+    gl::Uniform1i(u_->skyNoise, 0);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DepthMask(GL_TRUE);
+}
+
+// Binds a material's program, giving it the frame's view and light the first time this frame.
+GlScene::Program& GlScene::Use(int m) {
+    Program& p = programs_[static_cast<std::size_t>(std::clamp(m, 0, material::kCount - 1))];
+    gl::UseProgram(p.id);
+    if (p.frame == frame_) return p;
+    p.frame = frame_;
+    Set(p.viewProjection, viewProjection_);
+    Set(p.shadowMatrix, shadowMatrix_);
+    Set(p.eye, eye_);
+    Set(p.sunDirection, kSunDirection);
+    Set(p.sunColour, kSunColour);
+    Set(p.skyZenith, kSkyZenith);
+    Set(p.skyHorizon, kSkyHorizon);
+    gl::Uniform1f(p.fogDensity, kFogDensity);
+    Set(p.skyAmbient, kSkyAmbient);
+    Set(p.groundAmbient, kGroundAmbient);
+    gl::Uniform1i(p.noise, 0);
+    gl::Uniform1i(p.shadowMap, 1);
+    gl::Uniform1i(p.shadowTaps, quality_.shadowTaps);
+    gl::Uniform1f(p.shadowTexel,
+                  quality_.shadowSize > 0 ? 0.7f / static_cast<float>(quality_.shadowSize) : 0);
+    return p;
+}
+
+void GlScene::SetBus(const BusPaint& paint) {
+    const Program& p = Use(material::kBusBody);
+    Set(p.busHalf, paint.half);
+    Set(p.busBand, paint.band);
+    Set(p.busDoors, paint.doors);
+    Set(p.busArches, paint.arches);
+    Set(p.busLights, paint.lights);
+    Set(p.livery, Vector3{paint.livery.r, paint.livery.g, paint.livery.b});
+}
+
+void GlScene::DrawShapes(const DrawList& list, int insideBus) {
+    auto draw = [this](const Buffer& buffer, const Matrix4& model, engine::Color tint, int material,
+                       Vector3 size = {1, 1, 1}, engine::Color second = {}, int first = 0,
+                       int count = -1) {
+        const Program& p = Use(material);
+        Set(p.model, model);
+        gl::Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
+        Set(p.shapeSize, size);
+        Set(p.secondColour, Vector3{second.r, second.g, second.b});
+        gl::BindVertexArray(buffer.vao);
+        gl::DrawArrays(GL_TRIANGLES, first, count < 0 ? buffer.vertices : count);
+    };
+    order_.resize(list.shapes.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&list](std::size_t a, std::size_t b) {
+        return list.shapes[a].material < list.shapes[b].material;
+    });
+    for (std::size_t index : order_) {
+        const Shape& shape = list.shapes[index];
+        const bool ownBus = shape.bus >= 0 && shape.bus == insideBus;
+        if (shape.cab != ownBus) continue;
+        switch (shape.kind) {
+            case ShapeKind::Wheel:
+                draw(tyre_, shape.model, shape.color, material::kMatte);
+                draw(rim_, shape.model, kRimColour, material::kMetal);
+                break;
+            case ShapeKind::Spark: {
+                const engine::Color c = shape.color;
+                draw(box_, shape.model, {c.r * 1.5f, c.g * 1.3f, c.b, 1}, material::kEmissive);
+                break;
+            }
+            case ShapeKind::Mesh:
+                if (shape.bus >= 0) SetBus(list.buses[static_cast<std::size_t>(shape.bus)]);
+                draw(MeshBuffer(shape, list), shape.model, shape.color,
+                     shape.bus >= 0 ? material::kBusBody : shape.material);
+                break;
+            default:
+                draw(*ShapeBuffer(shape, list), shape.model, shape.color, shape.material, shape.size,
+                     shape.second);
+        }
+    }
+}
+
+// Material by material, so that each program is bound once.
+void GlScene::DrawWorld(const Matrix4& viewProjection, bool near) {
+    gl::BindVertexArray(world_.vao);
+    for (int m = 0; m < material::kCount; ++m) {
+        bool bound = false;
+        auto run = [&](const Range& r) {
+            if (r.material != m) return;
+            if (!bound) {
+                const Program& p = Use(m);
+                Set(p.model, Matrix4::Identity());
+                gl::Uniform4f(p.tint, 1, 1, 1, 1);
+                Set(p.shapeSize, Vector3{1, 1, 1});
+                bound = true;
+            }
+            gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+        };
+        if (!near) {
+            for (const Range& r : farRanges_) run(r);
+            continue;
+        }
+        for (const Chunk& chunk : chunks_)
+            if (Visible(viewProjection, chunk.bounds))
+                for (const Range& r : chunk.ranges) run(r);
+    }
+}
+
+void GlScene::DrawEffects(const View& view) {
+    scratch_.clear();
+    effects_.Build(view.rotation * Vector3::right(), view.rotation * Vector3::up(), scratch_);
+    if (scratch_.empty()) return;
+    Refill(effectsBuffer_, scratch_);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1.0f, -2.0f);
+    gl::BindVertexArray(effectsBuffer_.vao);
+    // The marks first, then the puffs above them.
+    const int marks = effects_.marks() * 6;
+    for (const Range& r : {Range{material::kSkid, 0, marks},
+                           Range{material::kSmoke, marks, effectsBuffer_.vertices - marks}}) {
+        if (r.count <= 0) continue;
+        const Program& p = Use(r.material);
+        Set(p.model, Matrix4::Identity());
+        gl::Uniform4f(p.tint, 1, 1, 1, 1);
+        Set(p.shapeSize, Vector3{1, 1, 1});
+        gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+        if (r.material == material::kSkid) gl::Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+void GlScene::DrawTriggers(const DrawList& list) {
+    Refill(lines_, TriggerLines(list.triggers));
+    const Program& p = Use(material::kEmissive);
+    Set(p.model, Matrix4::Identity());
+    gl::Uniform4f(p.tint, 1, 1, 1, 1);
+    gl::BindVertexArray(lines_.vao);
+    gl::DrawArrays(GL_LINES, 0, lines_.vertices);
 }
 
 void GlScene::Draw(const DrawList& list, const View& view, int width, int height,
-                   bool showTriggers) {
-    glViewport(0, 0, width, height);
-    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!program_ || width <= 0 || height <= 0) return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(program_);
-    const Matrix4 vp = view.ViewProjection(static_cast<float>(width) / static_cast<float>(height));
-
-    // The ground lies just under the lowest shape, or at zero when everything is above it.
-    const float groundY = list.bounds.empty ? 0 : std::min(0.0f, list.bounds.min.y) - 0.02f;
-    DrawBuffer(ground_, vp, Matrix4::Translation({view.eye.x, groundY, view.eye.z}), kGroundColour,
-               true);
-
-    for (auto& [mesh, entry] : meshes_) entry.used = false;
-    for (const Shape& shape : list.shapes) {
-        switch (shape.kind) {
-            case ShapeKind::Box:
-                DrawBuffer(box_, vp, shape.model, shape.color, false);
-                break;
-            case ShapeKind::Sphere:
-                DrawBuffer(sphere_, vp, shape.model, shape.color, false);
-                break;
-            case ShapeKind::Wheel:
-                DrawBuffer(tyre_, vp, shape.model, shape.color, false);
-                DrawBuffer(hub_, vp, shape.model, kHubColour, false);
-                break;
-            case ShapeKind::Tube:
-                DrawBuffer(tube_, vp, shape.model, shape.color, false);
-                break;
-            case ShapeKind::Mesh:
-                DrawBuffer(MeshBuffer(shape.mesh), vp, shape.model, shape.color, false);
-                break;
-            case ShapeKind::Spark:
-                DrawBuffer(box_, vp, shape.model, shape.color, false, false);
-                break;
+                   bool showTriggers, float dt) {
+    if (!ok() || width <= 0 || height <= 0) {
+        if (gl::ClearColor) {
+            gl::Viewport(0, 0, std::max(width, 0), std::max(height, 0));
+            gl::ClearColor(view.sky.r, view.sky.g, view.sky.b, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        return;
     }
+    for (auto& [mesh, entry] : meshes_) entry.used = false;
+    UpdateWorld(list);
+    effects_.Update(list, dt);
+    BuildTargets(width, height);
+    const int insideBus = InsideBus(list, view.eye);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    DrawShadows(list, view, insideBus);
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, quality_.samples > 0 ? target_
+                                        : quality_.edgeFilter ? frameTarget_
+                                                              : 0);
+    gl::Viewport(0, 0, width, height);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, noise_);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    ++frame_;
+    eye_ = view.eye;
+    viewProjection_ =
+        Matrix4::Perspective(view.fieldOfView, aspect, view.nearPlane,
+                             std::max(view.farPlane, kWorldFar)) *
+        Matrix4::View(view.eye, view.rotation);
+    // Nearest first, so that the depth test spares the shading of what lies behind: the shapes,
+    // the course, the ground and hills, and the sky only where nothing else is.
+    DrawShapes(list, insideBus);
+    DrawWorld(viewProjection_, true);
+    DrawWorld(viewProjection_, false);
+    DrawSky(view, aspect);
+    DrawEffects(view);
+    if (showTriggers) DrawTriggers(list);
+
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.used) {
             ++it;
@@ -370,15 +811,16 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         Release(it->second.buffer);
         it = meshes_.erase(it);
     }
-    if (showTriggers) {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        for (const Matrix4& model : list.triggers)
-            DrawBuffer(box_, vp, model, {0.2f, 1.0f, 0.4f, 1}, false);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (quality_.samples > 0) {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glDisable(GL_DEPTH_TEST);
+    if (quality_.edgeFilter) FilterEdges(width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::BindVertexArray(0);
+    gl::UseProgram(0);
+    gl::Disable(GL_DEPTH_TEST);
 }
 
 }  // namespace desktop

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "desktop/Glsl.h"
 #include "desktop/Icons.h"
 #include "desktop/Window.h"
 
@@ -83,7 +84,7 @@ Gui::Gui(Window& window) {
     style.FramePadding = ImVec2(18, 10);
     style.ItemSpacing = ImVec2(12, 10);
     ImGui_ImplSDL2_InitForOpenGL(window.sdl(), window.glContext());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlslVersion);
 }
 
 Gui::~Gui() {

@@ -9,7 +9,7 @@
 
 namespace desktop {
 
-InputDriver::InputDriver(engine::Input& input, std::vector<KeyAlias> aliases,
+InputDriver::InputDriver(engine::Input& input, std::vector<kit::KeyAlias> aliases,
                          std::function<void(bool)> onGamepad)
     : input_(input), keys_(std::move(aliases)), onGamepad_(std::move(onGamepad)) {}
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/Keys.h"
+#include "kit/KeyBoard.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -18,7 +19,7 @@ namespace desktop {
 // gamepad input names, its back button as the Escape key.
 class InputDriver {
 public:
-    InputDriver(engine::Input& input, std::vector<KeyAlias> aliases,
+    InputDriver(engine::Input& input, std::vector<kit::KeyAlias> aliases,
                 std::function<void(bool connected)> onGamepad);
     ~InputDriver();
     InputDriver(const InputDriver&) = delete;
@@ -37,7 +38,7 @@ private:
     void ReleasePad();
 
     engine::Input& input_;
-    KeyBoard keys_;
+    kit::KeyBoard keys_;
     std::function<void(bool)> onGamepad_;
     _SDL_GameController* pad_ = nullptr;
     bool backHeld_ = false;

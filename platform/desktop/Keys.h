@@ -12,27 +12,6 @@ namespace desktop {
 // no such key.
 engine::KeyCode KeyFromSdlName(std::string_view sdlKeyName);
 
-// A key that also counts as another while held, so the arrow keys drive like WASD.
-struct KeyAlias {
-    engine::KeyCode key;
-    engine::KeyCode alsoCounts;
-};
-std::vector<KeyAlias> ArrowKeysAsWasd();
-
-// The engine's key states from the physical ones: each key is held while it or a key aliased to
-// it is held.
-class KeyBoard {
-public:
-    explicit KeyBoard(std::vector<KeyAlias> aliases) : aliases_(std::move(aliases)) {}
-    void Press(engine::KeyCode key, bool held, engine::Input& input);
-
-private:
-    bool Held(engine::KeyCode key) const;
-
-    std::vector<KeyAlias> aliases_;
-    bool physical_[static_cast<int>(engine::KeyCode::Count)] = {};
-};
-
 // Gamepad controls under the engine input names a vehicle's gamepad bindings read: every name is
 // set under each prefix, so either gamepad controller type drives.
 enum class PadSource { Axis, Button };

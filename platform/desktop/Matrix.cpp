@@ -51,6 +51,15 @@ Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float nearPlane, f
     return r;
 }
 
+Matrix4 Matrix4::Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
+    Matrix4 r;
+    r.at(0, 0) = 1 / halfWidth;
+    r.at(1, 1) = 1 / halfHeight;
+    r.at(2, 2) = 2 / (farPlane - nearPlane);
+    r.at(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return r;
+}
+
 Matrix4 Matrix4::View(engine::Vector3 eye, engine::Quaternion rotation) {
     return Rotation(rotation.inverse()) * Translation(-eye);
 }

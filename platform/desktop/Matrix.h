@@ -20,6 +20,8 @@ struct Matrix4 {
     // Right-handed clip space from our left-handed world (X right, Y up, Z forward): the camera
     // looks along its +Z, which maps to OpenGL's -Z. fovY in degrees.
     static Matrix4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+    // A box seen along its +Z: x and y within the half sizes, z from nearPlane to farPlane.
+    static Matrix4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane);
     // The inverse of a camera's pose (rotation and position only).
     static Matrix4 View(engine::Vector3 eye, engine::Quaternion rotation);
 

@@ -1,5 +1,6 @@
 #include "desktop/Pages.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -47,6 +48,12 @@ void CollectWidgets(engine::Object& object, int depth, engine::Button* owner,
 Box ToBox(const engine::PixelRect& r, const engine::Screen& screen) {
     const float height = static_cast<float>(screen.height);
     return {r.x, height - (r.y + r.height), r.x + r.width, height - r.y};
+}
+
+bool InSubtree(const engine::Object& object, const engine::Object& root) {
+    for (const engine::Object* o = &object; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
 }
 
 // What a pointer cannot pass: a picture with some colour that is no icon.
@@ -122,13 +129,18 @@ ImVec4 ToImGui(const engine::Color& c) {
 
 std::vector<Page> CollectPages(const engine::Engine& engine) {
     std::vector<Page> pages;
-    engine.ForEachObject([&pages](engine::Object& object) {
+    const engine::Object* modal = engine::TopModalPage(engine);
+    engine.ForEachObject([&pages, modal](engine::Object& object) {
         if (!object.activeInHierarchy() || !OnUiLayer(&object) || OnUiLayer(object.parent()))
             return;
-        Page page{&object, {}, object.GetComponent<engine::RectLayout>() != nullptr};
+        Page page{&object,
+                  {},
+                  object.GetComponent<engine::RectLayout>() != nullptr,
+                  modal && InSubtree(*modal, object)};
         CollectWidgets(object, 0, nullptr, page.widgets);
         if (!page.widgets.empty()) pages.push_back(std::move(page));
     });
+    std::stable_partition(pages.begin(), pages.end(), [](const Page& p) { return !p.covers; });
     return pages;
 }
 
@@ -145,8 +157,14 @@ Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, flo
             if (w->owner) return {w->owner, nullptr};
             if (Stops(*w)) return {};
         }
+        if (page->covers) return {};
     }
     return {};
+}
+
+bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym == SDLK_ESCAPE) return false;
+    return engine::TopModalPage(engine) != nullptr;
 }
 
 engine::Button* PageView::Draw(const engine::Engine& engine, const std::vector<Page>& pages,
@@ -155,15 +173,23 @@ engine::Button* PageView::Draw(const engine::Engine& engine, const std::vector<P
     const engine::Screen screen{std::max(1, static_cast<int>(size.x)),
                                 std::max(1, static_cast<int>(size.y))};
     std::vector<const Page*> stacked;
+    const Page* cover = nullptr;
     for (const Page& page : pages) {
-        if (!page.laidOut) {
+        if (page.covers && page.laidOut) {
+            cover = &page;
+        } else if (!page.laidOut) {
             stacked.push_back(&page);
-            continue;
+        } else {
+            for (const Widget& w : page.widgets)
+                DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
         }
-        for (const Widget& w : page.widgets)
-            DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
     }
     DrawScreenSpace(engine, canvas);
+    if (cover) {
+        DrawDim(canvas, {0, 0, size.x, size.y});
+        for (const Widget& w : cover->widgets)
+            DrawWidget(w, BoxOf(*w.object, screen), canvas, pointers);
+    }
     return stacked.empty() ? nullptr : DrawStacked(stacked, canvas);
 }
 

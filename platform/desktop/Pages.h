@@ -19,6 +19,8 @@ namespace kit {
 class OnScreenControl;
 }
 
+union SDL_Event;
+
 namespace desktop {
 
 inline constexpr int kUiLayer = 5;
@@ -39,26 +41,35 @@ struct Widget {
 
 // A page: an active UI-layer object whose parent is not on the UI layer, with the widgets of
 // its active subtree in hierarchy order. A page whose root has a RectLayout is laid out by it;
-// others are stacked in a panel.
+// others are stacked in a panel. The page holding the modal page on top covers the others.
 struct Page {
     engine::Object* root = nullptr;
     std::vector<Widget> widgets;
     bool laidOut = false;
+    bool covers = false;
 };
 
+// The shown pages in hierarchy order, except that the page that covers the others comes last,
+// drawn over them all.
 std::vector<Page> CollectPages(const engine::Engine& engine);
 
 // Where an object of a laid-out page lies on a screen, in ImGui's frame.
 Box BoxOf(const engine::Object& object, const engine::Screen& screen);
 
 // What a pointer at a point lands on: the topmost shown button or on-screen control; a panel or
-// picture in front of everything under it stops the pointer there.
+// picture in front of everything under it stops the pointer there, and so does a covering page
+// anywhere on the screen.
 struct Target {
     engine::Button* button = nullptr;
     kit::OnScreenControl* control = nullptr;
     bool operator==(const Target&) const = default;
 };
 Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, float x, float y);
+
+// Whether a page that covers the others keeps a key event from the game: every key but the
+// back key, which the pages themselves answer. A key let go still reaches it, so nothing held
+// before the page came stays held.
+bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event);
 
 // What the pointers do this frame, for the looks of what they are over.
 struct PointerLook {
@@ -68,7 +79,8 @@ struct PointerLook {
 };
 
 // Draws the pages of a frame: laid-out pages at their layouts, in the look of a phone game's
-// pages, the others stacked in panels; then the screen-space images and texts over them.
+// pages, the others stacked in panels; then the screen-space images and texts over them; then,
+// when a page covers the others, the screen dimmed and that page over it.
 // Between ImGui's NewFrame and Render.
 class PageView {
 public:

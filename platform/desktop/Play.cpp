@@ -38,12 +38,14 @@ struct Front {
     explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
         : window(std::move(w)),
           gui(*window),
+          scene(options.quality),
           bank(output.sampleRate()),
           sound(bank),
           recorder(output.sampleRate()),
           input(engine.input(), options.keyAliases, options.onGamepad),
           pointers(engine),
-          networks(adnet::Networks::Of(engine)) {}
+          networks(adnet::Networks::Of(engine)),
+          engine(engine) {}
 
     std::unique_ptr<Window> window;
     Gui gui;
@@ -55,10 +57,12 @@ struct Front {
     InputDriver input;
     Pointers pointers;
     PageView pages;
+    Memory memory;
     adnet::Networks& networks;
     engine::Vector3 listener;  // where the latest frame was seen from
     bool showTriggers = false;
     bool sceneLoaded = false;
+    const engine::Engine& engine;
 };
 
 // Tells the front when a scene has loaded, for as long as the play lasts.
@@ -115,7 +119,7 @@ bool PumpEvents(Front& front) {
         if (event.type == SDL_QUIT) open = false;
         if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
-        front.input.Handle(event, front.gui.keyboardTaken());
+        front.input.Handle(event, front.gui.keyboardTaken() || PageTakesKey(front.engine, event));
         // An ad on screen takes the pointers itself.
         if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
     }
@@ -126,10 +130,10 @@ bool PumpEvents(Front& front) {
 std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& front) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
-    const DrawList list = CollectShapes(engine);
-    const View view = ChooseView(engine, list.bounds);
+    const DrawList list = CollectShapes(engine, &front.memory);
+    const View view = ChooseView(engine, list, &front.memory);
     front.listener = view.eye;
-    front.scene.Draw(list, view, width, height, front.showTriggers);
+    front.scene.Draw(list, view, width, height, front.showTriggers, front.memory.dt);
     const float scale = engine::UiScale(ScreenOf(*front.window));
     front.gui.BeginFrame(scale);
     const Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
@@ -250,7 +254,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         std::fprintf(stderr, "busgame: %s\n", error.c_str());
         return kPlayFailed;
     }
-    if (!front.scene.ok()) engine.log().Warning("desktop: the scene shaders did not build");
+    if (!front.scene.ok()) engine.log().Warning("desktop: " + front.scene.error());
     if (!front.output.Open(error)) engine.log().Warning("desktop: playing without sound: " + error);
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/GlScene.h"
 #include "desktop/Keys.h"
 #include "engine/audio/Audio.h"
+#include "kit/KeyBoard.h"
 
 namespace engine {
 class Engine;
@@ -37,6 +39,7 @@ struct PlayOptions {
     float frameDt = 1.0f / 60;  // s of game time per frame, whatever the display rate
     // Stop after this much game time (run time when the game is paused).
     std::optional<double> seconds;
+    RenderQuality quality = RenderQuality::High();
     // Write a PNG of the last frame here.
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.
@@ -47,7 +50,7 @@ struct PlayOptions {
     // The person at the window decides when an ad leaves (close and skip buttons); off, the
     // networks' simulated viewer does, as in headless runs.
     bool viewerDrivesAds = true;
-    std::vector<KeyAlias> keyAliases = ArrowKeysAsWasd();
+    std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
     // Once the window is open: the pointer scripts press through, valid while the play lasts.

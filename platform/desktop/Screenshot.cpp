@@ -1,8 +1,8 @@
 #include "desktop/Screenshot.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
 #include <stb_image_write.h>
+
+#include "desktop/Gl.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
                                      static_cast<std::size_t>(height) * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::ReadBuffer(GL_BACK);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::vector<std::uint8_t> image = FlipRows(pixels, width, height);
     // Opaque, whatever alpha the framebuffer kept.
     for (std::size_t i = 3; i < image.size(); i += 4) image[i] = 255;

@@ -7,6 +7,7 @@
 #include "engine/Mesh.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/VehicleLook.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -21,6 +22,8 @@ std::optional<engine::Color> ColourOf(const engine::Object& object, engine::Colo
     return fallback;
 }
 
+}  // namespace
+
 void AddCorners(Bounds& bounds, const Matrix4& model) {
     for (int i = 0; i < 8; ++i) {
         const engine::Vector3 corner{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
@@ -33,6 +36,8 @@ Matrix4 ObjectPose(const engine::Transform& t) {
     return Matrix4::Pose(t.position(), t.rotation(), t.localScale());
 }
 
+namespace {
+
 void AddBox(const engine::BoxCollider& box, engine::Color colour, DrawList& list) {
     const Matrix4 model =
         ObjectPose(box.transform()) * Matrix4::Translation(box.center) * Matrix4::Scaling(box.size);
@@ -41,6 +46,7 @@ void AddBox(const engine::BoxCollider& box, engine::Color colour, DrawList& list
         return;
     }
     list.shapes.push_back({ShapeKind::Box, model, colour});
+    list.solids.push_back(model);
     AddCorners(list.bounds, model);
 }
 
@@ -79,15 +85,18 @@ void AddCollider(const engine::Collider& collider, DrawList& list) {
                      {mesh, mesh->vertices, mesh->indices, false}, list);
 }
 
-// Dents move a mesh's vertices, so its normals come from where the vertices are now.
+// Dents move a mesh's vertices, so its normals come from where the vertices are now. A vehicle's
+// body is dressed as one.
 void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list) {
     const engine::Mesh* mesh = filter.sharedMesh.get();
     const engine::Color fallback =
         filter.gameObject().GetComponentInParent<engine::Rigidbody>() ? kBodyColour : kStaticColour;
     const std::optional<engine::Color> colour = ColourOf(filter.gameObject(), fallback);
     if (!colour) return;
-    AddTriangles(ObjectPose(filter.transform()), *colour,
-                 {mesh, mesh->vertexView(), mesh->triangles(), true}, list);
+    const MeshView view{mesh, mesh->vertexView(), mesh->triangles(), true};
+    if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled())
+        return AddVehicleBody(filter, *look, *colour, view, list);
+    AddTriangles(ObjectPose(filter.transform()), *colour, view, list);
 }
 
 // A capsule: a tube between two half spheres, as tall as it is across at the least.
@@ -140,7 +149,20 @@ void AddParticles(const engine::ParticleSystem& system, DrawList& list) {
     }
 }
 
-void AddObject(const engine::Object& object, DrawList& list) {
+// A body that physics moves is drawn where it has got to by the frame's time, not where the last
+// physics step left it: steps and frames do not keep the same beat.
+engine::Vector3 Extrapolation(const engine::Object& object, float lag) {
+    const auto* body = object.GetComponentInParent<engine::Rigidbody>();
+    if (!body || body->isKinematic || lag <= 0) return engine::Vector3::zero();
+    return body->velocity() * lag;
+}
+
+void AddObjectShapes(const engine::Object& object, DrawList& list, Memory& memory) {
+    if (const auto* renderer = object.GetComponent<engine::Renderer>();
+        renderer && renderer->look != engine::Look::Plain) {
+        if (renderer->enabled()) AddLook(object, *renderer, list, memory);
+        return;
+    }
     const auto* filter = object.GetComponent<engine::MeshFilter>();
     const bool showsMesh = filter && filter->sharedMesh && filter->sharedMesh->vertexCount() > 0;
     if (showsMesh) AddMeshFilter(*filter, list);
@@ -155,6 +177,17 @@ void AddObject(const engine::Object& object, DrawList& list) {
             AddParticles(*system, list);
         }
     }
+}
+
+void AddObject(const engine::Object& object, float lag, DrawList& list, Memory& memory) {
+    const std::size_t first = list.shapes.size();
+    AddObjectShapes(object, list, memory);
+    if (list.shapes.size() == first) return;
+    const engine::Vector3 ahead = Extrapolation(object, lag);
+    if (ahead == engine::Vector3::zero()) return;
+    const Matrix4 shift = Matrix4::Translation(ahead);
+    for (std::size_t i = first; i < list.shapes.size(); ++i)
+        list.shapes[i].model = shift * list.shapes[i].model;
 }
 
 }  // namespace
@@ -193,13 +226,33 @@ std::vector<engine::Vector3> VertexNormals(const MeshView& mesh) {
     return normals;
 }
 
-DrawList CollectShapes(const engine::Engine& engine) {
+float PhysicsLag(const engine::Engine& engine) {
+    const engine::Time& time = engine.time();
+    return std::clamp(static_cast<float>(time.time - time.fixedTime), 0.0f, time.fixedDeltaTime);
+}
+
+DrawList CollectShapes(const engine::Engine& engine, Memory* memory) {
     DrawList list;
-    engine.ForEachObject([&list](engine::Object& object) {
-        if (object.activeInHierarchy()) AddObject(object, list);
+    Memory once;
+    Memory& kept = memory ? *memory : once;
+    kept.dt = engine.time().deltaTime;
+    kept.BeginFrame();
+    const float lag = PhysicsLag(engine);
+    engine.ForEachObject([&list, lag, &kept](engine::Object& object) {
+        if (object.activeInHierarchy()) AddObject(object, lag, list, kept);
     });
-    CollectWheels(engine, list);
+    CollectWheels(engine, lag, list);
+    kept.EndFrame();
     return list;
+}
+
+void Memory::BeginFrame() {
+    for (auto& [key, figure] : figures) figure.seen = false;
+}
+
+// Whatever was not seen this frame has left the scene.
+void Memory::EndFrame() {
+    std::erase_if(figures, [](const auto& entry) { return !entry.second.seen; });
 }
 
 }  // namespace desktop

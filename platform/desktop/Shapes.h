@@ -1,13 +1,21 @@
 #pragma once
 
+#include <array>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
+#include "desktop/Shaders.h"
 #include "desktop/Matrix.h"
 #include "engine/Math.h"
 
 namespace engine {
 class Engine;
+class MeshFilter;
+class Object;
+class Renderer;
+class VehicleLook;
+class Transform;
 }  // namespace engine
 
 namespace desktop {
@@ -42,6 +50,31 @@ struct Shape {
     Matrix4 model;
     engine::Color color;
     MeshView mesh = {};  // for Mesh
+    int material = material::kPaint;
+    engine::Color second{};        // the other colour of stripes
+    engine::Vector3 size{1, 1, 1};  // m per unit of the shape, for patterns in metres
+    int bus = -1;  // a part of a bus: its paint in DrawList::buses
+    bool cab = false;  // a part of a bus seen only from inside it
+};
+
+// A deck of road, drawn with its markings, kerbs and pillars from one batch.
+struct DeckShape {
+    Matrix4 pose;  // position and rotation of the box's centre
+    engine::Vector3 size;
+    int surface = surface::kAsphalt;  // plus surface::kRampFlag for a ramp
+};
+
+// How a bus body is painted: the shader's bus uniforms, in metres in the body box's frame.
+struct BusPaint {
+    engine::Vector3 half;                        // half the body box
+    std::array<float, 4> band{};                 // window bottom, top, stripe bottom, top
+    std::array<float, 4> doors{};                // front z, rear z, width, how far open
+    std::array<float, 4> arches{};               // front axle z, rear axle z, wheel centre y, radius
+    std::array<float, 4> lights{};               // brake, reversing, head lights
+    engine::Color livery;
+    engine::Vector3 centre;                      // of the box, in the mesh's frame
+    std::span<const engine::Vector3> rest;       // undented vertices, or empty
+    Matrix4 pose;                                // of the box's centre, unscaled
 };
 
 // An axis-aligned box around what is drawn.
@@ -56,7 +89,18 @@ struct Bounds {
 struct DrawList {
     std::vector<Shape> shapes;
     std::vector<Matrix4> triggers;  // unit boxes of trigger box colliders
-    Bounds bounds;                  // of the shapes, not of the triggers
+    std::vector<DeckShape> decks;
+    std::vector<BusPaint> buses;
+    std::vector<Matrix4> solids;  // unit boxes of the colliders a camera must not pass into
+    Bounds bounds;                  // of the shapes and decks, not of the triggers
+    // Wheels on the ground now, for the marks and smoke they leave.
+    struct Contact {
+        engine::Vector3 point, sideways;
+        float width = 0.3f, slip = 0;  // slip: 0 rolling, 1 and more sliding hard
+        int surface = surface::kAsphalt;
+        const void* wheel = nullptr;
+    };
+    std::vector<Contact> contacts;
 };
 
 // Colours of objects without a Renderer: the static world, and bodies that move.
@@ -66,14 +110,56 @@ inline constexpr engine::Color kWheelColour{0.12f, 0.12f, 0.12f, 1};
 
 inline constexpr float kSparkSize = 0.12f;  // m, a newborn particle's edge
 
+// What drawing keeps from one frame to the next: how far each figure has walked. Entries of
+// objects no longer drawn are dropped.
+struct Memory {
+    struct Figure {
+        engine::Vector3 last;
+        float stride = 0;   // m walked, for the swing of the legs
+        float walking = 0;  // 0 standing to 1 striding
+        bool seen = false;
+    };
+    std::unordered_map<const void*, Figure> figures;
+    float dt = 0;  // s of game time this frame
+    float reach = -1;  // m from its focus the following view was kept at; -1 before the first
+
+    void BeginFrame();
+    void EndFrame();
+};
+
+// Helpers of the shape builders.
+void AddCorners(Bounds& bounds, const Matrix4& unitBoxModel);
+Matrix4 ObjectPose(const engine::Transform& t);
+
 // What the scene shows now, from the active objects: each mesh filter's mesh, and, on objects
 // without one, each enabled box, sphere and mesh collider that is no trigger; every enabled wheel
 // at its visual pose; the shape of every renderer that has one; the live particles of every
 // particle system, shrinking with age. All are coloured by the nearest Renderer on the object or
-// above it (none shown when that renderer is disabled), particles by their system.
-DrawList CollectShapes(const engine::Engine& engine);
+// above it (none shown when that renderer is disabled), particles by their system. An object
+// whose renderer has a Look is drawn as what it stands for, a body with a VehicleLook as a
+// vehicle. Bodies that physics moves are drawn where they are at the frame's time.
+DrawList CollectShapes(const engine::Engine& engine, Memory* memory = nullptr);
 
-// The wheels of the scene; defined where the wheel system is part of the engine.
-void CollectWheels(const engine::Engine& engine, DrawList& list);
+// Seconds of game time since the last physics step, at most one step.
+float PhysicsLag(const engine::Engine& engine);
+
+// The wheels of the scene, `lag` seconds on from their last step; defined where the wheel
+// system is part of the engine.
+void CollectWheels(const engine::Engine& engine, float lag, DrawList& list);
+
+// Builders of the shapes of what objects stand for (Looks.cpp, Vehicle.cpp).
+void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
+             Memory& memory);
+void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
+                    engine::Color colour, const MeshView& mesh, DrawList& list);
+
+// What the wheels of a vehicle body tell of it, in the body's frame; defined with the wheels.
+struct VehicleWheels {
+    bool any = false;
+    float frontZ = 0, rearZ = 0;  // axles
+    float centreY = 0, radius = 0;
+    bool braking = false, reversing = false;
+};
+VehicleWheels WheelsOf(const engine::Object& body);
 
 }  // namespace desktop

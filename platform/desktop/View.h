@@ -26,6 +26,14 @@ struct View {
 // The first camera enabled on an active object, in hierarchy order; without one, a view from
 // above and behind (-Z) that takes in the whole of `bounds`.
 View ChooseView(const engine::Engine& engine, const Bounds& bounds);
+// The same, kept clear of what the scene shows: a following camera whose view from its focus
+// to its eye passes through a solid box is pulled in to the near side of it (at once), and eases
+// back out once the way is clear. `memory` keeps how far out it was.
+View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memory = nullptr);
+// How far along from `from` to `to` (0 to 1) the segment first enters one of the boxes; 1 when
+// it enters none. A segment that starts inside a box is not stopped by it.
+float ClearShare(const std::vector<Matrix4>& boxes, engine::Vector3 from, engine::Vector3 to);
+bool InsideAny(const std::vector<Matrix4>& boxes, engine::Vector3 point);
 View OverviewOf(const Bounds& bounds);
 
 }  // namespace desktop

@@ -1,6 +1,10 @@
+#include <cmath>
+
 #include "desktop/Shapes.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
 
 namespace desktop {
@@ -9,8 +13,18 @@ namespace {
 
 // Tyres as wide as 60 % of their radius read as bus wheels from the follow camera.
 constexpr float kWidthPerRadius = 0.6f;
+// Slip at which a tyre starts to leave marks and smoke: sideways radians, forward share.
+constexpr float kSideSlide = 0.14f;
+constexpr float kForwardSlide = 0.45f;
 
-void AddWheel(const engine::WheelCollider& wheel, DrawList& list) {
+int SurfaceUnder(const engine::WheelHit& hit) {
+    if (!hit.collider) return surface::kAsphalt;
+    const auto* renderer = hit.collider->gameObject().GetComponent<engine::Renderer>();
+    if (!renderer) return surface::kAsphalt;
+    return static_cast<int>(renderer->surface);
+}
+
+void AddWheel(const engine::WheelCollider& wheel, float lag, DrawList& list) {
     engine::Color colour = kWheelColour;
     // Only the wheel's own renderer counts: a vehicle's colour is not its tyres' colour.
     if (const auto* renderer = wheel.GetComponent<engine::Renderer>()) {
@@ -20,24 +34,57 @@ void AddWheel(const engine::WheelCollider& wheel, DrawList& list) {
     engine::Vector3 position;
     engine::Quaternion rotation;
     wheel.GetWorldPose(position, rotation);
+    const auto* body = wheel.gameObject().GetComponentInParent<engine::Rigidbody>();
+    const engine::Vector3 ahead =
+        body && !body->isKinematic ? body->velocity() * lag : engine::Vector3::zero();
+    position += ahead;
     const float r = wheel.radius;
     const Matrix4 model =
         Matrix4::Pose(position, rotation) * Matrix4::Scaling({kWidthPerRadius * r, r, r});
     list.shapes.push_back({ShapeKind::Wheel, model, colour});
     list.bounds.Add(position);
+
+    engine::WheelHit hit;
+    if (!wheel.GetGroundHit(hit)) return;
+    const float slip = std::max(std::abs(hit.sidewaysSlip) / kSideSlide,
+                                std::abs(hit.forwardSlip) / kForwardSlide);
+    list.contacts.push_back({hit.point + ahead, hit.sidewaysDir, kWidthPerRadius * r, slip,
+                             SurfaceUnder(hit), &wheel});
 }
 
 }  // namespace
 
-void CollectWheels(const engine::Engine& engine, DrawList& list) {
-    engine.ForEachObject([&list](engine::Object& object) {
+void CollectWheels(const engine::Engine& engine, float lag, DrawList& list) {
+    engine.ForEachObject([&list, lag](engine::Object& object) {
         if (!object.activeInHierarchy()) return;
         for (int i = 0; i < object.componentCount(); ++i)
             if (const auto* wheel =
                     dynamic_cast<const engine::WheelCollider*>(&object.component(i));
                 wheel && wheel->enabled())
-                AddWheel(*wheel, list);
+                AddWheel(*wheel, lag, list);
     });
+}
+
+// The wheels hang under the vehicle's root, beside the body.
+VehicleWheels WheelsOf(const engine::Object& body) {
+    VehicleWheels out;
+    const engine::Object* root = body.parent() ? body.parent() : &body;
+    const engine::Transform& frame = body.transform();
+    float motor = 0;
+    for (const engine::WheelCollider* wheel : root->GetComponentsInChildren<engine::WheelCollider>()) {
+        const engine::Vector3 at = frame.InverseTransformPoint(wheel->transform().position());
+        if (!out.any || at.z > out.frontZ) out.frontZ = at.z;
+        if (!out.any || at.z < out.rearZ) out.rearZ = at.z;
+        out.centreY = at.y - wheel->suspensionDistance * 0.5f;  // where it rides at rest
+        out.radius = wheel->radius;
+        out.any = true;
+        if (at.z > 0 && wheel->brakeTorque > 1) out.braking = true;
+        motor += wheel->motorTorque;
+    }
+    const auto* rigid = root->GetComponent<engine::Rigidbody>();
+    const float forward = rigid ? engine::Dot(rigid->velocity(), frame.forward()) : 0;
+    out.reversing = motor < -1 || forward < -0.5f;
+    return out;
 }
 
 }  // namespace desktop

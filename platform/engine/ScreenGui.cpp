@@ -37,9 +37,9 @@ PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const 
 }
 
 float UiScale(const Screen& screen) {
-    return std::min(
-        static_cast<float>(screen.width) / static_cast<float>(kReferenceScreen.width),
-        static_cast<float>(screen.height) / static_cast<float>(kReferenceScreen.height));
+    const Screen& reference = IsPortrait(screen) ? kPortraitReferenceScreen : kReferenceScreen;
+    return std::min(static_cast<float>(screen.width) / static_cast<float>(reference.width),
+                    static_cast<float>(screen.height) / static_cast<float>(reference.height));
 }
 
 PixelRect LayoutRectOf(const Object& object, const Screen& screen) {
@@ -48,21 +48,18 @@ PixelRect LayoutRectOf(const Object& object, const Screen& screen) {
                                                          static_cast<float>(screen.height)};
     const auto* layout = object.GetComponent<RectLayout>();
     if (!layout) return parent;
+    const RectPlacement p = layout->PlacementFor(IsPortrait(screen));
     const float scale = UiScale(screen);
     const auto along = [](float from, float span, float a, float b, float t) {
         return from + span * (a + (b - a) * t);
     };
-    const float width =
-        parent.width * (layout->anchorMax.x - layout->anchorMin.x) + layout->size.x * scale;
-    const float height =
-        parent.height * (layout->anchorMax.y - layout->anchorMin.y) + layout->size.y * scale;
-    const float pivotX =
-        along(parent.x, parent.width, layout->anchorMin.x, layout->anchorMax.x, layout->pivot.x) +
-        layout->position.x * scale;
-    const float pivotY =
-        along(parent.y, parent.height, layout->anchorMin.y, layout->anchorMax.y, layout->pivot.y) +
-        layout->position.y * scale;
-    return {pivotX - layout->pivot.x * width, pivotY - layout->pivot.y * height, width, height};
+    const float width = parent.width * (p.anchorMax.x - p.anchorMin.x) + p.size.x * scale;
+    const float height = parent.height * (p.anchorMax.y - p.anchorMin.y) + p.size.y * scale;
+    const float pivotX = along(parent.x, parent.width, p.anchorMin.x, p.anchorMax.x, p.pivot.x) +
+                         p.position.x * scale;
+    const float pivotY = along(parent.y, parent.height, p.anchorMin.y, p.anchorMax.y, p.pivot.y) +
+                         p.position.y * scale;
+    return {pivotX - p.pivot.x * width, pivotY - p.pivot.y * height, width, height};
 }
 
 bool Contains(const PixelRect& rect, const Vector2& point) {

@@ -52,11 +52,18 @@ PixelRect ScreenRectOf(const Vector2& anchor, const PixelRect& pixelRect, const 
 
 class Object;
 
-// The screen page layouts are drawn for at scale 1: a 16:9 landscape phone.
+// The screen page layouts are drawn for at scale 1: a 16:9 phone held sideways, or upright.
 inline constexpr Screen kReferenceScreen{1280, 720};
+inline constexpr Screen kPortraitReferenceScreen{720, 1280};
 
-// Screen pixels per reference pixel: the reference screen fitted inside this one, so a layout
-// keeps its proportions and nothing anchored to an edge leaves a wider or taller screen.
+// A screen taller than it is wide: layouts take their portrait placements there.
+inline bool IsPortrait(const Screen& screen) {
+    return screen.height > screen.width;
+}
+
+// Screen pixels per reference pixel: the reference screen of the same orientation fitted inside
+// this one, so a layout keeps its proportions and nothing anchored to an edge leaves a wider or
+// taller screen.
 float UiScale(const Screen& screen);
 
 // Where a UI object lies on the screen, in pixels from the bottom left: its RectLayout placed in

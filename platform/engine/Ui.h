@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     std::string sprite;  // name of the picture the page shows
 };
 
+// One way of placing a UI element's rectangle in its parent's; see RectLayout.
+struct RectPlacement {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 position;  // reference pixels
+    Vector2 size;      // reference pixels
+};
+
 // Where a UI element lies on the screen: a rectangle anchored to its parent's rectangle (the
 // screen's, for a page), measured in reference pixels that scale with the screen (UiScale), so
 // that one layout fits every screen size and shape. Without one an element fills its parent.
@@ -42,6 +52,9 @@ public:
 // `position` away from the anchors' point at the pivot's fractions. A button in the bottom right
 // corner: anchors and pivot (1, 0), position (-24, 24), size (160, 80). A full page: anchors
 // (0, 0) and (1, 1), size (0, 0).
+//
+// On a screen taller than it is wide the reference screen stands upright too, and an element
+// with a portrait placement takes it instead; the others keep theirs.
 class RectLayout : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
@@ -50,6 +63,13 @@ public:
     Vector2 position;    // reference pixels
     Vector2 size;        // reference pixels
     float rotation = 0;  // degrees clockwise about the pivot; turns the picture, not the rectangle
+    std::optional<RectPlacement> portrait;
+
+    // The placement in force on a screen of that shape.
+    RectPlacement PlacementFor(bool portraitScreen) const {
+        if (portraitScreen && portrait) return *portrait;
+        return {anchorMin, anchorMax, pivot, position, size};
+    }
 };
 
 // A clickable UI button. Handlers carry a name so tools can list what a button does.

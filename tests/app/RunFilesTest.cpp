@@ -12,6 +12,8 @@
 #include <string>
 
 #include "../engine/PrefsTestSupport.h"
+#include "engine/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleRegistry.h"
 #include "kit/VehicleSettings.h"
@@ -130,6 +132,79 @@ TEST(RunFilesTest, AFileThatCannotBeWrittenWholeEndsTheRun) {
         if (c.limitFileSize) {
             EXPECT_FALSE(std::filesystem::exists(file)) << "a cut-off file was left behind";
         }
+    }
+}
+
+// A log or telemetry file that is one of the store's own files would be written over the
+// player's progress (the store then reads as damaged and is moved aside): the run stops before
+// playing, names both, and the store keeps what it held.
+TEST(RunFilesTest, AFileThatIsTheStoreItselfIsRefused) {
+    struct Case {
+        const char* name;
+        bool campaign;
+        bool telemetry;  // the clashing name is given as --telemetry, else as --log
+        // The clashing name, made in the folder that holds the store at "prefs.db".
+        std::function<std::string(const TempFolder&)> clashing;
+        const char* storeFile;  // the store's file it names
+    };
+    const auto link = [](const TempFolder& f, const char* to, bool symbolic) {
+        const std::string path = f.File(symbolic ? "link.txt" : "hard.txt");
+        if (symbolic) {
+            std::filesystem::create_symlink(f.File(to), path);
+        } else {
+            std::filesystem::create_hard_link(f.File(to), path);
+        }
+        return path;
+    };
+    const Case cases[] = {
+        {"run, log as the store's own path", false, false,
+         [](const TempFolder& f) { return f.File("prefs.db"); }, "prefs.db"},
+        {"run, telemetry spelled another way", false, true,
+         [](const TempFolder& f) { return f.path() + "/./sub/../prefs.db"; }, "prefs.db"},
+        {"campaign, log through a symbolic link", true, false,
+         [&](const TempFolder& f) { return link(f, "prefs.db", true); }, "prefs.db"},
+        {"campaign, telemetry through a hard link", true, true,
+         [&](const TempFolder& f) { return link(f, "prefs.db", false); }, "prefs.db"},
+        {"campaign, log on the store's lock file", true, false,
+         [](const TempFolder& f) { return f.File("prefs.db.lock"); }, "prefs.db.lock"},
+        {"run, log on the store's write-ahead log", false, false,
+         [](const TempFolder& f) { return f.File("prefs.db-wal"); }, "prefs.db-wal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string store = folder.File("prefs.db");
+        std::filesystem::create_directory(folder.File("sub"));
+        {
+            engine::Log log;
+            engine::SqlitePrefs(store, log).SetInt("Total_Coins", 1234);
+        }
+        const std::string clashing = c.clashing(folder);
+        const std::string log = c.telemetry ? "" : clashing;
+        const std::string telemetry = c.telemetry ? clashing : "";
+        const Outcome outcome = PlayInChild(folder, false, [&] {
+            if (c.campaign) return PlayCampaign(log, telemetry, "", store);
+            runner::RunOptions options;
+            options.prefsPath = store;
+            options.quiet = true;
+            options.logPath = log;
+            options.telemetryPath = telemetry;
+            return runner::Run(options);
+        });
+        EXPECT_EQ(outcome.exitCode, runner::kBadInput);
+        const std::string what = c.telemetry ? "telemetry file " : "log file ";
+        const std::string which = std::string(c.storeFile) == "prefs.db"
+                                      ? "the preference store " + store
+                                      : folder.File(c.storeFile) +
+                                            ", a file of the preference store " + store;
+        EXPECT_EQ(outcome.stderrText, "busgame: the " + what + clashing + " is " + which +
+                                          ": writing it there would destroy the player's "
+                                          "progress\n");
+        engine::Log log2;
+        const engine::CaptureSink& capture = log2.AddSink<engine::CaptureSink>();
+        engine::SqlitePrefs reopened(store, log2);
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+        EXPECT_EQ(reopened.GetInt("Total_Coins"), 1234);
     }
 }
 

@@ -109,6 +109,8 @@ TEST(StoreReportTest, EveryStoreMessageReachesStandardErrorAndTheGameLog) {
          "cannot be read (file is not a database): moved it to ", true},
         {"run whose flushes fail", Mode::Run, kLocked, runner::kProgressNotKept,
          "could not save changes (database is locked): keeping them to try again", true},
+        {"campaign whose flushes fail", Mode::Campaign, kLocked, runner::kProgressNotKept,
+         "could not save changes (database is locked): keeping them to try again", true},
         // Stopped before the game log exists.
         {"run on a store in use", Mode::Run, kInUse, runner::kBadInput,
          "is open in another process", false},
@@ -132,6 +134,49 @@ TEST(StoreReportTest, EveryStoreMessageReachesStandardErrorAndTheGameLog) {
             EXPECT_NE(outcome.logText.find("[error] " + line), std::string::npos)
                 << outcome.logText;
         }
+    }
+}
+
+// Counts the lines of text that contain what.
+int LinesWith(const std::string& text, const std::string& what) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.find(what) != line.npos;
+    return count;
+}
+
+// --verbose mirrors the game log on standard error, which then shows the store's lines: once,
+// and also when the run stops before there is a game log.
+TEST(StoreReportTest, AVerboseRunShowsEachStoreMessageOnce) {
+    struct Case {
+        const char* name;
+        const StoreSetUp& store;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"on a folder", kFolder, runner::kProgressNotKept, "is not a regular file"},
+        {"on a store in use", kInUse, runner::kBadInput, "is open in another process"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        c.store.prepare(path);
+        const std::shared_ptr<void> holder =
+            c.store.holdDuringRun ? c.store.holdDuringRun(path) : nullptr;
+        kit::VehicleSettings::Reset();
+        kit::InputSource::Instance().Reset();
+        kit::VehicleRegistry::Instance().Reset();
+        runner::RunOptions options;
+        options.prefsPath = path;
+        options.seconds = 1;
+        options.quiet = true;
+        options.verbose = true;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runner::Run(options), c.exitCode);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LinesWith(printed, "Preference store " + path + " " + c.message), 1) << printed;
     }
 }
 

@@ -179,8 +179,9 @@ TEST_F(CampaignTest, AFallIsAnsweredWithTheRewardedVideoAndTheRunGoesOn) {
     EXPECT_NE(svg.find("<title>Level 1, bus 1, complete</title>"), std::string::npos);
 }
 
-// Held still past the first checkpoint until the time runs out: the second chance puts the bus
-// back on the checkpoint with 50 s more, and the autopilot makes the finish in that.
+// Held still past the last checkpoint until the time runs out: the second chance puts the bus
+// back on the checkpoint with 50 s more, and the autopilot makes the finish in that, its stop in
+// the drop-off bay included.
 TEST_F(CampaignTest, ATimeOutIsAnsweredWithTheRewardedVideoForMoreTime) {
     OpenEverything(false);
     bool released = false;
@@ -188,6 +189,7 @@ TEST_F(CampaignTest, ATimeOutIsAnsweredWithTheRewardedVideoForMoreTime) {
         game::GameManager* gm = game::GameManager::Instance.get();
         auto* handler = game::SavePointHandler::_instance.get();
         if (released || !gm || !gm->myCar || !handler || !handler->mg_CurrentSavepoint) return;
+        if (handler->mg_CurrentSavepoint->name() != "SavePoint2") return;
         if (gm->time > 1.0f)
             gm->myCar->GetComponent<engine::Rigidbody>()->SetVelocity({});
         else

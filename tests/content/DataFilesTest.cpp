@@ -124,6 +124,15 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          "/finish/position: does not stand on any deck"},
         {"checkpoint in the air", [](Json& j) { j["checkpoints"][1]["position"][1] = 20; },
          "/checkpoints/1/position: does not stand on any deck"},
+        {"stop without a bay", [](Json& j) { j["pickup"].erase("bay"); },
+         "/pickup/bay: missing field"},
+        {"bay off the course",
+         [](Json& j) {
+             j["dropOff"]["bay"]["position"] = {300, 10, 50};
+         },
+         "/dropOff/bay/position: does not stand on any deck"},
+        {"bay without a box", [](Json& j) { j["pickup"]["bay"].erase("size"); },
+         "/pickup/bay/size: missing field"},
         {"line far from the spawn point",
          [](Json& j) {
              Json& line = j["drivingLine"];

@@ -4,6 +4,7 @@
 
 #include "game/content/Autopilot.h"
 #include "game/content/DrivingLine.h"
+#include "game/level/Passengers.h"
 #include "level/LevelFixture.h"
 
 namespace {
@@ -13,14 +14,16 @@ constexpr float kTimeLimits[] = {100, 100, 130, 170, 150, 150, 210, 155, 225, 22
 struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
     // The autopilot drives `bus` along the level's line until the level ends one way or another;
     // returns the seconds it took.
-    float DriveLine(int level, int bus) {
+    float DriveLine(int level, int bus, bool stopInBays = true) {
         Open(level, bus);
         auto* line =
             Named("Level" + std::to_string(level + 1)).GetComponent<game::content::DrivingLine>();
         EXPECT_NE(line, nullptr);
         if (!line) return 0;
         const float limit = gm().time;
-        this->bus().AddComponent<game::content::Autopilot>().line = line;
+        auto& pilot = this->bus().AddComponent<game::content::Autopilot>();
+        pilot.line = line;
+        pilot.tuning.stopInBays = stopInBays;
         while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1)
             engine.Tick(kDt);
         return limit - gm().time;
@@ -34,15 +37,51 @@ struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
 
 // Every course can be driven from its spawn point into its finish with the first bus along
 // its driving line, without a fall, using 55 to 80 % of its time limit: the time limits are
-// fair, with 20 to 45 % of them left.
+// fair, with 20 to 45 % of them left. A driver who also stops in both parking bays for the
+// passengers still has a tenth of the time left.
 TEST_P(Drive, TheFirstBusFinishesAlongTheLineWithAFairShareOfTheTimeLeft) {
     const int level = GetParam();
     const float limit = kTimeLimits[level];
-    const float used = DriveLine(level, 0);
+    const float used = DriveLine(level, 0, false);
     EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << used << " s";
     EXPECT_FALSE(Shown("PreLfPage")) << Where();
     EXPECT_GE(used / limit, 0.55f) << used << " s";
     EXPECT_LE(used / limit, 0.80f) << used << " s";
+
+    const float stopping = DriveLine(level, 0, true);
+    EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << stopping << " s";
+    EXPECT_GT(stopping, used);
+    EXPECT_LE(stopping / limit, 0.90f) << stopping << " s";
+}
+
+// On every course the autopilot stands in the pick-up bay until both waiting passengers are
+// seated, and in the drop-off bay, where both get off.
+TEST_P(Drive, TheAutopilotStandsInBothBaysAndThePassengersRideBetweenThem) {
+    const int level = GetParam();
+    Open(level, 0);
+    const std::string course = "Level" + std::to_string(level + 1);
+    auto& pilot = bus().AddComponent<game::content::Autopilot>();
+    pilot.line = Named(course).GetComponent<game::content::DrivingLine>();
+    auto* pickup = Named("PickupBay").GetComponent<game::ParkingBay>();
+    auto* dropOff = Named("DropOffBay").GetComponent<game::ParkingBay>();
+    auto seated = [this] {
+        return bus().FindChild("Seat1")->activeSelf() + bus().FindChild("Seat2")->activeSelf();
+    };
+    bool stoodAtPickup = false, stoodAtDropOff = false;
+    int seatedOnArrival = -1;
+    while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
+        engine.Tick(kDt);
+        stoodAtPickup = stoodAtPickup || pickup->busStanding();
+        if (dropOff->busStanding() && !stoodAtDropOff) seatedOnArrival = seated();
+        stoodAtDropOff = stoodAtDropOff || dropOff->busStanding();
+    }
+    EXPECT_TRUE(Shown("LevelCompletePage")) << Where();
+    EXPECT_TRUE(stoodAtPickup);
+    EXPECT_TRUE(stoodAtDropOff);
+    EXPECT_EQ(seatedOnArrival, 2);
+    EXPECT_EQ(seated(), 0);
+    EXPECT_TRUE(Shown("dropChar1") && Shown("dropChar2"));
+    EXPECT_EQ(pilot.baysDone(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, Drive, ::testing::Range(0, 10));

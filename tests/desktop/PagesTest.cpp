@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "../engine/EngineFixture.h"
@@ -138,6 +139,55 @@ TEST_F(PointerTest, APointerLandsOnTheTopmostButtonOrControlAndAPanelStopsIt) {
     EXPECT_EQ(At(640, 30), desktop::Target{}) << "a caption lets the pointer through to nothing";
     engine.Find("Page")->SetActive(false);
     EXPECT_EQ(At(640, 360).button, ButtonOf("Covered"));
+}
+
+// A modal page takes every press on the screen, beside its panel as well as on it, and the page
+// holding it is drawn and hit last, over pages that come after it in the hierarchy.
+TEST_F(PointerTest, ACoveringPageTakesEveryPressAndLiesOverTheOthers) {
+    engine.Find("Page")->AddComponent<engine::ModalPage>();
+    EXPECT_EQ(At(100, 50), desktop::Target{}) << "a button beside the panel";
+    EXPECT_EQ(At(1200, 600), desktop::Target{}) << "a pedal beside the panel";
+
+    engine.Find("Page")->GetComponent<engine::ModalPage>()->SetEnabled(false);
+    engine.Find("HUD")->AddComponent<engine::ModalPage>();
+    const std::vector<desktop::Page> pages = desktop::CollectPages(engine);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].root->name(), "Page");
+    EXPECT_FALSE(pages[0].covers);
+    EXPECT_EQ(pages[1].root->name(), "HUD");
+    EXPECT_TRUE(pages[1].covers);
+    EXPECT_EQ(At(640, 360).button, ButtonOf("Covered")) << "the HUD now lies over the panel";
+    EXPECT_EQ(At(1200, 600).control, ControlOf("Gas"));
+
+    desktop::Pointers pointers(engine);
+    pointers.Down(desktop::kMousePointer, 640, 360, screen);
+    pointers.Up(desktop::kMousePointer, 640, 360, screen);
+    for (auto& button : pointers.TakeClicks()) button->Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+// Keys pressed while a covering page is shown do not reach the game, but for the back key; a key
+// let go always does, so that a pedal held before the page came is let go.
+TEST_F(PointerTest, ACoveringPageTakesTheKeysButTheBackKey) {
+    const auto key = [](Uint32 type, SDL_Keycode sym) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        return event;
+    };
+    EXPECT_FALSE(desktop::PageTakesKey(engine, key(SDL_KEYDOWN, SDLK_UP))) << "no page covers";
+    engine.Find("Page")->AddComponent<engine::ModalPage>();
+    struct Case {
+        SDL_Event event;
+        bool taken;
+    };
+    const Case cases[] = {{key(SDL_KEYDOWN, SDLK_UP), true},
+                          {key(SDL_KEYDOWN, SDLK_SPACE), true},
+                          {key(SDL_KEYDOWN, SDLK_ESCAPE), false},
+                          {key(SDL_KEYUP, SDLK_UP), false},
+                          {key(SDL_MOUSEBUTTONDOWN, 0), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(desktop::PageTakesKey(engine, c.event), c.taken) << c.event.key.keysym.sym;
 }
 
 TEST_F(PointerTest, AButtonClicksWhenThePointerThatPressedItLetsGoOverIt) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
+#include "kit/VehicleCamera.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST_F(SceneViewTest, TheFirstEnabledCameraGivesTheView) {
         camera.farClipPlane = 800;
         e.CreateObject("Second").AddComponent<engine::Camera>().fieldOfView = 90;
     });
-    const desktop::View view = desktop::ChooseView(engine, {});
+    const desktop::View view = desktop::ChooseView(engine, desktop::Bounds{});
     EXPECT_TRUE(view.fromCamera);
     ExpectNear(view.eye, {1, 2, 3});
     ExpectNear(view.rotation * Vector3::forward(),
@@ -375,6 +376,75 @@ TEST(View, WithoutACameraTheOverviewTakesInTheBoundsFromAboveBehind) {
         EXPECT_LE(std::abs(ndc.y), 1);
         EXPECT_LE(std::abs(ndc.z), 1);
     }
+}
+
+// A following camera is pulled in to the near side of whatever solid lies between the bus and
+// it, so the view never starts inside a collider and the bus stays in sight.
+TEST_F(SceneViewTest, AFollowingViewIsPulledInFrontOfWhatWouldHideTheBus) {
+    struct Case {
+        const char* name;
+        Vector3 centre, size;  // of a box in the way; a zero size for none
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"open road", {}, {}, false},
+        {"a wall behind the bus", {0, 5, -6}, {30, 30, 1}, true},
+        {"a deck overhead", {0, 5, -8}, {20, 1, 20}, true},
+        {"a pillar round the eye", {0, 7, -13}, {3, 3, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::VehicleCamera* follow = nullptr;
+        engine.RegisterScene(c.name, [&](engine::Engine& e) {
+            engine::Object& bus = e.CreateObject("Bus");
+            engine::Object& eye = e.CreateObject("Eye");
+            eye.AddComponent<engine::Camera>();
+            follow = &eye.AddComponent<kit::VehicleCamera>();
+            follow->target = &bus;
+            if (c.size.x > 0) {
+                engine::Object& wall = e.CreateObject("InTheWay");
+                wall.transform().SetPosition(c.centre);
+                wall.AddComponent<engine::BoxCollider>().size = c.size;
+            }
+        });
+        engine.LoadScene(c.name);
+        Frames(2);
+        desktop::Memory memory;
+        const desktop::DrawList list = desktop::CollectShapes(engine, &memory);
+        const desktop::View view = desktop::ChooseView(engine, list, &memory);
+        const Vector3 placed = follow->transform().position();
+        const Vector3 focus = follow->focus();
+        EXPECT_FALSE(desktop::InsideAny(list.solids, view.eye));
+        EXPECT_EQ(desktop::ClearShare(list.solids, focus, view.eye), 1.0f);
+        if (c.blocks) EXPECT_LT((view.eye - focus).magnitude(), (placed - focus).magnitude() - 1);
+        else ExpectNear(view.eye, placed);
+        ExpectNear(view.rotation * Vector3::forward(), (focus - view.eye).normalized(), 1e-3f);
+    }
+}
+
+// Where a segment first enters a box, as a share of its length; a box that holds its start does
+// not stop it.
+TEST(View, ClearShareIsWhereTheSegmentFirstEntersABox) {
+    const std::vector<desktop::Matrix4> boxes{
+        desktop::Matrix4::Translation({0, 0, 5}) * desktop::Matrix4::Scaling({2, 2, 2}),
+        desktop::Matrix4::Translation({0, 0, 8}) * desktop::Matrix4::Scaling({2, 2, 2})};
+    struct Case {
+        Vector3 from, to;
+        float share;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 10}, 0.4f},   // the nearer box, from its near face
+        {{0, 0, 10}, {0, 0, 0}, 0.1f},   // the other way round
+        {{0, 3, 0}, {0, 3, 10}, 1.0f},   // above both
+        {{0, 0, 5}, {0, 0, 10}, 0.4f},   // from inside the first: stopped by the second only
+        {{0, 0, 0}, {0, 0, 3}, 1.0f},    // short of both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        EXPECT_NEAR(desktop::ClearShare(boxes, c.from, c.to), c.share, 1e-4f);
+    }
+    EXPECT_TRUE(desktop::InsideAny(boxes, {0.5f, -0.5f, 8.5f}));
+    EXPECT_FALSE(desktop::InsideAny(boxes, {0, 0, 6.5f}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // SqlitePrefs: what reaches the file, and when.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,14 +127,22 @@ TEST_F(PrefsSqliteTest, TickFlushesAtMostOnceASecond) {
     }
 }
 
+// While another program holds the file, only the first flush waits for it; the first flush that
+// succeeds makes the next ones wait again.
 TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     SqlitePrefs prefs(path_, log_);
     RawConnection other(path_);
     ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), "");
     prefs.SetInt("coins", 5);
     EXPECT_EQ(prefs.saveProblem(), "");
+    EXPECT_TRUE(prefs.waitsWhenLocked());
     prefs.Flush();
+    EXPECT_FALSE(prefs.waitsWhenLocked());
+    prefs.SetInt("coins", 6);
+    prefs.Flush();
+    prefs.SetInt("coins", 5);
     prefs.Tick();
+    EXPECT_FALSE(prefs.waitsWhenLocked());
     EXPECT_EQ(prefs.saveProblem(), "could not save changes (database is locked)");
     const std::string error = "Preference store " + path_ +
                               " could not save changes (database is locked): keeping them to "
@@ -144,9 +154,51 @@ TEST_F(PrefsSqliteTest, FailedFlushKeepsChangesForTheNextOne) {
     prefs.Flush();
     EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "5");
     EXPECT_EQ(prefs.saveProblem(), "");
+    EXPECT_TRUE(prefs.waitsWhenLocked());
     EXPECT_TRUE(capture_.Contains(LogLevel::Info,
                                   "Preference store " + path_ + " saved its changes again"));
     EXPECT_EQ(capture_.lines().size(), 2u);
+}
+
+// A full disk, as a file size limit of the process: the flush fails with SQLite's reason (for a
+// write past the limit an I/O error; a full device says "database or disk is full"), the values
+// stay in memory, and once they fit again the next flush writes them.
+TEST_F(PrefsSqliteTest, AFullDiskKeepsChangesForTheNextFlush) {
+    { SqlitePrefs(path_, log_).SetInt("coins", 1); }
+    const std::string big(256 * 1024, 'x');
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        {
+            SqlitePrefs prefs(path_, log_);
+            prefs.SetInt("coins", 2);
+            prefs.SetString("notes", big);
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "could not save changes (disk I/O error)");
+            EXPECT_EQ(prefs.GetString("notes"), big);
+            EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "1");
+            prefs.SetString("notes", "short");
+            prefs.Flush();
+            EXPECT_EQ(prefs.saveProblem(), "");
+        }
+        EXPECT_TRUE(
+            capture_.Contains(LogLevel::Error, "Preference store " + path_ +
+                                                   " could not save changes (disk I/O error): "
+                                                   "keeping them to try again"));
+        EXPECT_TRUE(capture_.Contains(LogLevel::Info,
+                                      "Preference store " + path_ + " saved its changes again"));
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(StoredValue(path_, "coins").value_or("none"), "2");
+    EXPECT_EQ(StoredValue(path_, "notes").value_or("none"), "'short'");
 }
 
 TEST_F(PrefsSqliteTest, MissingFoldersAreCreated) {
@@ -304,6 +356,110 @@ TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
     SqlitePrefs prefs(path_, log_);
     EXPECT_TRUE(prefs.persistent());
     EXPECT_EQ(prefs.GetInt("coins"), 4);
+}
+
+// What a store in a folder that this process cannot write tells, played in a child process that
+// is not root (root writes anywhere): whether it opened, the coins it read, the lines it logged,
+// and what it says after a flush of one more coin.
+std::string OpenInReadOnlyFolder(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+            _exit(1);
+        }
+        std::string report;
+        {
+            Log log;
+            const CaptureSink& capture = log.AddSink<CaptureSink>();
+            SqlitePrefs prefs(path, log);
+            report += prefs.persistent() ? "persistent" : "in memory";
+            report += ", coins " + std::to_string(prefs.GetInt("Total_Coins"));
+            prefs.SetInt("Total_Coins", prefs.GetInt("Total_Coins") + 1);
+            prefs.Flush();
+            report += ", problem '" + prefs.saveProblem() + "'";
+            for (const LogLine& line : capture.lines()) report += "\n" + line.text;
+        }
+        const bool sent = write(fds[1], report.data(), report.size()) ==
+                          static_cast<ssize_t>(report.size());
+        _exit(sent ? 0 : 2);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return report;
+}
+
+// SQLite keeps a store's journal beside it, so in a folder the game cannot write a store closed
+// cleanly cannot be opened, and one a crash left its journal files beside opens and saves. Either
+// way the lock file cannot be made there. The store that cannot be opened says so and why, and
+// keeps its progress for a game that can open it.
+TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        bool leftByACrash;
+        const char* report;  // the first line of the child's report
+        int coinsAfter;      // in the file, read once the folder can be written again
+    };
+    const Case cases[] = {
+        {"closed cleanly", false,
+         "in memory, coins 0, problem 'cannot be opened (attempt to write a readonly database; "
+         "its folder is read-only, and the store keeps its journal files beside it)'",
+         7},
+        {"journal files left by a crash", true, "persistent, coins 7, problem ''", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        if (c.leftByACrash) {
+            RunCrashingChild([&] {
+                Log log;
+                SqlitePrefs prefs(path, log);
+                prefs.SetInt("Total_Coins", 7);
+                prefs.Flush();
+                CrashNow();
+            });
+        } else {
+            Log log;
+            SqlitePrefs(path, log).SetInt("Total_Coins", 7);
+        }
+        std::filesystem::remove(path + ".lock");
+        // The child plays as nobody when the test runs as root; the files are then nobody's.
+        for (const std::string& entry : folder.Entries()) {
+            if (geteuid() != 0) break;
+            ASSERT_EQ(chown(folder.File(entry).c_str(), 65534, 65534), 0);
+        }
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+        const std::string report = OpenInReadOnlyFolder(path);
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+
+        const std::string lockWarning = "Preference store " + path +
+                                        " cannot be locked (Permission denied): another process "
+                                        "could open it at the same time";
+        std::string expected = std::string(c.report) + "\n" + lockWarning;
+        if (!c.leftByACrash) {
+            expected += "\nPreference store " + path +
+                        " cannot be opened (attempt to write a readonly database; its folder is "
+                        "read-only, and the store keeps its journal files beside it): "
+                        "preferences are kept in memory only and will not be saved";
+        }
+        EXPECT_EQ(report, expected);
+        Log log;
+        const CaptureSink& capture = log.AddSink<CaptureSink>();
+        SqlitePrefs after(path, log);
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
+        EXPECT_EQ(after.GetInt("Total_Coins"), c.coinsAfter);
+    }
 }
 
 }  // namespace

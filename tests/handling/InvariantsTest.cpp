@@ -4,14 +4,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "handling/Invariants.h"
+#include "handling/ProvingGround.h"
 
 namespace {
 
 using handling::BusReport;
 
-// A bus that does everything right: built for 100 km/h and 18 km/h in reverse.
+// A bus that does everything right: built for 100 km/h and 18 km/h in reverse, and held on every
+// slope up to the courses' steepest, 28 degrees.
 BusReport Good() {
     BusReport bus;
     bus.name = "Good";
@@ -29,7 +32,9 @@ BusReport Good() {
     bus.liftAcceleration = 0.62f;
     bus.innerWheelsLifted = true;
     bus.hairpinLifted = bus.hairpinTipped = bus.hairpinRighted = true;
-    bus.held = {true, true, true};
+    bus.courseSlope = 28;
+    for (float degrees : handling::ProvingSlopes(bus.courseSlope))
+        bus.slopes.push_back({degrees, true});
     bus.spawnBounce = 0.01f;
     return bus;
 }
@@ -63,8 +68,16 @@ TEST(Invariants, EachFaultBreaksItsOwnInvariantOnly) {
         {"reverses at 25 km/h", [](BusReport& b) { b.reverse.topSpeed = 25; }, "reverse"},
         {"reverses at a crawl", [](BusReport& b) { b.reverse.topSpeed = 10; }, "reverse"},
         {"a light throttle slips", [](BusReport& b) { b.lightThrottleSpeed = 3.6f; }, "pull-away"},
-        {"slides down 15 degrees", [](BusReport& b) { b.held[1] = false; }, "slopes"},
-        {"slides down 20 degrees", [](BusReport& b) { b.held[2] = false; }, nullptr},
+        {"slides down 15 degrees", [](BusReport& b) { b.slopes[1].held = false; }, "slopes"},
+        {"slides down 20 degrees", [](BusReport& b) { b.slopes[2].held = false; }, "slopes"},
+        {"slides down the courses' 28 degrees", [](BusReport& b) { b.slopes[3].held = false; },
+         "slopes"},
+        {"slides down 20 degrees, steeper than any course",
+         [](BusReport& b) {
+             b.courseSlope = 12;
+             b.slopes = {{10, true}, {12, true}, {15, true}, {20, false}};
+         },
+         nullptr},
         {"pops up at the spawn", [](BusReport& b) { b.spawnBounce = 2; }, "spawn"},
         {"barely leans", [](BusReport& b) { b.leanAtThirdG = 1; }, "roll"},
         {"lifts in an ordinary bend", [](BusReport& b) { b.liftAcceleration = 0.3f; }, "roll"},
@@ -86,6 +99,25 @@ TEST(Invariants, EachFaultBreaksItsOwnInvariantOnly) {
         EXPECT_EQ(faults[0].rfind(std::string(c.invariant) + ": ", 0), 0u)
             << c.what << ": " << faults[0];
     }
+}
+
+TEST(Invariants, TheSlopeFaultNamesTheSlopeAndWhetherItIsTheCourses) {
+    BusReport bus = Good();
+    bus.slopes.back().held = false;
+    ASSERT_EQ(handling::Faults(bus, nullptr).size(), 1u);
+    EXPECT_EQ(handling::Faults(bus, nullptr)[0],
+              "slopes: the brake does not hold it on 28 degrees, the courses' steepest");
+    bus = Good();
+    bus.slopes[1].held = false;
+    EXPECT_EQ(handling::Faults(bus, nullptr)[0],
+              "slopes: the brake does not hold it on 15 degrees");
+}
+
+TEST(ProvingSlopes, TheCoursesSteepestJoinsTheFixedSlopesInOrderOnce) {
+    using V = std::vector<float>;
+    EXPECT_EQ(handling::ProvingSlopes(28), (V{10, 15, 20, 28}));
+    EXPECT_EQ(handling::ProvingSlopes(12.5f), (V{10, 12.5f, 15, 20}));
+    EXPECT_EQ(handling::ProvingSlopes(15.2f), (V{10, 15, 20}));
 }
 
 TEST(Invariants, ADearerBusMustBeQuickerAndFaster) {

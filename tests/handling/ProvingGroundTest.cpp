@@ -19,15 +19,19 @@ const std::vector<game::content::BusDesign>& Garage() {
     return game::content::ShippedData().buses;
 }
 
+float CourseSlope() {
+    return handling::SteepestSlope(game::content::ShippedData().courses);
+}
+
 // One test per bus of the garage, one expectation per invariant; the ladder compares the bus
 // with the one before it.
 class ShippedBus : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedBus, HoldsEveryInvariant) {
     const auto index = static_cast<std::size_t>(GetParam());
-    const BusReport bus = handling::Prove(Garage()[index]);
+    const BusReport bus = handling::Prove(Garage()[index], CourseSlope());
     std::optional<BusReport> cheaper;
-    if (index > 0) cheaper = handling::Prove(Garage()[index - 1]);
+    if (index > 0) cheaper = handling::Prove(Garage()[index - 1], CourseSlope());
     for (const Invariant& invariant : handling::Invariants())
         EXPECT_EQ(invariant.check(bus, cheaper ? &*cheaper : nullptr), "")
             << bus.name << ": " << invariant.name;
@@ -45,7 +49,8 @@ bool Names(const std::vector<std::string>& faults, const std::string& name) {
 }
 
 // The dearest bus as it was once tuned: the cheapest bus's final ratio and rev limit on a bus
-// built for 130 km/h, and anti-roll bars stiff enough to hold it up at any speed.
+// built for 130 km/h, anti-roll bars stiff enough to hold it up at any speed, and brakes too weak
+// for the kickers' slope.
 TEST(ProvingGround, FindsTheFaultsOfAMistunedBus) {
     struct Case {
         const char* what;
@@ -67,19 +72,23 @@ TEST(ProvingGround, FindsTheFaultsOfAMistunedBus) {
              b.centerOfMass.y = 0.85f;
          },
          {"roll", "tip-over"}},
+        {"brakes that hold it only up to 20 degrees",
+         [](game::BusSpec& b) { b.brakeTorque = 0.85f * b.mass; },
+         {"slopes"}},
     };
     for (const Case& c : cases) {
         game::content::BusDesign design = Garage().back();
         c.edit(design.build);
-        const std::vector<std::string> faults = handling::Faults(handling::Prove(design), nullptr);
+        const std::vector<std::string> faults =
+            handling::Faults(handling::Prove(design, CourseSlope()), nullptr);
         for (const char* fault : c.faults)
             EXPECT_TRUE(Names(faults, fault)) << c.what << ": " << fault;
     }
 }
 
 TEST(ProvingGround, TheSameBusDrivesTheSameEveryTime) {
-    const BusReport first = handling::Prove(Garage()[3]);
-    const BusReport second = handling::Prove(Garage()[3]);
+    const BusReport first = handling::Prove(Garage()[3], CourseSlope());
+    const BusReport second = handling::Prove(Garage()[3], CourseSlope());
     EXPECT_EQ(first.zeroToFifty, second.zeroToFifty);
     EXPECT_EQ(first.straight.back().topSpeed, second.straight.back().topSpeed);
     EXPECT_EQ(first.fiftyToZero, second.fiftyToZero);

@@ -34,7 +34,8 @@ BusReport Bus(const char* name, float top, float zeroToFifty) {
     bus.liftAcceleration = 0.6f;
     bus.innerWheelsLifted = true;
     bus.hairpinLifted = bus.hairpinTipped = bus.hairpinRighted = true;
-    bus.held = {true, true, false};
+    bus.courseSlope = 28;
+    bus.slopes = {{10, true}, {15, true}, {20, true}, {28, true}};
     return bus;
 }
 
@@ -74,9 +75,12 @@ TEST(HandlingTable, ARowPerBusWithItsFiguresAndFaultsThenEveryFaultSpeltOut) {
     EXPECT_EQ(lines[0].rfind("bus ", 0), 0u);
     EXPECT_NE(lines[0].find("held on"), std::string::npos);
     EXPECT_EQ(lines[1].rfind("Slow One", 0), 0u);
-    EXPECT_NE(lines[1].find(" 10 15 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" 10 15 20 28 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " -");
     EXPECT_EQ(lines[2].rfind("Fast One", 0), 0u);
+    EXPECT_NE(lines[3].find("held on: slopes in degrees, 28 the courses' steepest"),
+              std::string::npos)
+        << lines[3];
     EXPECT_NE(lines[2].find("top speed, throttle, ladder"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[4],
               "Fast One: top speed: full throttle tops out at 92.0 km/h, built for 110.0");

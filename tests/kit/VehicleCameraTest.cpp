@@ -1,4 +1,7 @@
+#include <cmath>
+
 #include "KitFixture.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "kit/VehicleCamera.h"
 
@@ -52,6 +55,68 @@ TEST_F(CameraTest, WithoutATargetFollowsThePlayerVehicle) {
     target->transform().SetPosition({50, 2, 0});
     Steps(2);
     EXPECT_EQ(camera->transform().position(), before);  // nothing to follow
+}
+
+// Seen from the chase view the road ahead shows over the roof: the camera looks at a point ahead
+// of the target, below its own height.
+TEST_F(CameraTest, TheChaseViewLooksAtTheRoadAheadOverTheRoof) {
+    camera->target = target;
+    camera->SnapToTarget();
+    const engine::Vector3 focus = camera->focus();
+    EXPECT_NEAR(focus.z, camera->lookAhead, 1e-4f);
+    EXPECT_LT(focus.y, camera->transform().position().y);
+    EXPECT_LT(camera->transform().forward().y, 0);
+}
+
+// The cycle key steps chase, far chase, driver's seat, top view and back to chase, each view
+// placed at once where it belongs.
+TEST_F(CameraTest, TheCycleKeyStepsThroughTheFourViews) {
+    camera->target = target;
+    camera->SnapToTarget();
+    struct Case {
+        kit::VehicleCamera::Mode mode;
+        float minHeight, maxHeight;  // above the target
+        float minBehind, maxBehind;  // m behind it
+    };
+    const Case cases[] = {
+        {kit::VehicleCamera::Mode::FarChase, 9, 11, 21, 23},
+        {kit::VehicleCamera::Mode::Driver, 0, 4, -7, 0},
+        {kit::VehicleCamera::Mode::Top, 35, 45, 0, 8},
+        {kit::VehicleCamera::Mode::Chase, 6, 8, 12, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        engine.input().SetKey(camera->cycleKey, true);
+        Steps(1);
+        engine.input().SetKey(camera->cycleKey, false);
+        Steps(1);
+        EXPECT_EQ(camera->mode, c.mode);
+        const engine::Vector3 offset = camera->transform().position() - target->transform().position();
+        EXPECT_GE(offset.y, c.minHeight);
+        EXPECT_LE(offset.y, c.maxHeight);
+        EXPECT_GE(-offset.z, c.minBehind);
+        EXPECT_LE(-offset.z, c.maxBehind);
+        EXPECT_GT(engine::Dot(camera->focus() - camera->transform().position(),
+                              camera->transform().forward()),
+                  0);
+    }
+}
+
+// Damping closes the same share of the gap over a second whether the frames come at 50 or at
+// 200 a second, so that the view does not depend on the frame rate.
+TEST_F(CameraTest, FollowingIsTheSameAtAnyFrameRate) {
+    camera->target = target;
+    auto after = [this](float dt) {
+        target->transform().SetPosition({10, 2, 0});
+        camera->SnapToTarget();
+        target->transform().SetPosition({10, 2, 20});
+        for (int i = 0; i < static_cast<int>(std::lround(0.5f / dt)); ++i) engine.Tick(dt);
+        return camera->transform().position();
+    };
+    const engine::Vector3 slow = after(0.02f), fast = after(0.005f);
+    EXPECT_GT(slow.z, -camera->distance + 5);  // well on its way
+    EXPECT_LT(slow.z, 20 - camera->distance);  // not yet there
+    EXPECT_NEAR(slow.z, fast.z, 0.3f);
 }
 
 }  // namespace

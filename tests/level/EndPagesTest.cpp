@@ -90,11 +90,13 @@ TEST_F(EndPagesTest, NextAndRetryLeaveForTheLevelSelectionHomeForTheMainPage) {
         SCOPED_TRACE(c.button);
         prefs.SetInt(game::keys::Lc, 0);
         Open();
-        if (std::string(c.page) == "PausePage")
+        if (std::string(c.page) == "PausePage") {
             Click("PauseBtn");
-        else
+        } else {
             Named(c.page).SetActive(true);
-        Frames(1);
+            Frames(1);
+            engine.time().timeScale = 0;  // frozen, as a full-screen ad or a pause can leave it
+        }
         Click(c.button);
         EXPECT_EQ(prefs.GetInt(game::keys::Lc), c.lc);
         EXPECT_EQ(engine.time().timeScale, 1);
@@ -129,6 +131,7 @@ TEST_F(EndPagesTest, PagesWithoutAnAdManagerStillWork) {
     Open(1);
     Named("LevelFailPage").SetActive(true);
     Frames(1);
+    Open(1);
     gm().ShowLevelComplete();
     Frames(1);
     EXPECT_EQ(prefs.GetInt(TotalCoins), 720);

@@ -12,10 +12,11 @@
 
 // Every button and on-screen control of every page, as each page is shown by itself (with the
 // bar it shares the screen with), lies wholly on the screen and overlaps no other, on the screen
-// shapes of phones held in landscape and on a small window.
+// shapes of phones held sideways and upright, and on a small window.
 namespace {
 
-const engine::Screen kScreens[] = {{1280, 720}, {1600, 720}, {2400, 1080}, {960, 540}};
+const engine::Screen kScreens[] = {{1280, 720}, {1600, 720},  {2400, 1080}, {960, 540},
+                                   {720, 1280}, {1080, 2400}, {600, 900}};
 
 struct Pressable {
     std::string name;
@@ -173,6 +174,41 @@ TEST(LayoutRect, AnchorsPivotsAndStretchScaleWithTheScreen) {
     }
     EXPECT_EQ(engine::LayoutRectOf(*engine.Find("Page"), {1280, 720}),
               (engine::PixelRect{20, 20, 1240, 680}));
+}
+
+// Upright, the reference stands upright too: an element with a portrait placement takes it, one
+// without keeps its own, both at the scale of the upright reference.
+TEST(LayoutRect, AnUprightScreenTakesThePortraitPlacements) {
+    engine::MemoryPrefs prefs;
+    engine::Engine engine(prefs);
+    engine.RegisterScene("S", [](engine::Engine& e) {
+        auto& both = e.CreateObject("Both").AddComponent<engine::RectLayout>();
+        both.anchorMin = both.anchorMax = both.pivot = {1, 0};
+        both.position = {-10, 10};
+        both.size = {100, 50};
+        both.portrait = engine::RectPlacement{{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {300, 60}};
+        auto& own = e.CreateObject("Own").AddComponent<engine::RectLayout>();
+        own.anchorMin = own.anchorMax = own.pivot = {0, 0};
+        own.size = {100, 50};
+    });
+    engine.LoadScene(0);
+    engine.Tick(1.0f / 60);
+    struct Case {
+        engine::Screen screen;
+        engine::PixelRect both, own;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1280 - 10 - 100, 10, 100, 50}, {0, 0, 100, 50}},
+        {{720, 1280}, {360 - 150, 1280 - 20 - 60, 300, 60}, {0, 0, 100, 50}},
+        {{1440, 2560}, {720 - 300, 2560 - 40 - 120, 600, 120}, {0, 0, 200, 100}},
+        {{720, 720},
+         {720 - 5.625f - 56.25f, 5.625f, 56.25f, 28.125f},
+         {0, 0, 56.25f, 28.125f}},  // square: sideways
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::LayoutRectOf(*engine.Find("Both"), c.screen), c.both) << c.screen.width;
+        EXPECT_EQ(engine::LayoutRectOf(*engine.Find("Own"), c.screen), c.own) << c.screen.width;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The command line refuses what it cannot mean, with exit code 2 and a message naming the
-# option: a NaN or infinite time, a seed that is not a plain decimal unsigned 64-bit number.
+# option: a NaN, infinite or negative time, a seed that is not a plain decimal unsigned 64-bit number.
 # Arguments: the busgame program and a scratch folder.
 set -eu
 busgame="$1"
@@ -22,6 +22,7 @@ for command in run play; do
     refused "--frame-dt: must be a finite number, got 'nan'" $command --memory-prefs --frame-dt nan
     refused "--seconds: must be a finite number, got 'nan'" $command --memory-prefs --seconds nan
     refused "--seconds: must be a finite number, got 'inf'" $command --memory-prefs --seconds inf
+    refused "--seconds: must be 0 or more, got '-1'" $command --memory-prefs --seconds -1
 done
 for seed in -1 18446744073709551616 99999999999999999999999 007 0x10 1e3 +5 ""; do
     refused "--seed: must be a decimal number from 0 to 18446744073709551615 without sign or leading zeros, got '$seed'" \

@@ -215,15 +215,23 @@ TEST_F(AudioTest, BrakeNoiseIsSilentOnAStandingWheel) {
 namespace vehicletest {
 
 // A bus dropped onto the road: a landing from height plays the crash sound, the louder the
-// faster it fell; settling onto the wheels from a few centimetres, or being held up and put
-// down again, plays nothing.
+// faster it fell, over the falls a player meets: a drop off a kerb is quiet, a jump's landing
+// (about 12 m/s) plainly louder but well short of a wreck, and only a fall from about 20 m plays
+// at full volume. Settling onto the wheels from a few centimetres, or being held up and put down
+// again, plays nothing.
 TEST_F(DriveTest, ALandingFromHeightPlaysTheCrashSoundByItsSpeed) {
     struct Case {
-        float height;  // m above the road
-        bool heard;
+        const char* what;
+        float height;           // m above the road
+        float lowest, highest;  // the volume's range, of the most; both 0 for silence
+    };
+    const Case cases[] = {
+        {"settling onto the wheels", 0.1f, 0, 0}, {"a drop off a kerb", 0.8f, 0.25f, 0.4f},
+        {"a drop of a floor", 2.5f, 0.4f, 0.5f},  {"a jump's landing", 7.3f, 0.55f, 0.75f},
+        {"a fall from a bridge", 25, 1, 1},
     };
     float lastVolume = 0;
-    for (const Case c : {Case{0.1f, false}, Case{0.8f, true}, Case{2.5f, true}, Case{6, true}}) {
+    for (const Case& c : cases) {
         Load([this, c](engine::Engine& e) {
             game::BuildDeck(e);
             car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop + c.height, 0}));
@@ -233,15 +241,48 @@ TEST_F(DriveTest, ALandingFromHeightPlaysTheCrashSoundByItsSpeed) {
             Steps(1);
             if (car->crashSound) volume = car->crashSound->volume;
         }
-        if (!c.heard) {
-            EXPECT_LT(volume, 0) << c.height << " m";
+        if (c.highest == 0) {
+            EXPECT_LT(volume, 0) << c.what;
             continue;
         }
-        EXPECT_GT(volume, lastVolume) << c.height << " m";
-        EXPECT_LE(volume, settings().maxCrashSoundVolume) << c.height << " m";
+        EXPECT_GT(volume, lastVolume) << c.what;
+        EXPECT_GE(volume, c.lowest * settings().maxCrashSoundVolume) << c.what;
+        EXPECT_LE(volume, c.highest * settings().maxCrashSoundVolume) << c.what;
         lastVolume = volume;
     }
-    EXPECT_EQ(lastVolume, settings().maxCrashSoundVolume);  // 6 m: 10.8 m/s, past the full speed
+}
+
+// The impact is the speed into the ground: a bus flying down along a road that falls away at 20
+// degrees lands softly on it, though it falls faster than one that lands from the same flight
+// on a level road.
+TEST_F(DriveTest, ALandingOnARoadFallingAwayWithTheFlightIsSofter) {
+    constexpr float kPitch = 20;
+    const engine::Vector3 flight = engine::Vector3{0, -std::sin(kPitch * engine::kDeg2Rad),
+                                                   std::cos(kPitch * engine::kDeg2Rad)} *
+                                   15;
+    auto land = [this, flight](float pitch) {
+        game::DeckSpec deck;
+        deck.grade = -std::tan(pitch * engine::kDeg2Rad);
+        Load([this, deck, pitch](engine::Engine& e) {
+            game::BuildDeck(e, deck);
+            engine::Object& root = NewBusRoot(e, {0, game::DeckHeightAt(deck, -100) + 1.5f, -100});
+            root.transform().SetRotation(engine::Quaternion::Euler(pitch, 0, 0));
+            car = &game::SetUpBus(root);
+        });
+        car->rigid->SetVelocity(flight);
+        float fall = 0;
+        for (int i = 0; i < 150 && !car->crashSound; ++i) {
+            fall = std::max(fall, -car->rigid->velocity().y);
+            Steps(1);
+        }
+        return std::pair{car->crashSound ? car->crashSound->volume : 0.0f, fall};
+    };
+    const auto [level, levelFall] = land(0);
+    const auto [slope, slopeFall] = land(kPitch);
+    EXPECT_GT(slopeFall, levelFall + 2);
+    EXPECT_GT(level, 0);
+    EXPECT_LT(slope, level * 0.85f) << "falling " << slopeFall << " m/s onto the slope, "
+                                    << levelFall << " m/s onto the level road";
 }
 
 TEST_F(DriveTest, ABodyHeldUpAndPutDownLandsSilently) {
@@ -250,7 +291,7 @@ TEST_F(DriveTest, ABodyHeldUpAndPutDownLandsSilently) {
         car = &game::SetUpBus(NewBusRoot(e, {0, kDeckTop + 8, 0}));
     });
     Seconds(0.8f);  // falling at about 8 m/s
-    ASSERT_GT(car->landingFallSpeed, 6);
+    ASSERT_GT(-car->landingVelocity.y, 6);
     car->rigid->isKinematic = true;  // a put-back on a checkpoint
     car->transform().SetPosition({0, kDeckTop, 0});
     Seconds(1);

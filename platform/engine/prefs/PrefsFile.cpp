@@ -197,15 +197,16 @@ OpenResult LoadValues(sqlite3* db, PrefsValues& values) {
     return {};
 }
 
-// FULL makes every commit reach the disk before Flush() returns. Flushes come at most once a
-// second (plus scene loads, pause and quit), so the sync costs little, and a finished flush then
-// survives a power cut or a phone whose battery dies, not only the game being killed. NORMAL
-// would also never corrupt the file, but could lose the last flushes on power loss.
+// NORMAL in the WAL journal: a commit is in the WAL file when Flush() returns, so a game that is
+// killed or crashes keeps every finished flush, and the file is never left damaged. Only the WAL's
+// checkpoints wait for the disk; a power cut (or a phone whose battery dies) may lose the last
+// flushes before one, never the file. FULL would wait for the disk at every flush: several
+// milliseconds each, at every scene load.
 OpenResult SetUpForWriting(sqlite3* db, bool fresh) {
     OpenResult result;
     std::vector<std::string> mode;
     int rc = QueryRows(db, "PRAGMA journal_mode = WAL", mode);
-    if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = FULL");
+    if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = NORMAL");
     if (rc == SQLITE_OK && fresh) rc = Execute(db, CreateSchemaSql());
     if (rc != SQLITE_OK) return SqliteFailure(db, rc);
     if (mode != std::vector<std::string>{"wal"}) {
@@ -293,10 +294,20 @@ bool PrefsFile::Write(const KeySet& keys, const PrefsValues& values, std::string
         ok = WriteValue(*key, *value);
     }
     ok = ok && Run(commit_.get());
-    if (ok) return true;
+    if (ok) {
+        WaitWhenLocked(true);
+        return true;
+    }
     problem = sqlite3_errmsg(db_.get());
+    if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_BUSY) WaitWhenLocked(false);
     if (!sqlite3_get_autocommit(db_.get())) Run(rollback_.get());
     return false;
+}
+
+void PrefsFile::WaitWhenLocked(bool wait) {
+    if (wait == waitsWhenLocked_) return;
+    sqlite3_busy_timeout(db_.get(), wait ? kBusyTimeoutMs : 0);
+    waitsWhenLocked_ = wait;
 }
 
 bool PrefsFile::WriteValue(std::string_view key, const PrefValue& value) {

@@ -44,7 +44,12 @@ public:
 
     // Writes the current value of every key in one transaction. On failure nothing is written and
     // problem says why.
+    //
+    // A write waits a moment for another program that holds the file. Once one has found it still
+    // held, the next writes fail at once instead, until one succeeds: a game that flushes at
+    // every scene load must not stall at each one while the file stays locked.
     bool Write(const KeySet& keys, const PrefsValues& values, std::string& problem);
+    bool waitsWhenLocked() const { return waitsWhenLocked_; }
 
 private:
     struct DbCloser {
@@ -60,12 +65,14 @@ private:
     OpenResult PrepareStatements();
     bool WriteValue(std::string_view key, const PrefValue& value);
     bool Run(sqlite3_stmt* statement);
+    void WaitWhenLocked(bool wait);
 
     Db db_;
     Statement begin_;
     Statement upsert_;
     Statement commit_;
     Statement rollback_;
+    bool waitsWhenLocked_ = true;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/prefs/PrefsValues.h"
 
-#include <bit>
-#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -11,8 +10,8 @@ namespace {
 bool SameValue(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*fa) ==
-               std::bit_cast<std::uint32_t>(std::get<float>(b));
+        // Bit for bit (std::memcmp rather than std::bit_cast, which the web toolchain lacks).
+        return std::memcmp(fa, &std::get<float>(b), sizeof(float)) == 0;
     }
     return a == b;
 }

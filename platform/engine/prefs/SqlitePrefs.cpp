@@ -1,5 +1,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include <unistd.h>
+
 #include <cassert>
 #include <ctime>
 #include <filesystem>
@@ -56,6 +58,16 @@ bool NameIsFree(const std::string& path) {
     return true;
 }
 
+// SQLite keeps a store's journal in files beside it, so a store in a folder this process cannot
+// write (where its lock file cannot be made either) cannot be opened, however writable the file
+// itself. Once a crash has left the journal's files there, it opens again: the reason is said,
+// or the store would seem to open only now and then.
+std::string FolderNote(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) return {};
+    return "; its folder is read-only, and the store keeps its journal files beside it";
+}
+
 std::vector<std::string> ExistingCompanions(const std::string& path) {
     std::vector<std::string> existing;
     for (const char* suffix : kCompanionSuffixes) {
@@ -72,6 +84,13 @@ std::string FreeCorruptName(const std::string& path, std::chrono::system_clock::
 }
 
 }  // namespace
+
+std::vector<std::string> SqlitePrefs::FilesOf(const std::string& path) {
+    std::vector<std::string> files{path};
+    for (const char* suffix : kCompanionSuffixes) files.push_back(path + suffix);
+    files.push_back(StoreLock::LockPathFor(path));
+    return files;
+}
 
 std::chrono::system_clock::time_point SqlitePrefs::SystemNow() {
     return std::chrono::system_clock::now();
@@ -119,7 +138,7 @@ void SqlitePrefs::Open(WallClock clock) {
         opened = PrefsFile::Open(path_, values_);
     }
     if (opened.status != PrefsFile::OpenStatus::Ok) {
-        return KeepInMemory("cannot be opened (" + opened.reason + ")");
+        return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(path_) + ")");
     }
     if (!opened.warning.empty()) log_.Warning("Preference store " + path_ + " " + opened.warning);
     file_ = std::move(opened.file);

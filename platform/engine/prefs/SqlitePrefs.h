@@ -51,6 +51,10 @@ public:
     using FlushClock = std::function<double()>;
     static double SteadySeconds();
 
+    // Every file a store at path writes: the store itself first, then SQLite's companions and
+    // the lock file. Anything else written to one of them would damage the store.
+    static std::vector<std::string> FilesOf(const std::string& path);
+
     SqlitePrefs(std::string path, Log& log, WallClock clock = &SystemNow,
                 FlushClock flushClock = &SteadySeconds);
     ~SqlitePrefs() override;
@@ -68,6 +72,8 @@ public:
 
     // Writes every changed key in one transaction. When that fails (file locked, read-only, disk
     // full) an error line is logged once and the keys stay changed, so the next flush tries again.
+    // After a flush found the file locked by another program, the next ones do not wait for it
+    // until one succeeds (waitsWhenLocked()).
     void Flush() override;
     // Flushes when something changed and a second of the flush clock has passed since the last
     // flush (any flush counts).
@@ -75,6 +81,7 @@ public:
 
     // False when the store runs in memory only (see above).
     bool persistent() const { return file_ != nullptr; }
+    bool waitsWhenLocked() const { return !file_ || file_->waitsWhenLocked(); }
     bool inUseElsewhere() const { return lock_ && lock_->status() == StoreLock::Status::InUse; }
     // Why changes are not reaching the file, worded to follow "Preference store PATH ": the
     // reason the store runs in memory only, or the failure of the latest flush. Empty while

@@ -25,7 +25,11 @@ bool SameFile(int fd, const std::string& path) {
 
 }  // namespace
 
-StoreLock::StoreLock(const std::string& storePath) : path_(storePath + ".lock") {
+std::string StoreLock::LockPathFor(const std::string& storePath) {
+    return storePath + ".lock";
+}
+
+StoreLock::StoreLock(const std::string& storePath) : path_(LockPathFor(storePath)) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Close-on-exec: a program the game starts must not carry the lock past the game's end.
         fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -15,6 +15,9 @@ public:
         Unavailable,  // no lock file could be made there; problem() says why
     };
 
+    // "<store>.lock", the file the lock is taken on.
+    static std::string LockPathFor(const std::string& storePath);
+
     explicit StoreLock(const std::string& storePath);
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;

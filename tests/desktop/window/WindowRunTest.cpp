@@ -6,16 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "../Wav.h"
+#include "VirtualDisplay.h"
 #include "desktop/Pages.h"
 #include "desktop/Screenshot.h"
 
@@ -55,50 +56,11 @@ Image Load(const std::string& path) {
     return image;
 }
 
-// A virtual display of its own: Xvfb picks a free display number and reports it on a pipe, so
-// runs in parallel never share one, and the exit code a run reports is busgame's alone.
-class VirtualDisplay {
-public:
-    bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (pid_ < 0 || number.empty()) return false;
-        name_ = ":" + number;
-        return true;
-    }
-    const std::string& Name() const { return name_; }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 // The real busgame on that display, with its leak checker off: the GL driver's own allocations
 // live until the process ends.
 struct WindowRunTest : ::testing::Test {
     std::string dir;
-    VirtualDisplay display;
+    windowtest::VirtualDisplay display;
     void SetUp() override {
         if (Shell("command -v Xvfb").exitCode != 0) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(display.Start()) << "Xvfb did not start";
@@ -300,6 +262,28 @@ TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const Outcome run = Play("--seconds 0.1 --screenshot " + dir + "/no/such/dir/x.png");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+}
+
+// As in the headless runs: the store's message on standard error and in the game log, one
+// summary line, exit code 3.
+TEST_F(WindowRunTest, AStoreThatCannotKeepProgressIsSaidAndExitsWith3) {
+    const std::string store = dir + "/folder.db";
+    const std::string log = dir + "/store.log";
+    std::filesystem::create_directories(store);
+    const Outcome run = Shell("DISPLAY=" + display.Name() +
+                              " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " BUSGAME_EXE
+                              " play --seconds 0.5 --screenshot " +
+                              dir + "/store.png --prefs " + store + " --log " + log);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    const std::string line = "Preference store " + store + " is not a regular file";
+    EXPECT_NE(run.output.find("busgame: " + line), std::string::npos) << run.output;
+    EXPECT_NE(
+        run.output.find("summary: progress not kept: store " + store + " is not a regular file\n"),
+        std::string::npos)
+        << run.output;
+    std::ifstream in(log);
+    const std::string logText((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(logText.find("[error] " + line), std::string::npos) << logText;
 }
 
 TEST(WindowRun, WithoutADisplayTheRunSaysSoAndExitsWith2) {

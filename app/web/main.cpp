@@ -1,0 +1,180 @@
+// The game on a browser page. The page (platform/web/page) passes the address's parameters as
+// the options of `busgame play` (a scenario script it has fetched, a seed, a scene) and keeps
+// the store in the browser's IndexedDB; results go to the browser's console.
+#include <emscripten.h>
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "SessionOptions.h"
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "game/content/Scenes.h"
+#include "game/vehicle/AiCar.h"
+#include "kit/VehicleSettings.h"
+#include "runner/Progress.h"
+#include "runner/Run.h"
+#include "runner/Scenario.h"
+#include "runner/Script.h"
+#include "runner/Session.h"
+#include "web/Loop.h"
+#include "web/Store.h"
+#include "web/SyncedPrefs.h"
+
+namespace {
+
+// The options of `busgame play` that mean something on a page.
+struct PageArgs {
+    std::string scriptPath;  // empty: a person plays
+    std::string prefsPath;   // empty: the page's store in IndexedDB
+    bool memoryPrefs = false;
+    std::optional<double> seconds;
+    double frameDt = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+    std::string logPath;
+    std::string scene;
+    std::string adsSettingsPath;
+    bool simulatedViewer = false;
+    bool quiet = false;
+    bool verbose = false;
+};
+
+EM_JS(void, busgame_finished, (int code), { Module.busgame.finished(code); });
+
+runner::ScriptResult LoadScript(const PageArgs& args) {
+    if (args.scriptPath.empty())
+        return runner::ParseScript("", "(no script)", runner::ScriptChecks());
+    return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
+}
+
+// The clips a bus keeps for itself, made with the scene's before they are heard.
+void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips) {
+    engine.ForEachObject([&clips](engine::Object& object) {
+        const auto* car = object.GetComponent<game::AiCar>();
+        if (!car) return;
+        clips.insert(clips.end(),
+                     {car->engineStartClip, car->engineClipHigh, car->engineClipMed,
+                      car->engineClipLow, car->engineClipHighOff, car->engineClipMedOff,
+                      car->engineClipLowOff, car->engineClipIdle});
+    });
+}
+
+// A script's clicks and touches go through the page's pointers, as a player's would.
+class ScriptPointer : public runner::Pointer {
+public:
+    explicit ScriptPointer(desktop::WindowPointer& page) : page_(page) {}
+    std::string Click(engine::Button& button) override {
+        if (!button.clickable()) return "the button cannot be clicked now";
+        return page_.Tap(button.gameObject());
+    }
+    std::string Touch(engine::Object& control, bool down) override {
+        return page_.Touch(control, runner::ScriptFinger(control), down);
+    }
+
+private:
+    desktop::WindowPointer& page_;
+};
+
+int Finish(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    busgame_finished(code);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"busgame on a page"};
+    PageArgs args;
+    AddSessionOptions(app, args, "Stop after this many seconds of run time");
+    app.add_flag("--simulated-viewer", args.simulatedViewer,
+                 "Ads follow the networks' simulated viewer, as in headless runs");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return Finish(runner::kBadInput);
+    }
+    runner::ScriptResult parsed = LoadScript(args);
+    if (auto* error = std::get_if<runner::ScriptError>(&parsed)) {
+        std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
+        return Finish(runner::kBadInput);
+    }
+    game::content::ContentSettings content;
+    if (!runner::LoadContentSettings(args.adsSettingsPath, content))
+        return Finish(runner::kBadInput);
+
+    // The page's store lives in IndexedDB and is copied there after every flush that wrote.
+    runner::Store store(args.memoryPrefs, args.prefsPath.empty() ? web::kStorePath : args.prefsPath,
+                        args.verbose);
+    web::SyncedPrefs synced(store.prefs(), &web::SaveStoreToBrowser, &web::BrowserSeconds);
+    engine::Engine engine(args.memoryPrefs ? store.prefs() : synced, args.seed);
+    engine.time().maximumDeltaTime =
+        std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
+    auto& capture = engine.log().AddSink<engine::CaptureSink>();
+    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
+    const runner::Store::GameLogLink storeMessages(store, engine.log());
+
+    game::content::RegisterScenes(engine, content);
+    if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
+        std::fprintf(stderr, "busgame: unknown scene '%s'\n", args.scene.c_str());
+        return Finish(runner::kBadInput);
+    }
+    engine.LoadScene(0);
+
+    runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    runner::Progress progress(stdout, args.quiet);
+    bool ok = scenario.RunDue(0);
+    desktop::PlayOptions options;
+    options.frameDt = static_cast<float>(args.frameDt);
+    options.seconds = args.seconds;
+    options.moreClips = BusClips;
+    // A scripted run plays one frame per animation frame, so it plays alike however fast the
+    // browser draws; a person plays in real time.
+    options.realTime = args.scriptPath.empty();
+    options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
+    // Keys on a computer, a gamepad while one is plugged in; a script's `hold` takes over.
+    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
+    options.onGamepad = [](bool connected) {
+        kit::VehicleSettings::Instance().controllerType =
+            connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
+    };
+    std::unique_ptr<ScriptPointer> pointer;
+    options.onWindow = [&](desktop::WindowPointer& page) {
+        pointer = std::make_unique<ScriptPointer>(page);
+        scenario.SetPointer(*pointer);
+    };
+    options.afterFrame = [&](double runSeconds) {
+        if (engine.time().frameCount == 1 && !args.scene.empty())
+            runner::LoadSceneAfterStartup(engine, args.scene);
+        progress.AfterFrame(engine);
+        ok = ok && scenario.RunDue(runSeconds);
+        const bool scriptDone =
+            !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
+        return ok && !scriptDone;
+    };
+    auto finished = [&](int code) {
+        if (code != desktop::kPlayed) {
+            Finish(code);
+            return;
+        }
+        progress.PrintSummary(engine, store.where(), scenario.expectationsPassed(),
+                              scenario.expectationsFailed());
+        if (!ok) std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+        Finish(runner::ReportStore(store, stdout, args.quiet,
+                                   ok ? runner::kSuccess : runner::kExpectationFailed));
+    };
+    if (!ok) {
+        finished(desktop::kPlayed);
+        return runner::kExpectationFailed;
+    }
+    // Returns only when the page cannot play; the browser runs the frames from here on, while
+    // everything above stays where it is.
+    web::Play(engine, options, finished);
+    return runner::kSuccess;
+}

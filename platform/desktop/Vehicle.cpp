@@ -1,0 +1,103 @@
+// A bus drawn from the bus object the scene holds: its body mesh (which dents move) painted with
+// windows, doors, stripe and lights, and the parts that stand off it.
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/Shapes.h"
+#include "engine/Mesh.h"
+#include "engine/Object.h"
+#include "engine/VehicleLook.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr Color kTrim{0.06f, 0.06f, 0.07f, 1};
+
+Shape Part(const Matrix4& frame, Vector3 at, Vector3 size, Color colour, int material, int bus,
+           bool cab = false) {
+    Shape shape{ShapeKind::Box, frame * Matrix4::Translation(at) * Matrix4::Scaling(size), colour};
+    shape.material = material;
+    shape.size = size;
+    shape.bus = bus;
+    shape.cab = cab;
+    return shape;
+}
+
+// How far the front door's leaf has slid from where it stands shut, 0 to 1.
+float DoorOpen(const engine::VehicleLook& look) {
+    const engine::Object* leaf = look.doorLeaf.get();
+    if (!leaf || look.doorTravel <= 0) return 0;
+    const float slid = (leaf->transform().localPosition() - look.doorLeafShut).magnitude();
+    return std::clamp(slid / look.doorTravel, 0.0f, 1.0f);
+}
+
+// Bumpers, mirrors and the roof's air unit; a dashboard and pillars seen from the driver's seat.
+void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bus, DrawList& list) {
+    const Vector3 h = paint.half;
+    for (float end : {-1.0f, 1.0f})
+        list.shapes.push_back(Part(box, {0, -h.y + 0.2f, end * (h.z + 0.04f)},
+                                   {2 * h.x + 0.04f, 0.34f, 0.12f}, kTrim, material::kPaint, bus));
+    for (float side : {-1.0f, 1.0f}) {
+        list.shapes.push_back(Part(box, {side * (h.x + 0.22f), h.y - 0.75f, h.z - 0.15f},
+                                   {0.36f, 0.05f, 0.05f}, kTrim, material::kPaint, bus));
+        list.shapes.push_back(Part(box, {side * (h.x + 0.38f), h.y - 1.0f, h.z - 0.15f},
+                                   {0.08f, 0.42f, 0.2f}, kTrim, material::kPaint, bus));
+    }
+    const Color roof{colour.r * 0.5f + 0.45f, colour.g * 0.5f + 0.45f, colour.b * 0.5f + 0.45f, 1};
+    list.shapes.push_back(Part(box, {0, h.y + 0.14f, -h.z * 0.35f}, {1.5f, 0.28f, 2.6f}, roof,
+                               material::kPaint, bus));
+    const float dash = -h.y + paint.band[0] - 0.3f;
+    list.shapes.push_back(Part(box, {0, dash, h.z - 0.45f}, {2 * h.x - 0.2f, 0.5f, 0.7f}, kTrim,
+                               material::kMatte, bus, true));
+    for (float side : {-1.0f, 1.0f})
+        list.shapes.push_back(Part(box, {side * (h.x - 0.1f), (dash + h.y) / 2 + 0.2f, h.z - 0.1f},
+                                   {0.12f, h.y - dash, 0.12f}, kTrim, material::kMatte, bus, true));
+    list.shapes.push_back(Part(box, {0, h.y - 0.15f, h.z - 0.4f}, {2 * h.x, 0.3f, 0.8f}, kTrim,
+                               material::kMatte, bus, true));
+}
+
+}  // namespace
+
+void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
+                    Color colour, const MeshView& mesh, DrawList& list) {
+    const engine::Object& body = filter.gameObject();
+    const auto* box = body.GetComponent<engine::BoxCollider>();
+    const Vector3 size = box ? box->size : Vector3{2.5f, 3, 12};
+    const Vector3 centre = box ? box->center : Vector3{0, size.y / 2, 0};
+    const engine::Transform& t = body.transform();
+
+    BusPaint paint;
+    paint.half = size * 0.5f;
+    paint.centre = centre;
+    paint.band = {look.windowBottom, look.windowTop, look.stripeBottom, look.stripeTop};
+    paint.livery = look.livery;
+    paint.pose = Matrix4::Pose(t.position(), t.rotation()) * Matrix4::Translation(centre);
+    const VehicleWheels wheels = WheelsOf(body);
+    const float bottom = centre.y - size.y / 2;
+    if (wheels.any)
+        paint.arches = {wheels.frontZ - centre.z, wheels.rearZ - centre.z, wheels.centreY - bottom,
+                        wheels.radius + 0.12f};
+    else
+        paint.arches = {0, 0, -10, 0};  // none on the body
+    paint.lights = {wheels.braking ? 1.0f : 0.0f, wheels.reversing ? 1.0f : 0.0f, 1, 0};
+    paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorOpen(look)};
+    if (look.restBody && look.restBody->vertexCount() == static_cast<int>(mesh.vertices.size()))
+        paint.rest = look.restBody->vertexView();
+    const int bus = static_cast<int>(list.buses.size());
+    list.buses.push_back(paint);
+
+    Shape shell{ShapeKind::Mesh, ObjectPose(t), colour, mesh};
+    shell.material = material::kBusBody;
+    shell.bus = bus;
+    list.shapes.push_back(shell);
+    for (const Vector3& v : mesh.vertices) list.bounds.Add(shell.model.TransformPoint(v));
+    AddFittings(paint.pose, paint, colour, bus, list);
+}
+
+}  // namespace desktop

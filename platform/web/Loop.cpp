@@ -1,0 +1,316 @@
+#include "web/Loop.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adnet/Networks.h"
+#include "desktop/AdPage.h"
+#include "desktop/GlScene.h"
+#include "desktop/Gui.h"
+#include "desktop/InputDriver.h"
+#include "desktop/Pages.h"
+#include "desktop/Shapes.h"
+#include "desktop/Sound.h"
+#include "desktop/Touch.h"
+#include "desktop/View.h"
+#include "desktop/Window.h"
+#include "engine/Engine.h"
+#include "engine/ScreenGui.h"
+#include "engine/Ui.h"
+#include "engine/prefs/Prefs.h"
+#include "kit/InputSource.h"
+
+namespace web {
+
+namespace {
+
+// A browser that was busy (or a tab brought back) gets no burst of frames to catch up.
+constexpr int kMostFramesPerAnimationFrame = 4;
+
+// Everything a frame is drawn and heard with, in the order it is set up, and where the play is.
+struct Front {
+    Front(engine::Engine& e, const desktop::PlayOptions& o, std::function<void(int)> f,
+          std::unique_ptr<desktop::Window> w)
+        : engine(e),
+          options(o),
+          finished(std::move(f)),
+          window(std::move(w)),
+          gui(*window),
+          bank(output.sampleRate()),
+          sound(bank),
+          input(e.input(), o.keyAliases, o.onGamepad),
+          pointers(e),
+          networks(adnet::Networks::Of(e)) {}
+
+    engine::Engine& engine;
+    const desktop::PlayOptions& options;
+    std::function<void(int)> finished;
+    std::unique_ptr<desktop::Window> window;
+    desktop::Gui gui;
+    desktop::GlScene scene;
+    desktop::SoundOutput output;
+    desktop::ClipBank bank;
+    desktop::SoundScene sound;
+    desktop::InputDriver input;
+    desktop::Pointers pointers;
+    desktop::PageView pages;
+    desktop::Memory memory;  // what the drawing keeps from frame to frame (camera, effects)
+    adnet::Networks& networks;
+    engine::Vector3 listener;
+    int subscription = 0;
+    bool sceneLoaded = false;
+    double runSeconds = 0;
+    double lastMs = 0;      // the previous animation frame's time stamp
+    double owedFrames = 0;  // real time not yet played, in frames
+    bool backHeld = false;
+    // What the animation frames cost, for the log at the end: a phone's budget is 16.7 ms.
+    long long animationFrames = 0;
+    double workMs = 0, worstMs = 0;
+};
+
+// The play in progress: the browser calls back into it, and there is one page.
+Front* current = nullptr;
+bool backPressed = false;
+
+void PrepareClips(Front& front) {
+    std::vector<engine::AudioClipRef> clips = desktop::ClipsOfScene(front.engine);
+    if (front.options.moreClips) front.options.moreClips(front.engine, clips);
+    const int made = front.bank.Prepare(clips);
+    if (made > 0) front.engine.log().Info("web: synthesised " + std::to_string(made) + " clips");
+}
+
+// The canvas's size in CSS pixels, which the pages are laid out for.
+engine::Screen ScreenOf(const desktop::Window& window) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window.sdl(), &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
+void PumpEvents(Front& front) {
+    SDL_Event event;
+    const engine::Screen screen = ScreenOf(*front.window);
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        front.input.Handle(event, front.gui.keyboardTaken());
+        // An ad on screen takes the pointers itself.
+        if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
+    }
+}
+
+// The back button pressed since the last frame is an Escape key pressed for one frame.
+void PressBack(Front& front) {
+    if (front.backHeld) {
+        front.engine.input().SetKey(engine::KeyCode::Escape, false);
+        front.backHeld = false;
+    }
+    if (!std::exchange(backPressed, false)) return;
+    // While an ad covers the game the back key is the ad page's: it closes the ad once the page
+    // offers to, and the game under it does not hear the key.
+    if (const std::optional<adnet::ScreenAd>& ad = front.networks.screenAd()) {
+        if (desktop::DescribeAd(*ad, front.networks.now()).closeButton)
+            front.networks.ViewerLeaves(adnet::Viewer::Watch);
+        return;
+    }
+    front.engine.input().SetKey(engine::KeyCode::Escape, true);
+    front.backHeld = true;
+}
+
+// How many game frames this animation frame plays: one in a scripted run, else what real time
+// has asked for since the last.
+int FramesDue(Front& front) {
+    const double nowMs = emscripten_get_now();
+    if (!front.options.realTime) return 1;
+    if (front.lastMs > 0)
+        front.owedFrames += (nowMs - front.lastMs) / 1000.0 / front.options.frameDt;
+    front.lastMs = nowMs;
+    front.owedFrames = std::min(front.owedFrames, double(kMostFramesPerAnimationFrame));
+    const int due = static_cast<int>(front.owedFrames);
+    front.owedFrames -= due;
+    return due;
+}
+
+// Plays one game frame; returns false when the play is over.
+bool PlayFrame(Front& front) {
+    front.engine.screen() = ScreenOf(*front.window);
+    front.engine.Tick(front.options.frameDt);
+    front.pointers.Forget();
+    if (std::exchange(front.sceneLoaded, false)) PrepareClips(front);
+    front.runSeconds += front.options.frameDt;
+    bool last = front.engine.quitRequested() ||
+                (front.options.seconds && front.runSeconds + 1e-9 >= *front.options.seconds);
+    if (front.options.afterFrame && !front.options.afterFrame(front.runSeconds)) last = true;
+    return !last;
+}
+
+// Draws the scene, then the pages (or the ad covering them); returns the buttons clicked.
+std::vector<engine::Ref<engine::Button>> Render(Front& front) {
+    int width = 0, height = 0;
+    front.window->DrawableSize(width, height);
+    const desktop::DrawList list = desktop::CollectShapes(front.engine, &front.memory);
+    const desktop::View view = desktop::ChooseView(front.engine, list, &front.memory);
+    front.listener = view.eye;
+    front.scene.Draw(list, view, width, height, false, front.memory.dt);
+    front.gui.BeginFrame(engine::UiScale(ScreenOf(*front.window)));
+    const desktop::Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
+                                 front.gui.fonts().scale()};
+    std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
+    if (!desktop::DrawAdPage(front.networks, canvas)) {
+        if (engine::Button* button = front.pages.Draw(front.engine,
+                                                      desktop::CollectPages(front.engine),
+                                                      canvas, front.pointers.Look()))
+            clicked.emplace_back(*button);
+    }
+    front.gui.EndFrame();
+    return clicked;
+}
+
+// A script's presses, as SDL events the page handles at once: the same path a finger takes.
+class FrontPointer : public desktop::WindowPointer {
+public:
+    explicit FrontPointer(Front& front) : front_(front) {}
+
+    std::string Tap(const engine::Object& object) override {
+        const auto* button = object.GetComponent<engine::Button>();
+        const desktop::Box box = desktop::BoxOf(object, ScreenOf(*front_.window));
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(front_.window->sdl());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = static_cast<int>(box.cx());
+            event.button.y = static_cast<int>(box.cy());
+            SDL_PushEvent(&event);
+        }
+        PumpEvents(front_);
+        bool pressed = false;
+        for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
+            pressed = pressed || clicked.get() == button;
+            if (clicked) clicked->Click();
+        }
+        if (pressed) return {};
+        return "the tap at (" + std::to_string(static_cast<int>(box.cx())) + ", " +
+               std::to_string(static_cast<int>(box.cy())) + ") did not press it";
+    }
+
+    std::string Touch(const engine::Object& object, std::int64_t finger, bool down) override {
+        const engine::Screen screen = ScreenOf(*front_.window);
+        const desktop::Box box = desktop::BoxOf(object, screen);
+        SDL_Event event{};
+        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = box.cx() / static_cast<float>(screen.width);
+        event.tfinger.y = box.cy() / static_cast<float>(screen.height);
+        event.tfinger.pressure = down ? 1.0f : 0.0f;
+        event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
+        SDL_PushEvent(&event);
+        PumpEvents(front_);
+        const auto* control = object.GetComponent<kit::OnScreenControl>();
+        if (down && control && !kit::InputSource::Instance().touched(control->control))
+            return "the touch did not reach the control";
+        return {};
+    }
+
+private:
+    Front& front_;
+};
+
+void NoteWork(Front& front, double startMs) {
+    const double nowMs = emscripten_get_now();
+    // On the console, where the page's timings are read.
+    if (front.animationFrames++ == 0) std::printf("web: first frame after %.0f ms\n", nowMs);
+    front.workMs += nowMs - startMs;
+    front.worstMs = std::max(front.worstMs, nowMs - startMs);
+}
+
+void End(Front& front) {
+    std::printf("web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms\n",
+                front.animationFrames, front.workMs / std::max(1LL, front.animationFrames),
+                front.worstMs);
+    emscripten_cancel_main_loop();
+    front.engine.UnsubscribeSceneLoaded(front.subscription);
+    front.engine.prefs().Flush();
+    current = nullptr;
+    front.finished(desktop::kPlayed);
+}
+
+void AnimationFrame(void* arg) {
+    Front& front = *static_cast<Front*>(arg);
+    const double startMs = emscripten_get_now();
+    PumpEvents(front);
+    front.input.PollGamepad();
+    PressBack(front);
+    bool going = true;
+    const int frames = FramesDue(front);
+    for (int i = 0; i < frames && going; ++i) going = PlayFrame(front);
+    std::vector<engine::Ref<engine::Button>> clicked = Render(front);
+    if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
+    NoteWork(front, startMs);
+    if (!going) {
+        End(front);
+        return;
+    }
+    for (engine::Ref<engine::Button>& button : clicked)
+        if (button) button->Click();
+}
+
+// The page hidden (another tab, the phone's home screen) is the app sent to the background.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!current) return EM_FALSE;
+    current->engine.SetPaused(event->hidden);
+    current->lastMs = 0;
+    current->owedFrames = 0;
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void Play(engine::Engine& engine, const desktop::PlayOptions& options,
+          std::function<void(int exitCode)> finished) {
+    std::string error;
+    std::unique_ptr<desktop::Window> window =
+        desktop::Window::Open(options.title, options.width, options.height, true, error);
+    if (!window) {
+        std::fprintf(stderr, "busgame: %s\n", error.c_str());
+        finished(desktop::kNoDisplay);
+        return;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
+    // Lives as long as the page: the browser calls the frames after this returns.
+    static std::unique_ptr<Front> front;
+    front = std::make_unique<Front>(engine, options, std::move(finished), std::move(window));
+    if (!front->scene.ok()) engine.log().Warning("web: the scene shaders did not build");
+    if (!front->output.Open(error)) engine.log().Warning("web: playing without sound: " + error);
+    front->networks.SetViewerDriven(options.viewerDrivesAds);
+    front->subscription = engine.SubscribeSceneLoaded(
+        [&loaded = front->sceneLoaded](const engine::Scene&, engine::LoadSceneMode) {
+            loaded = true;
+        });
+    PrepareClips(*front);
+    static std::unique_ptr<FrontPointer> pointer;
+    pointer = std::make_unique<FrontPointer>(*front);
+    if (options.onWindow) options.onWindow(*pointer);
+    current = front.get();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &VisibilityChanged);
+    emscripten_set_main_loop_arg(&AnimationFrame, front.get(), 0, EM_TRUE);
+}
+
+}  // namespace web
+
+// The page's back button (page.js turns the browser's back into this).
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
+    web::backPressed = true;
+}
