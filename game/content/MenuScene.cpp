@@ -381,11 +381,11 @@ void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPag
     Place(Look(MakeButton(engine, panel, key + "PrevBtn", "<", handler + "-1)",
                           Call(page, &SettingsPage::Step, row, -1)),
                {.icon = "arrow-left"}),
-          at::TopRight, {-330, top}, {72, 60});
+          at::TopRight, {-330, top}, {60, 60});
     Place(Look(MakeButton(engine, panel, key + "NextBtn", ">", handler + "+1)",
                           Call(page, &SettingsPage::Step, row, 1)),
                {.icon = "arrow-right"}),
-          at::TopRight, {-24, top}, {72, 60});
+          at::TopRight, {-24, top}, {60, 60});
 }
 
 // Covers the main page while it is open; its back button returns to it.
