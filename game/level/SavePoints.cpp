@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
+#include "game/level/GameManager.h"
+#include "game/level/Ghost.h"
 
 namespace game {
 
@@ -16,6 +18,9 @@ void SavePointSetter::OnTriggerEnter(engine::Collider& other) {
     engine().log().Info("---- SavePoint Setting");
     if (SavePointHandler::_instance)
         SavePointHandler::_instance->mg_CurrentSavepoint = gameObject();
+    if (Ghost::Instance && GameManager::Instance)
+        Ghost::Instance->PassCheckpoint(transform().position(),
+                                        GameManager::Instance->attemptSeconds());
 }
 
 }  // namespace game
