@@ -1,9 +1,11 @@
 // Cost of driving, side by side: N of our buses (controller, four wheels, every aid on, default
 // sub-steps) and N of Bullet's own raycast vehicles with the bus's mass, chassis and wheel
-// layout, each set of them circling on the same deck, 1 to 1000 at a time. Per case: the step
-// time per bus, and the heap each bus holds. Neither world may carry a contact: every chassis
-// rides on its wheels, so a case where one touches the deck is refused. The program ends with
-// the ratios the two sets come to in this one run.
+// layout, each set of them circling at full lock on the same deck, 1 to 1000 at a time. Per
+// case: the step time per bus, and the heap each bus holds. Neither world may carry a contact:
+// every chassis rides on its wheels, so a case where one touches the deck is refused, and so is
+// one where a vehicle has left the deck by the end of its steps (a falling vehicle finds no
+// ground and costs next to nothing). The program ends with the ratios the two sets come to in
+// this one run.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
@@ -90,6 +92,9 @@ constexpr float kSpacing = 40;     // m between buses, clear of each other's cir
 constexpr float kTopSpeed = 25;    // km/h, so that the circles stay small
 constexpr int kSettleSteps = 250;  // pulled away and circling
 constexpr float kDeckTop = 10;     // m
+// Bullet's vehicles steer as far as the bus's full lock comes to at kTopSpeed (31 degrees), so
+// that both circle in about 20 m, well inside their 40 m squares.
+constexpr float kBulletLock = 0.54f;  // rad
 
 // The grid both sets stand on, and the one deck under it.
 struct Grid {
@@ -114,9 +119,9 @@ public:
         kit::InputSource& input = kit::InputSource::Instance();
         input.Reset();
         input.SetScripted(kit::ScriptedAxis::Throttle, 0.6f);
-        input.SetScripted(kit::ScriptedAxis::Steer, 0.5f);
+        input.SetScripted(kit::ScriptedAxis::Steer, 1);
         const Grid grid(count);
-        engine_.LoadScene(engine_.RegisterScene("Buses", [count, grid](engine::Engine& e) {
+        engine_.LoadScene(engine_.RegisterScene("Buses", [this, count, grid](engine::Engine& e) {
             game::BuildDeck(e, grid.deck);
             game::BusSpec design;
             design.maxspeed = kTopSpeed;
@@ -130,6 +135,7 @@ public:
                 body.AddComponent<engine::BoxCollider>().size = {2.55f, 3.2f, 12};
                 game::AiCar& car = game::SetUpBus(root, design);
                 car.angularDragHelper = true;
+                cars_.push_back(&car);
             }
         }));
         for (int i = 0; i < kSettleSteps; ++i) Step();
@@ -143,7 +149,14 @@ public:
         return false;
     }
 
+    bool onDeck() const {
+        for (const game::AiCar* car : cars_)
+            if (car->transform().position().y < kDeckTop - 1) return false;
+        return true;
+    }
+
 private:
+    std::vector<game::AiCar*> cars_;
     engine::MemoryPrefs prefs_;
     engine::Engine engine_{prefs_};
     engine::CaptureSink& log_ = engine_.log().AddSink<engine::CaptureSink>();
@@ -193,9 +206,14 @@ public:
             btRaycastVehicle& vehicle = *vehicles_[i];
             const float speed = vehicle.getRigidBody()->getLinearVelocity().length() * 3.6f;
             for (int w = 2; w < 4; ++w) vehicle.applyEngineForce(speed < kTopSpeed ? 12000 : 0, w);
-            for (int w = 0; w < 2; ++w) vehicle.setSteeringValue(0.35f, w);
+            for (int w = 0; w < 2; ++w) vehicle.setSteeringValue(kBulletLock, w);
         }
         world_.stepSimulation(kStep, 0);
+    }
+    bool onDeck() const {
+        for (const auto& vehicle : vehicles_)
+            if (vehicle->getChassisWorldTransform().getOrigin().y() < kDeckTop) return false;
+        return true;
     }
     bool touched() const {
         for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
@@ -248,12 +266,12 @@ private:
 
 // ---- Cases -----------------------------------------------------------------------------------
 
-// The heap a world holds with its deck alone. The second empty world is measured: the first
-// makes what stays made once (settings, shared assets).
+// The heap a world holds with its deck alone. An empty world is measured after a world of one
+// bus has made what stays made once (settings, the shared body mesh and clips, kept names).
 template <class World>
 long BareBytes() {
     static const long bytes = [] {
-        { World warm(0); }
+        { World warm(1); }
         const long before = liveBytes;
         World empty(0);
         return liveBytes - before;
@@ -261,15 +279,22 @@ long BareBytes() {
     return bytes;
 }
 
+// The library runs each case more than once; the first world of a size is the one measured,
+// as later ones reuse what its teardown gave back to the engine's shared tables (the places in
+// the table of lives), and so would not show their share.
 template <class World>
 void Steps(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const long bare = BareBytes<World>();
     const long before = liveBytes;
     World world(count);
-    const double bytes = static_cast<double>(liveBytes - before - bare) / count;
+    static std::map<int, double> firstBytes;
+    const double bytes =
+        firstBytes.try_emplace(count, static_cast<double>(liveBytes - before - bare) / count)
+            .first->second;
     if (world.touched()) state.SkipWithError("a chassis touched the deck");
     for (auto _ : state) world.Step();
+    if (!world.onDeck()) state.SkipWithError("a vehicle left the deck");
     state.counters["per_bus"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bytes_per_bus"] = bytes;
@@ -292,15 +317,20 @@ BENCHMARK(BM_BulletRaycastVehicles)
 
 // ---- The ratios of this run ------------------------------------------------------------------
 
-// Shows every case as the console does and keeps each one's counters for the closing lines.
+// Shows every case as the console does and keeps each one's counters for the closing lines:
+// with --benchmark_repetitions, the least of the repetitions, which other work on a shared
+// machine disturbs the least.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                for (const auto& [name, counter] : run.counters)
-                    values_[run.benchmark_name() + " " + name] = counter.value;
+                for (const auto& [name, counter] : run.counters) {
+                    const std::string key = run.run_name.str() + " " + name;
+                    const auto [kept, fresh] = values_.try_emplace(key, counter.value);
+                    if (!fresh) kept->second = std::min(kept->second, counter.value);
+                }
     }
     // NaN when the case did not run (filtered out or refused).
     double Value(const std::string& key) const {

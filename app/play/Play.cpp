@@ -82,12 +82,7 @@ int Run(const PlayArgs& args) {
     // The demo never spends a player's coins: it plays on a store of its own.
     const bool memoryPrefs = args.memoryPrefs || (args.demo && args.prefsPath.empty());
     runner::Store store(memoryPrefs, args.prefsPath, args.verbose);
-    if (store.inUseElsewhere()) return runner::RefuseStoreInUse(store);
-    const std::string clash = runner::ClashWithStore(store.filePath(), args.logPath, "");
-    if (!clash.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
-        return runner::kBadInput;
-    }
+    if (runner::StopBeforePlaying(store, args.logPath, "")) return runner::kBadInput;
     engine::Engine engine(store.prefs(), args.seed);
     engine.time().maximumDeltaTime =
         std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));

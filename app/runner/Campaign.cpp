@@ -510,13 +510,7 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
 
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     Store store(false, prefsPath, options.verbose);
-    if (store.inUseElsewhere()) return RefuseStoreInUse(store);
-    const std::string clash =
-        ClashWithStore(store.filePath(), options.logPath, options.telemetryPath);
-    if (!clash.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
-        return kBadInput;
-    }
+    if (StopBeforePlaying(store, options.logPath, options.telemetryPath)) return kBadInput;
     const std::vector<Stage> plan = FullCampaign();
     const CampaignResult result = PlayCampaign(store, options, plan, stdout);
     if (!result.dataOk) return kBadInput;

@@ -56,13 +56,7 @@ int Run(const RunOptions& options) {
     if (!ReadScreenOption(options.screen, screen)) return kBadInput;
 
     Store store(options.memoryPrefs, options.prefsPath, options.verbose);
-    if (store.inUseElsewhere()) return RefuseStoreInUse(store);
-    const std::string clash =
-        ClashWithStore(store.filePath(), options.logPath, options.telemetryPath);
-    if (!clash.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
-        return kBadInput;
-    }
+    if (StopBeforePlaying(store, options.logPath, options.telemetryPath)) return kBadInput;
 
     engine::Engine engine(store.prefs(), options.seed);
     engine.screen() = screen;

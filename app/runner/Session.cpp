@@ -15,6 +15,7 @@
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "runner/Run.h"
+#include "runner/RunFiles.h"
 
 namespace runner {
 
@@ -109,11 +110,18 @@ int ReportStore(const Store& store, std::FILE* out, bool quiet, int played) {
 }
 
 // The store has said why already, in its own words.
-int RefuseStoreInUse(const Store& store) {
-    std::fprintf(stderr,
-                 "busgame: stopped before playing on %s: one game at a time plays on a store\n",
-                 store.where().c_str());
-    return kBadInput;
+bool StopBeforePlaying(const Store& store, const std::string& logPath,
+                       const std::string& telemetryPath) {
+    if (store.inUseElsewhere()) {
+        std::fprintf(stderr,
+                     "busgame: stopped before playing on %s: one game at a time plays on a store\n",
+                     store.where().c_str());
+        return true;
+    }
+    const std::string clash = ClashWithStore(store.filePath(), logPath, telemetryPath);
+    if (clash.empty()) return false;
+    std::fprintf(stderr, "busgame: %s\n", clash.c_str());
+    return true;
 }
 
 DataPaths& SessionDataPaths() {

@@ -74,8 +74,10 @@ private:
 // when progress was not kept, and the exit code, `played` or kProgressNotKept.
 int ReportStore(const Store& store, std::FILE* out, bool quiet, int played);
 
-// A store open in another process stops the run before it plays: the message and kBadInput.
-int RefuseStoreInUse(const Store& store);
+// Whether a run stops before it plays on the store (exit kBadInput): another process plays on it,
+// or the log or telemetry file asked for is one of its files. Says why on standard error.
+bool StopBeforePlaying(const Store& store, const std::string& logPath,
+                       const std::string& telemetryPath);
 
 // Where the course and bus data of a session come from; empty for the shipped data. The command
 // line fills this in for every way of playing.

@@ -90,6 +90,7 @@ void AiCar::Awake() {
     CreateAudios();
     if (useDamage) InitDamage();
     CheckBehavior();
+    if (steeringHelper) MakeSteerMarkers();
     if (runEngineAtAwake() || externalController) {
         engineRunning = true;
         fuelInput = 1;

@@ -424,6 +424,8 @@ private:
     void PlayCrashSound(float volume);
     bool RepairMeshes(float share);
     bool RepairWheels(float share);
+    void PlayGearShiftSound();
+    void MakeSteerMarkers();
     // Frame work.
     void AutomaticReverse();
     void UpdateLaunched();
@@ -445,6 +447,7 @@ private:
                                    bool loop, bool playNow, bool destroyAfterFinished);
 
     std::vector<engine::Vector3> workVerts_;  // reused by every dent and repair frame
+    bool steerMarkersNew_ = false;  // made since the steering aid's last grounded step
     int behaviorSubscription_ = 0;
     bool centerOfMassApplied_ = false;
     engine::Vector3 appliedCenterOfMass_;

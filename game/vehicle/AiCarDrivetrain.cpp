@@ -113,17 +113,24 @@ void AiCar::GearBox() {
 engine::Routine AiCar::ChangeGear(int gear) {
     changingGear = true;
     if (TorkSettings().useTelemetry) engine().log().Info("Shifted to: " + std::to_string(gear));
-    if (!gearShiftingClips().empty()) {
-        engine::AudioSource& sound = NewSource(gearSoundPosition, "Gear Shifting AudioSource", 1, 5,
-                                               TorkSettings().maxGearShiftingSoundVolume,
-                                               DrawClip(gearShiftingClips()), false, true, true);
-        gearShiftingSound = &sound;
-        if (!sound.isPlaying()) sound.Play();
-    }
+    if (!gearShiftingClips().empty()) PlayGearShiftSound();
     co_await engine::WaitForSeconds{gearShiftingDelay};
     currentGear = gear == -1 ? 0 : gear;
     direction = NGear ? 0 : (gear == -1 ? -1 : 1);
     changingGear = false;
+}
+
+// One source plays every shift's clunk: made at the first shift and kept, as a new one per
+// shift would make and free an object every time.
+void AiCar::PlayGearShiftSound() {
+    engine::AudioClipRef clip = DrawClip(gearShiftingClips());
+    if (!gearShiftingSound)
+        gearShiftingSound = &NewSource(gearSoundPosition, "Gear Shifting AudioSource", 1, 5, 0,
+                                       nullptr, false, false, false);
+    engine::AudioSource& sound = *gearShiftingSound;
+    sound.volume = TorkSettings().maxGearShiftingSoundVolume;
+    sound.clip = std::move(clip);
+    sound.Play();
 }
 
 void AiCar::GearShiftUp() {

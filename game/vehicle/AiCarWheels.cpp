@@ -107,13 +107,22 @@ engine::Quaternion Nlerp(engine::Quaternion a, engine::Quaternion b, float t) {
 
 }  // namespace
 
+// Set-up makes the markers, so that the physics steps do not; one destroyed since is made again
+// by the next grounded step.
+void AiCar::MakeSteerMarkers() {
+    if (!steeringDirection)
+        steeringDirection = &NewMarker(gameObject(), "Steering Direction", {1, 2, 0});
+    if (!velocityDirection)
+        velocityDirection = &NewMarker(gameObject(), "Velocity Direction", {-1, 2, 0});
+    steerMarkersNew_ = true;
+}
+
+// The aid starts working on the grounded step after the one that finds its markers new.
 void AiCar::SteerHelper() {
     if (!isGrounded) return;
-    if (!steeringDirection || !velocityDirection) {
-        if (!steeringDirection)
-            steeringDirection = &NewMarker(gameObject(), "Steering Direction", {1, 2, 0});
-        if (!velocityDirection)
-            velocityDirection = &NewMarker(gameObject(), "Velocity Direction", {-1, 2, 0});
+    if (!steeringDirection || !velocityDirection) MakeSteerMarkers();
+    if (steerMarkersNew_) {
+        steerMarkersNew_ = false;
         return;
     }
     for (const kit::WheelComponent* w : allWheelColliders)

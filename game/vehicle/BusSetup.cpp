@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,14 @@ namespace game {
 
 namespace {
 
-engine::AudioClipRef Clip(std::string name, float seconds) {
-    return std::make_shared<const engine::AudioClip>(engine::AudioClip{std::move(name), seconds});
+// Every bus plays the same engine clips: each is made once and shared.
+engine::AudioClipRef Clip(std::string_view name, float seconds) {
+    static std::vector<engine::AudioClipRef> clips;
+    for (const engine::AudioClipRef& clip : clips)
+        if (clip->name == name && clip->length == seconds) return clip;
+    clips.push_back(
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{std::string(name), seconds}));
+    return clips.back();
 }
 
 struct WheelPlace {

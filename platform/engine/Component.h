@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -73,10 +74,11 @@ private:
     void ScheduleInvoke(std::function<void()> call, float seconds);
 
     enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
-    unsigned char emptyHooks_ = 0;  // the frame hooks found to be the empty base versions
 
+    std::uint32_t slot_ = 0;  // its place in the engine's list of live components
     Object* object_ = nullptr;
-    std::size_t slot_ = 0;  // its place in the engine's list of live components
+    Component* next_ = nullptr;  // the next component of its object
+    unsigned char emptyHooks_ = 0;  // the frame hooks found to be the empty base versions
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

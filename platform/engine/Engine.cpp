@@ -181,7 +181,7 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 }
 
 void Engine::Register(Component& component) {
-    component.slot_ = components_.size();
+    component.slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(&component);
     if (building_ || !component.gameObject().activeInHierarchy()) return;
     component.awoken_ = true;
@@ -206,8 +206,8 @@ void Engine::DisableComponent(Component& component) {
 
 void Engine::ActivateTree(Object& object) {
     if (!object.activeInHierarchy_ || object.destroyPending_) return;
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
+    for (Component* each = object.components_; each; each = each->next_) {
+        Component& c = *each;
         if (c.destroyPending_) continue;
         if (!c.awoken_) {
             c.awoken_ = true;
@@ -219,8 +219,8 @@ void Engine::ActivateTree(Object& object) {
 }
 
 void Engine::DeactivateTree(Object& object) {
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
+    for (Component* each = object.components_; each; each = each->next_) {
+        Component& c = *each;
         StopRoutines(c);
         if (c.enableCalled_) DisableComponent(c);
     }
@@ -243,7 +243,7 @@ void Engine::Destroy(Component& component) {
 // OnDisable and OnDestroy for a subtree, then its waits end.
 void Engine::TearDown(Object& object) {
     auto visit = [this](Object& o) {
-        for (auto& c : o.components_) {
+        for (Component* c = o.components_; c; c = c->next_) {
             if (c->enableCalled_) DisableComponent(*c);
             if (c->awoken_) c->OnDestroy();
             CancelInvokes(*c);
@@ -256,7 +256,7 @@ void Engine::TearDown(Object& object) {
 // Ends the lives of a torn-down subtree so that every Ref to it reads null.
 void Engine::FinishDestroy(Object& object) {
     auto visit = [this](Object& o) {
-        for (auto& c : o.components_) {
+        for (Component* c = o.components_; c; c = c->next_) {
             Unregister(*c);
             c->EndLife();
         }
@@ -288,8 +288,7 @@ void Engine::DestroyQueuedComponents() {
         StopRoutines(*c);
         Unregister(*c);
         c->EndLife();
-        auto& owned = c->gameObject().components_;
-        std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        c->gameObject().Detach(*c);
     }
 }
 
@@ -330,7 +329,8 @@ void Engine::Unregister(Component& component) {
 
 void Engine::CompactComponents() {
     std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->slot_ = static_cast<std::uint32_t>(i);
     runningChanged_ = true;
 }
 
@@ -424,10 +424,21 @@ void Engine::ForEachRunning(unsigned char hookBit, Hook hook) {
     }
 }
 
+// Each list is given room for what it holds and a little more at once, as the doubling of
+// one grown a component at a time would leave up to half of it unused.
 void Engine::ListRunning() {
     runningChanged_ = false;
     emptyHookFound_ = false;
-    for (auto& list : running_) list.clear();
+    std::size_t counts[3] = {0, 0, 0};
+    for (const Component* c : components_)
+        if (c && c->started_ && c->enableCalled_)
+            for (unsigned char bit :
+                 {Component::kFixedUpdateHook, Component::kUpdateHook, Component::kLateUpdateHook})
+                if (!(c->emptyHooks_ & bit)) ++counts[HookList(bit)];
+    for (int i = 0; i < 3; ++i) {
+        running_[i].clear();
+        if (running_[i].capacity() < counts[i]) running_[i].reserve(counts[i] + counts[i] / 8);
+    }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const Component* c = components_[i];
         if (!c || !c->started_ || !c->enableCalled_) continue;

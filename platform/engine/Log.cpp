@@ -53,9 +53,20 @@ int CaptureSink::Count(std::string_view text) const {
                                           [&](const LogLine& l) { return l.text == text; }));
 }
 
+// The line is written into a kept one, whose text keeps its room, so that logging a line no
+// longer than the longest so far allocates nothing; a line logged by a sink while it writes
+// (into this log) gets one of its own.
 void Log::Write(LogLevel level, std::string_view text) {
-    const LogLine line{level, std::string(text)};
-    for (auto& sink : sinks_) sink->Write(line);
+    if (writing_) {
+        const LogLine line{level, std::string(text)};
+        for (auto& sink : sinks_) sink->Write(line);
+        return;
+    }
+    writing_ = true;
+    line_.level = level;
+    line_.text.assign(text);
+    for (auto& sink : sinks_) sink->Write(line_);
+    writing_ = false;
 }
 
 void Log::RemoveSink(const LogSink& sink) {

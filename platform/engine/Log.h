@@ -83,6 +83,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<LogSink>> sinks_;
+    LogLine line_{LogLevel::Info, {}};
+    bool writing_ = false;
 };
 
 }  // namespace engine

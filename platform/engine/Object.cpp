@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "engine/Engine.h"
 
@@ -9,27 +11,37 @@ namespace engine {
 
 namespace {
 
-// Every tag ever given, each kept once; a set's elements stay where they are.
-const std::string& KeptTag(std::string tag) {
-    static std::set<std::string, std::less<>> tags;
-    return *tags.insert(std::move(tag)).first;
+// Every name and tag ever given, each kept once; a set's elements stay where they are.
+const std::string& Kept(std::string text) {
+    static std::set<std::string, std::less<>> texts;
+    if (auto found = texts.find(text); found != texts.end()) return *found;
+    return *texts.insert(std::move(text)).first;
 }
 
 const std::string& Untagged() {
-    static const std::string& untagged = KeptTag("Untagged");
+    static const std::string& untagged = Kept("Untagged");
     return untagged;
 }
 
 }  // namespace
 
 Object::Object(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), tag_(&Untagged()), transform_(*this) {}
+    : engine_(engine), name_(&Kept(std::move(name))), tag_(&Untagged()), transform_(*this) {}
 
-void Object::SetTag(std::string tag) {
-    tag_ = &KeptTag(std::move(tag));
+void Object::SetName(std::string name) {
+    name_ = &Kept(std::move(name));
 }
 
-Object::~Object() = default;
+void Object::SetTag(std::string tag) {
+    tag_ = &Kept(std::move(tag));
+}
+
+Object::~Object() {
+    while (Component* c = components_) {
+        components_ = c->next_;
+        delete c;
+    }
+}
 
 bool Object::persistent() const {
     const Object* root = this;
@@ -38,10 +50,35 @@ bool Object::persistent() const {
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
-    Component& c = *component;
+    Component& c = *component.release();
     c.object_ = this;
-    components_.push_back(std::move(component));
+    Component** end = &components_;
+    while (*end) end = &(*end)->next_;
+    *end = &c;
     engine_.Register(c);
+}
+
+void Object::Detach(Component& component) {
+    for (Component** link = &components_; *link; link = &(*link)->next_)
+        if (*link == &component) {
+            *link = component.next_;
+            delete &component;
+            return;
+        }
+}
+
+int Object::componentCount() const {
+    int count = 0;
+    for (const Component* c = components_; c; c = c->next_) ++count;
+    return count;
+}
+
+Component& Object::component(int index) const {
+    Component* c = components_;
+    for (int i = 0; c && i < index; ++i) c = c->next_;
+    if (!c || index < 0) throw std::out_of_range("Object::component: no component " +
+                                                 std::to_string(index) + " on " + name());
+    return *c;
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive) {
@@ -102,7 +139,7 @@ Object* Object::FindChild(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (auto& c : children_) {
-        if (c->name_ != head) continue;
+        if (*c->name_ != head) continue;
         if (slash == std::string_view::npos) return c.get();
         if (Object* found = c->FindChild(path.substr(slash + 1))) return found;
     }

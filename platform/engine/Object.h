@@ -21,8 +21,8 @@ public:
     Object(Engine& engine, std::string name);
     ~Object();
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void SetName(std::string name);
     const std::string& tag() const { return *tag_; }
     void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
@@ -58,8 +58,8 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        for (Component* c = components_; c; c = c->next_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_) return t;
         return nullptr;
     }
     template <class T>
@@ -69,27 +69,29 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-    int componentCount() const { return static_cast<int>(components_.size()); }
-    Component& component(int index) const {
-        return *components_.at(static_cast<std::size_t>(index));
-    }
+    int componentCount() const;
+    // In the order they were added; throws std::out_of_range past the last.
+    Component& component(int index) const;
 
 private:
     friend class Engine;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);
+    // Takes a component out of the list and frees it.
+    void Detach(Component& component);
     void RefreshActiveInHierarchy(bool parentActive);
     void ApplyActiveChange(bool wasActive);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
-    Engine& engine_;
-    std::string name_;
-    // A scene has a handful of tags over hundreds of objects: each is kept once, and objects
-    // point at theirs.
-    const std::string* tag_;
     int layer_ = 0;
+    Engine& engine_;
+    // A scene has a handful of tags over hundreds of objects, and its objects' names repeat as
+    // well (every bus has the same parts, every level the same markers): each text is kept
+    // once, and objects point at theirs.
+    const std::string* name_;
+    const std::string* tag_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
@@ -97,7 +99,9 @@ private:
     Object* parent_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Object>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    // The components it owns, in the order they were added, each linked to the next: most
+    // objects have one or two, which a list of their own would keep on the heap besides.
+    Component* components_ = nullptr;
 };
 
 template <class T>
@@ -117,8 +121,8 @@ T* Object::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 void Object::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    for (Component* c = components_; c; c = c->next_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_) out.push_back(t);
     for (auto& c : children_) c->CollectInChildren(out, includeInactive);
 }
 

@@ -8,11 +8,8 @@
 
 namespace engine {
 
-void ParticleSystem::Start() {
-    SizeStore();
-}
-
-// A play before the start, or after maxParticles has grown, sizes the store as well.
+// A system that never plays (most sparkles of most buses) holds no store; a play after
+// maxParticles has grown grows it.
 void ParticleSystem::SizeStore() {
     const auto size = static_cast<std::size_t>(std::max(0, maxParticles));
     if (particles_.capacity() < size) particles_.reserve(size);

@@ -11,8 +11,8 @@ namespace engine {
 // A burst of short-lived particles from its object's position: playing for `duration` seconds
 // once played, emitting while its emission is switched on, its particles flying on under
 // gravity until their lifetime ends. Front-ends draw the live particles. The particle store is
-// sized once from maxParticles when the system starts (after its builder has configured it), so
-// playing and simulating allocate nothing.
+// sized from maxParticles at the first play (long after its builder has configured it), so
+// later plays and simulating allocate nothing.
 class ParticleSystem : public Component {
 public:
     struct Particle {
@@ -48,7 +48,6 @@ public:
     // Advances the particles by dt seconds; Update calls it with the frame time.
     void Simulate(float dt);
 
-    void Start() override;
     void Update() override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -15,12 +16,17 @@ using RoutineId = std::uint64_t;
 // A resumable task started on a component (Component::StartRoutine). Written as a C++20
 // coroutine returning Routine; it waits with `co_await WaitForSeconds{s}` (game time) or
 // `co_await WaitForEndOfFrame{}`. It stays suspended until started, so that its first part
-// runs inside StartRoutine with the engine already attached.
+// runs inside StartRoutine with the engine already attached. Frames come from a pool of
+// blocks that finished routines handed back, so a routine started again once one like it has
+// run allocates nothing.
 class Routine {
 public:
     struct promise_type {
         Engine* engine = nullptr;
         RoutineId id = 0;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         coro::suspend_always initial_suspend() noexcept { return {}; }

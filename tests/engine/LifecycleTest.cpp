@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,64 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefsReadNull) {
     EXPECT_FALSE(root);
     EXPECT_FALSE(leaf);
     EXPECT_EQ(engine.Find("leaf"), nullptr);
+}
+
+// The places of the dead go to new objects: a Ref to a destroyed object stays null however many
+// are made after it, one made from a dead object reads null, and a thing that dies with its
+// memory alone (a component never added to an object) leaves its Refs null too.
+TEST_F(LifecycleTest, RefsToTheDeadStayNullWhenTheirPlacesAreReused) {
+    engine.RegisterScene("S", [](engine::Engine& e) {
+        for (int i = 0; i < 50; ++i) e.CreateObject("old" + std::to_string(i));
+    });
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    Object& first = *engine.Find("old0");
+    engine::Ref<Object> old = &first;
+    engine::Ref<Object> copy = old;
+    for (int i = 0; i < 50; ++i) engine.Destroy(*engine.Find("old" + std::to_string(i)));
+    engine.Tick(0.02f);
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(copy);
+    std::vector<engine::Ref<Object>> fresh;
+    for (int i = 0; i < 2000; ++i) fresh.emplace_back(&engine.CreateObject("new"));
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    for (const engine::Ref<Object>& ref : fresh) ASSERT_TRUE(ref);
+    EXPECT_TRUE(engine::Ref<Object>{}.get() == nullptr);
+
+    engine::Ref<Component> loose;
+    {
+        Component standalone;
+        loose = &standalone;
+        EXPECT_TRUE(loose);
+    }
+    EXPECT_FALSE(loose);
+}
+
+// An object's components stay in the order they were added when one of them goes, first, middle
+// or last, and one added afterwards comes last.
+TEST_F(LifecycleTest, ComponentsKeepTheirOrderWhenOneIsDestroyed) {
+    engine.RegisterScene("S", [](engine::Engine& e) { e.CreateObject("holder"); });
+    engine.LoadScene(0);
+    engine.Tick(0.02f);
+    Object& holder = *engine.Find("holder");
+    std::vector<Component*> added;
+    for (int i = 0; i < 4; ++i) added.push_back(&holder.AddComponent<Component>());
+    auto order = [&] {
+        std::vector<Component*> seen;
+        for (int i = 0; i < holder.componentCount(); ++i) seen.push_back(&holder.component(i));
+        return seen;
+    };
+    engine.Destroy(*added[1]);
+    engine.Tick(0.02f);
+    EXPECT_EQ(order(), (std::vector<Component*>{added[0], added[2], added[3]}));
+    engine.Destroy(*added[0]);
+    engine.Destroy(*added[3]);
+    engine.Tick(0.02f);
+    Component& late = holder.AddComponent<Component>();
+    EXPECT_EQ(order(), (std::vector<Component*>{added[2], &late}));
+    EXPECT_EQ(holder.GetComponent<Component>(), added[2]);
+    EXPECT_THROW(holder.component(2), std::out_of_range);
 }
 
 // OnDestroy that destroys a sibling, and a parent destroyed with its queued child, are safe.

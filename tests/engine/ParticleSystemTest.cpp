@@ -59,9 +59,13 @@ TEST_F(ParticleSystemTest, ParticlesNeverOutnumberTheStoreAndFallUnderGravity) {
     EXPECT_NEAR(system.particles()[0].velocity.y, before - 0.981f, 1e-4f);
 }
 
-// The builder configures a system after adding it; its store is sized to what it was given.
-TEST_F(ParticleSystemTest, TheStoreHoldsTheConfiguredNumberOnceStarted) {
+// The builder configures a system after adding it; its store is sized to what it was given,
+// at the first play, and a system that never plays holds none.
+TEST_F(ParticleSystemTest, TheStoreHoldsTheConfiguredNumberOncePlayed) {
     engine.Tick(0.02f);
+    EXPECT_EQ(system.particles().capacity(), 0u);
+    system.Play();
+    system.Stop();
     EXPECT_EQ(system.particles().capacity(), 10u);
     system.maxParticles = 40;
     system.rateOverTime = 10000;

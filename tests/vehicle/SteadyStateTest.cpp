@@ -114,9 +114,61 @@ TEST_F(AllocationTest, ADrivingBusAllocatesNothingAfterWarmUp) {
     Steps(1000);
     counting = false;
     EXPECT_EQ(allocations, 0);
-    // The window held no gear change: that starts a routine, which does allocate its frame.
+    // The window was cruising in one gear (gear changes have a test of their own).
     EXPECT_EQ(car->currentGear, gear);
     EXPECT_GT(car->speed, 15);
+}
+
+// A gear change runs a routine and plays the shift's clunk, and the steering aid works through
+// its markers: all of it reuses what set-up and the first shifts made, so a bus driven up through
+// the gears and braked back down allocates nothing once it has shifted both ways.
+TEST_F(AllocationTest, ABusShiftingUpAndDownAllocatesNothingOnceItHasShifted) {
+    settings().gearShiftingClips = {std::make_shared<const engine::AudioClip>(
+                                        engine::AudioClip{"Clunk", 0.3f}),
+                                    std::make_shared<const engine::AudioClip>(
+                                        engine::AudioClip{"Clack", 0.5f})};
+    game::DeckSpec pad;
+    pad.width = 400;
+    pad.length = 400;
+    game::BusSpec design;
+    design.steeringHelper = true;
+    LoadBus(design, pad, 0);
+    int ups = 0, downs = 0;
+    auto lap = [&] {
+        Hold(ScriptedAxis::Brake, 0);
+        Hold(ScriptedAxis::Throttle, 1);
+        Hold(ScriptedAxis::Steer, 0.3f);
+        for (int i = 0; i < 750; ++i) {
+            const int gear = car->currentGear;
+            Steps(1);
+            ups += car->currentGear > gear ? 1 : 0;
+        }
+        Hold(ScriptedAxis::Throttle, 0);
+        Hold(ScriptedAxis::Brake, 0.8f);  // short of the reverse the automatic box engages at 0.9
+        for (int i = 0; i < 250; ++i) {
+            const int gear = car->currentGear;
+            Steps(1);
+            downs += car->currentGear < gear ? 1 : 0;
+        }
+    };
+    lap();
+    ASSERT_GT(ups, 0);
+    ASSERT_GT(downs, 0);
+    ups = downs = 0;
+    allocations = 0;
+    counting = true;
+    lap();
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    // The measured lap did shift both ways, sounded every shift and kept the aid working.
+    EXPECT_GE(ups, 2);
+    EXPECT_GE(downs, 1);
+    int shiftSources = 0;
+    engine.ForEachObject([&](engine::Object& o) {
+        shiftSources += o.name() == "Gear Shifting AudioSource" ? 1 : 0;
+    });
+    EXPECT_EQ(shiftSources, 1);
+    EXPECT_TRUE(car->steeringDirection && car->velocityDirection);
 }
 
 // Repair frames rework every vertex of the body and its sparkles fly out, all in kept buffers.
