@@ -73,9 +73,9 @@ void Ghost::Update() {
     }
 }
 
-void Ghost::PassCheckpoint(engine::Vector3 checkpoint, float seconds) {
+void Ghost::PassCheckpoint(engine::Vector3 bus, float seconds) {
     if (!deltaText || path.empty()) return;
-    const float delta = seconds - SecondsNearest(checkpoint);
+    const float delta = seconds - SecondsNearest(bus);
     deltaText->text = DeltaText(delta);
     deltaText->color = delta <= 0 ? kAheadColour : kBehindColour;
     deltaShownAt_ = engine().time().time;

@@ -35,8 +35,8 @@ public:
     engine::Vector3 PositionAt(float seconds) const;
     // The seconds into the run at which it came nearest `point`.
     float SecondsNearest(engine::Vector3 point) const;
-    // The bus entered the checkpoint at `checkpoint` `seconds` into the attempt.
-    void PassCheckpoint(engine::Vector3 checkpoint, float seconds);
+    // The bus, at `bus`, entered a checkpoint `seconds` into the attempt.
+    void PassCheckpoint(engine::Vector3 bus, float seconds);
 
     // "-1.25 s" ahead of the run, "+0.40 s" behind it.
     static std::string DeltaText(float seconds);
