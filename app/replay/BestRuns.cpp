@@ -35,6 +35,7 @@ std::string BestRuns::PathFor(const std::string& storePath, int level) {
 void BestRuns::LevelLoaded() {
     level_ = game::keys::ReadInRange(engine_.prefs(), game::keys::SelectLevelRange);
     bestBefore_ = game::keys::ReadBestTime(engine_.prefs(), level_);
+    if (engine_.prefs().GetInt(game::keys::Ghost, 1) == 0) return;  // the settings turned it off
     ParseResult best = Load(PathFor(storePath_, level_));
     if (!best.ok() || best.replay.header.level != level_) return;
     std::vector<engine::Vector3> path;

@@ -15,6 +15,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
+#include "game/menus/GameSettings.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
 
@@ -97,10 +98,11 @@ void BuildLevelSceneFrom(engine::Engine& engine, const GameData& data) {
         manager.buses.emplace_back(BuildBus(engine, data.buses[i], static_cast<int>(i) + 1));
     engine.CreateObject("SavePointHandler").AddComponent<SavePointHandler>();
 
-    // The follow camera: without a target it follows the registry's player vehicle.
+    // The follow camera: without a target it follows the registry's player vehicle, from the
+    // player's default view.
     engine::Object& camera = engine.CreateObject("MainCamera");
     camera.AddComponent<engine::Camera>();
-    camera.AddComponent<kit::VehicleCamera>();
+    camera.AddComponent<kit::VehicleCamera>().mode = GameSettings::Read(engine.prefs()).camera;
 
     BuildLevelHud(engine, manager);
     BuildLevelPages(engine, manager);

@@ -18,6 +18,7 @@
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuViews.h"
+#include "game/menus/SettingsPage.h"
 #include "game/vehicle/AiCar.h"
 
 namespace game::content {
@@ -369,9 +370,56 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
     manager.AcceptPage = page;
 }
 
+// One row of the settings page: its name, the value between two arrows that step it.
+void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPage& page,
+                      SettingsPage::Row row, const std::string& key, const std::string& label) {
+    const float top = -100.0f - 74.0f * static_cast<float>(row);
+    Place(Style(MakeText(engine, panel, key + "Label", label),
+                {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
+          at::TopLeft, {32, top}, {250, 60});
+    engine::Text& value = MakeText(engine, panel, key + "Value", "");
+    Style(value, {.size = type::Body});
+    Place(value, at::TopRight, {-98, top}, {220, 60});
+    page.values[static_cast<std::size_t>(row)] = value;
+    const std::string handler = "SettingsPage.Step(" + key + ", ";
+    Place(Look(MakeButton(engine, panel, key + "PrevBtn", "<", handler + "-1)",
+                          Call(page, &SettingsPage::Step, row, -1)),
+               {.icon = "arrow-left"}),
+          at::TopRight, {-330, top}, {60, 60});
+    Place(Look(MakeButton(engine, panel, key + "NextBtn", ">", handler + "+1)",
+                          Call(page, &SettingsPage::Step, row, 1)),
+               {.icon = "arrow-right"}),
+          at::TopRight, {-24, top}, {60, 60});
+}
+
+// Covers the main page while it is open; its back button returns to it.
+engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPage) {
+    engine::Object& page = MakeScreenPage(engine, "SettingsPage", nullptr, false);
+    page.AddComponent<engine::ModalPage>();
+    AddBackdrop(engine, page);
+    auto& settings = page.AddComponent<SettingsPage>();
+    engine::Object& panel =
+        Place(MakePanel(engine, page, "SettingsPanel"), at::Centre, {0, 0}, {860, 640});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 640});
+    Place(Style(MakeText(engine, panel, "Title", "Settings"), {.size = type::Title, .bold = true}),
+          at::Top, {0, -24}, {600, 64});
+    using Row = SettingsPage::Row;
+    BuildSettingsRow(engine, panel, settings, Row::Sound, "Sound", "Sound volume");
+    BuildSettingsRow(engine, panel, settings, Row::Music, "Music", "Music volume");
+    BuildSettingsRow(engine, panel, settings, Row::Controls, "Controls", "Controls");
+    BuildSettingsRow(engine, panel, settings, Row::Camera, "Camera", "Camera");
+    BuildSettingsRow(engine, panel, settings, Row::Quality, "Quality", "Graphics");
+    BuildSettingsRow(engine, panel, settings, Row::Ghost, "Ghost", "Ghost bus");
+    engine::Button& back = Look(MakePlainButton(engine, panel, "SettingsBackBtn", "Back"),
+                                {.icon = "back", .size = type::Body});
+    AddPageChange(back, page, mainPage);
+    Place(back, at::Bottom, {0, 24}, {300, 84});
+    return page;
+}
+
 }  // namespace
 
-// The main menu: main page, level selection, garage, consent page, coin balance and exit page.
+// The main menu: main page, level selection, garage, settings, consent page, coin balance and exit page.
 void BuildMenuScene(engine::Engine& engine) {
     BuildMenuSceneFrom(engine, ShippedData());
 }
@@ -403,6 +451,12 @@ void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data) {
         Look(MakePlainButton(engine, garage, "GarageBackBtn", "Back"), {.icon = "back"});
     AddPageChange(garageBack, garage, levelSelection);
     Place(garageBack, at::TopLeft, {24, -20}, kCornerButton);
+    engine::Object& settingsPage = BuildSettingsPage(engine, mainPage);
+    engine::Button& toSettings =
+        Look(MakePlainButton(engine, mainPage, "SettingsBtn", "Settings"), {.size = type::Body});
+    AddPageChange(toSettings, mainPage, settingsPage);
+    Place(toSettings, at::BottomRight, {-24, 24}, {220, 84});
+    PlacePortrait(toSettings, at::Bottom, {0, 132}, {320, 84});
     BuildConsentPage(engine, manager, settings);
     // Last, so that the confirmation covers every other page.
     ExitPageHandler& exit = BuildExitPage(engine);

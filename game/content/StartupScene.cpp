@@ -4,6 +4,7 @@
 #include "game/content/Scenes.h"
 #include "game/content/Widgets.h"
 #include "game/flow/DontDestroyOnLoad.h"
+#include "game/menus/GameSettings.h"
 #include "game/menus/MenuViews.h"
 
 namespace game::content {
@@ -41,6 +42,7 @@ void BuildStartupScene(engine::Engine& engine, const AdSettings& ads) {
     manager.LoadingPage = loadingPage;
     startup.AddComponent<DontDestroyOnLoad>();
     ApplyAdSettings(ads, manager, controller);
+    engine.CreateObject("Settings").AddComponent<SettingsAtLaunch>();
 }
 
 }  // namespace game::content

@@ -28,6 +28,14 @@ inline constexpr std::string_view SessionCount = "SessionCount";  // int, earlie
 inline constexpr std::string_view MyAdCoins = "MyAdCoins";  // int, template coins, absent = 100
 // + (level index + 1); float, the fewest seconds a completed attempt of that level took
 inline constexpr std::string_view BestTimePrefix = "BestTime";
+// The settings page's choices. Sound mutes whatever SoundVolume says.
+inline constexpr std::string_view SoundVolume = "SoundVolume";  // float, 0..1, absent = 1
+inline constexpr std::string_view MusicVolume = "MusicVolume";  // float, 0..1, absent = 1
+// int, 0 on-screen buttons, 1 steering wheel, 2 keyboard, 3 gamepad; absent = as the game starts
+inline constexpr std::string_view ControlType = "ControlType";
+inline constexpr std::string_view CameraView = "CameraView";  // int, 0 chase, 1 far, 2 driver, 3 top
+inline constexpr std::string_view Quality = "Quality";  // int, 0 low, 1 high; absent = the window's
+inline constexpr std::string_view Ghost = "Ghost";      // int, 1 the best run's ghost shows, 0 not
 
 inline constexpr int MyAdCoinsDefault = 100;
 inline constexpr int FirstRunDone = 3;

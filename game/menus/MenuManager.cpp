@@ -9,6 +9,7 @@
 #include "game/ads/AdManager.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/menus/GameSettings.h"
 #include "game/menus/Loading.h"
 
 namespace game {
@@ -133,7 +134,7 @@ void menumanager::SoundOn() {
     if (sound != 0 && sound != 1) return;
     const bool mute = sound == 0;
     prefs.SetInt(keys::Sound, mute ? 1 : 0);
-    engine::AudioListener::volume = mute ? 0.0f : 1.0f;
+    engine::AudioListener::volume = StoredMasterVolume(prefs);
     Show(SoundOnBtn, !mute);
     Show(SoundOffBtn, mute);
 }

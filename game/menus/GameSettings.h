@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+#include "kit/VehicleCamera.h"
+#include "kit/VehicleSettings.h"
+
+namespace engine {
+class Engine;
+class Prefs;
+}  // namespace engine
+
+namespace game {
+
+// The player's choices on the settings page, as the store keeps them. Each applies at once when
+// it changes and again when the game starts.
+struct GameSettings {
+    enum class Controls { Buttons = 0, SteeringWheel = 1, Keyboard = 2, Gamepad = 3 };
+    enum class Quality { Low = 0, High = 1 };
+    static constexpr float VolumeStep = 0.1f;
+
+    float soundVolume = 1;  // [0, 1], the master volume while the sound is on
+    float musicVolume = 1;  // [0, 1]
+    Controls controls = Controls::Buttons;
+    kit::VehicleCamera::Mode camera = kit::VehicleCamera::Mode::Chase;
+    Quality quality = Quality::High;
+    bool ghost = true;
+
+    // Values out of range (an edited store) are held to it; a control type never chosen is the
+    // one the vehicles use now.
+    static GameSettings Read(const engine::Prefs& prefs);
+};
+
+kit::ControllerType ControllerOf(GameSettings::Controls controls);
+GameSettings::Controls ControlsOf(kit::ControllerType type);
+std::string NameOf(GameSettings::Controls controls);
+std::string NameOf(kit::VehicleCamera::Mode mode);
+std::string NameOf(GameSettings::Quality quality);
+
+// The master volume the store asks for: none while muted, else the chosen sound volume.
+float StoredMasterVolume(const engine::Prefs& prefs);
+// Puts the stored sound, the chosen control type and the default camera into effect: the volume
+// now, the controls for every vehicle, the view on every vehicle camera of the scene.
+void ApplyStoredSettings(engine::Engine& engine);
+
+// Puts the stored settings into effect as the game starts.
+class SettingsAtLaunch : public engine::Component {
+public:
+    void Awake() override;
+};
+
+}  // namespace game
