@@ -69,6 +69,7 @@ Recorder::Recorder(engine::Engine& engine, std::string folder, SessionFacts fact
     adnet::Networks::Of(engine).SetViewerWatch([this](adnet::Viewer how) {
         if (attempt_) attempt_->viewer.push_back({frames_, ViewerWord(how)});
     });
+    if (folder_.empty()) return;
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (!std::filesystem::is_directory(folder_, error))
@@ -197,7 +198,8 @@ void Recorder::End(const std::string& outcome) {
     attempt_.reset();
     r.header.ending.outcome = outcome;
     r.header.ending.frames = frames_;
-    if (!problem_.empty()) return;
+    if (onAttemptEnd) onAttemptEnd(r);
+    if (!problem_.empty() || folder_.empty()) return;
     const std::string path = NextPath(r.header.level);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Format(r);

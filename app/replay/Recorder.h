@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ struct SessionFacts {
 };
 
 // Writes a replay of every level attempt of a session into a folder, one file per attempt,
-// named "levelNN-attemptNNN.replay" (the first number not taken there). A session calls
+// named "levelNN-attemptNNN.replay" (the first number not taken there); with no folder it only
+// hands each attempt to onAttemptEnd. A session calls
 // BeforeFrame right before each engine tick and AfterFrame right after it, before anything
 // clicks or presses: what happens between the two belongs to the next frame.
 class Recorder {
@@ -36,6 +38,9 @@ public:
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
+
+    // Called with every attempt as it ends, before it is written.
+    std::function<void(const Replay&)> onAttemptEnd;
 
     void BeforeFrame(float dt);
     void AfterFrame();

@@ -7,6 +7,7 @@
 #include "game/content/Scenes.h"
 #include "game/flow/Scenes.h"
 #include "replay/Attempt.h"
+#include "replay/BestRuns.h"
 #include "replay/Player.h"
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
@@ -120,16 +121,22 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
 }
 
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
-                                                 std::uint64_t seed, double frameDt,
-                                                 std::string& problem) {
+                                                 const std::string& storePath, std::uint64_t seed,
+                                                 double frameDt, std::string& problem) {
     problem.clear();
-    if (folder.empty()) return nullptr;
+    if (folder.empty() && storePath.empty()) return nullptr;
     const DataPaths& paths = SessionDataPaths();
     replay::SessionFacts facts{seed, static_cast<float>(frameDt),
                                replay::DataHash(paths.coursesFolder, paths.busesFile)};
     auto recorder = std::make_unique<replay::Recorder>(engine, folder, std::move(facts));
     problem = recorder->problem();
     if (!problem.empty()) return nullptr;
+    if (!storePath.empty()) {
+        auto bestRuns = std::make_shared<replay::BestRuns>(engine, storePath);
+        recorder->onAttemptEnd = [bestRuns](const replay::Replay& attempt) {
+            bestRuns->AttemptEnded(attempt);
+        };
+    }
     return recorder;
 }
 

@@ -40,11 +40,13 @@ void EnterRecordedLevel(engine::Engine& engine);
 // on other course and bus data, with another frame time (`frameDt`, when given) or physics step.
 int RunReplay(const RunOptions& options, const std::optional<double>& frameDt);
 
-// The replays a session writes into `folder` (--record, --replays), or none for an empty folder.
-// Null with `problem` set ("cannot write replays into ...") when the folder cannot be used.
+// The replays a session writes into `folder` (--record, --replays; none for an empty folder),
+// and the best runs it keeps beside a store on disk at `storePath` (none for an empty path, a
+// store in memory). Null when neither is asked for, or with `problem` set ("cannot write replays
+// into ...") when the folder cannot be used.
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
-                                                 std::uint64_t seed, double frameDt,
-                                                 std::string& problem);
+                                                 const std::string& storePath, std::uint64_t seed,
+                                                 double frameDt, std::string& problem);
 
 // The recording keeps what a script does beside a player: its teleports and ad settings.
 void RecordScenario(Scenario& scenario, replay::Recorder& recorder);

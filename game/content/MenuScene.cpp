@@ -98,7 +98,7 @@ void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSetti
 }
 
 // A card of the level grid: its number, its time limit, the lock over it while it is locked and
-// a mark once it has been completed.
+// a mark and its best time once it has been completed.
 void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& manager,
                     LevelSelectionView& view, int level) {
     constexpr engine::Vector2 kCard{180, 160};
@@ -121,6 +121,10 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     Place(Style(MakeText(engine, card.gameObject(), "LevelTime" + number, limit),
                 {.size = type::Small, .color = palette::Muted}),
           at::Bottom, {0, 12}, {160, 28});
+    engine::Text& best = Style(MakeText(engine, card.gameObject(), "LevelBest" + number, ""),
+                               {.size = type::Small, .bold = true, .color = palette::Go});
+    Place(best, at::Bottom, {0, 38}, {160, 28});
+    view.bestTimes.emplace_back(best);
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});

@@ -1,6 +1,7 @@
 #include "game/flow/Keys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/Log.h"
@@ -10,6 +11,25 @@ namespace game::keys {
 
 std::string BusStatus(int garageIndex) {
     return std::string(BusStatusPrefix) + std::to_string(garageIndex + 1);
+}
+
+std::string BestTime(int levelIndex) {
+    return std::string(BestTimePrefix) + std::to_string(levelIndex + 1);
+}
+
+float ReadBestTime(const engine::Prefs& prefs, int levelIndex) {
+    const std::string key = BestTime(levelIndex);
+    if (!prefs.HasKey(key)) return -1;
+    const float seconds = prefs.GetFloat(key, -1);
+    return std::isfinite(seconds) && seconds > 0 ? seconds : -1;
+}
+
+bool KeepBestTime(engine::Prefs& prefs, int levelIndex, float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return false;
+    const float best = ReadBestTime(prefs, levelIndex);
+    if (best > 0 && best <= seconds) return false;
+    prefs.SetFloat(BestTime(levelIndex), seconds);
+    return true;
 }
 
 int CountLaunch(engine::Prefs& prefs) {

@@ -26,6 +26,8 @@ inline constexpr std::string_view Sound = "Sound";          // int, 0 on, 1 mute
 inline constexpr std::string_view FirstRun = "FirstRun";  // int, 3 once first-run actions are done
 inline constexpr std::string_view SessionCount = "SessionCount";  // int, earlier launches
 inline constexpr std::string_view MyAdCoins = "MyAdCoins";  // int, template coins, absent = 100
+// + (level index + 1); float, the fewest seconds a completed attempt of that level took
+inline constexpr std::string_view BestTimePrefix = "BestTime";
 // The settings page's choices. Sound mutes whatever SoundVolume says.
 inline constexpr std::string_view SoundVolume = "SoundVolume";  // float, 0..1, absent = 1
 inline constexpr std::string_view MusicVolume = "MusicVolume";  // float, 0..1, absent = 1
@@ -40,6 +42,16 @@ inline constexpr int FirstRunDone = 3;
 
 // Ownership key of the bus at a garage index: index 0 is "BusStatus1", index 11 "BusStatus12".
 std::string BusStatus(int garageIndex);
+
+// Best-time key of a level index: index 0 is "BestTime1", index 9 "BestTime10".
+std::string BestTime(int levelIndex);
+
+// The level's best completed time in seconds, or a negative value when none is kept (absent,
+// or a stored value that is not a positive number).
+float ReadBestTime(const engine::Prefs& prefs, int levelIndex);
+// Keeps `seconds` as the level's best time when it beats the kept one (or none is kept);
+// returns whether it did.
+bool KeepBestTime(engine::Prefs& prefs, int levelIndex, float seconds);
 
 // Launch counting: reads the earlier launches (0 when absent), stores one more, returns the read.
 int CountLaunch(engine::Prefs& prefs);

@@ -38,6 +38,8 @@ void GameManager::Awake() {
 
     engine::Prefs& prefs = engine().prefs();
     const int level = keys::ReadInRange(prefs, keys::SelectLevelRange, engine().log());
+    level_ = level;
+    startTime_ = ::engine::Component::time().time;
     const int bus = keys::ReadInRange(prefs, keys::SelectBusRange, engine().log());
     for (std::size_t i = 0; i < Levels.size(); ++i) Show(Levels[i], static_cast<int>(i) == level);
     for (std::size_t i = 0; i < buses.size(); ++i) {
@@ -149,6 +151,10 @@ void GameManager::ResetMyCar() {
 
 void GameManager::ShowLevelComplete() {
     if (levelFailed()) return;
+    if (!levelCompleted_) {
+        completedSeconds_ = attemptSeconds();
+        newBestTime_ = keys::KeepBestTime(engine().prefs(), level_, completedSeconds_);
+    }
     levelCompleted_ = true;
     Show(PreLfPage, false);
     Show(LevelCompletePage, true);
@@ -160,6 +166,10 @@ void GameManager::ShowPreLfAfterFall() {
         ShowLevelFail();
     else
         Show(PreLfPage, true);
+}
+
+float GameManager::attemptSeconds() const {
+    return static_cast<float>(::engine::Component::time().time - startTime_);
 }
 
 bool GameManager::levelCompleted() const {

@@ -59,6 +59,13 @@ public:
     // given the second chance up; nothing once the level is complete.
     void ShowPreLfAfterFall();
     bool levelCompleted() const;
+    // The level index of the attempt and its game time so far, s (a paused level stands still).
+    int level() const { return level_; }
+    float attemptSeconds() const;
+    // The time the attempt reached the finish in, s, and whether it beat the level's best time
+    // (it is then the kept one); 0 and false until the level is complete.
+    float completedSeconds() const { return completedSeconds_; }
+    bool newBestTime() const { return newBestTime_; }
     // The level-fail page, unless the level is complete.
     void ShowLevelFail();
     bool levelFailed() const;
@@ -74,6 +81,10 @@ private:
     void ShowHealthIcons(int health);
     void RouteToSecondChance(std::string_view logLine);
 
+    int level_ = 0;
+    double startTime_ = 0;
+    float completedSeconds_ = 0;
+    bool newBestTime_ = false;
     bool levelCompleted_ = false;
     bool levelFailed_ = false;
     bool secondChanceGivenUp_ = false;

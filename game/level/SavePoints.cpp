@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
+#include "game/level/GameManager.h"
+#include "game/level/Ghost.h"
 
 namespace game {
 
@@ -16,6 +18,11 @@ void SavePointSetter::OnTriggerEnter(engine::Collider& other) {
     engine().log().Info("---- SavePoint Setting");
     if (SavePointHandler::_instance)
         SavePointHandler::_instance->mg_CurrentSavepoint = gameObject();
+    // Against the run where it was nearest the bus as the bus enters, not the gate's middle.
+    const GameManager* manager = GameManager::Instance.get();
+    if (Ghost::Instance && manager && manager->myCar)
+        Ghost::Instance->PassCheckpoint(manager->myCar->transform().position(),
+                                        manager->attemptSeconds());
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -63,6 +64,19 @@ void LevelSelectionView::Update() {
     const int unlocked = engine().prefs().GetInt(keys::UnlockLevels);
     for (std::size_t i = 0; i < completedMarks.size(); ++i)
         Show(completedMarks[i], static_cast<int>(i) < unlocked);
+    for (std::size_t i = 0; i < bestTimes.size(); ++i)
+        if (bestTimes[i])
+            bestTimes[i]->text =
+                BestTimeText(keys::ReadBestTime(engine().prefs(), static_cast<int>(i)));
+}
+
+std::string LevelSelectionView::BestTimeText(float seconds) {
+    if (!(seconds > 0)) return {};
+    const long hundredths = std::lround(static_cast<double>(seconds) * 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "Best %ld:%02ld.%02ld", hundredths / 6000,
+                  hundredths / 100 % 60, hundredths % 100);
+    return text;
 }
 
 void Turntable::Update() {

@@ -52,6 +52,10 @@ public:
 class LevelSelectionView : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Object>> completedMarks;  // by level index
+    std::vector<engine::Ref<engine::Text>> bestTimes;         // by level index
+
+    // "Best M:SS.ss" of a kept best time, empty for none.
+    static std::string BestTimeText(float seconds);
 
     void Update() override;
 };

@@ -49,6 +49,9 @@ bool Visible(const Matrix4& viewProjection, const Bounds& b) {
     return true;
 }
 
+bool Translucent(const Shape& shape) {
+    return shape.color.a < 1;
+}
 
 }  // namespace
 
@@ -585,7 +588,9 @@ void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus)
         for (const Range& r : chunk.ranges) gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
     }
     for (const Shape& shape : list.shapes) {
-        if (shape.kind == ShapeKind::Spark || shape.cab || shape.material == material::kEmissive) continue;
+        if (shape.kind == ShapeKind::Spark || shape.cab || shape.material == material::kEmissive ||
+            Translucent(shape))
+            continue;
         if (shape.bus >= 0 && shape.bus == insideBus) continue;
         const Buffer* buffer = ShapeBuffer(shape, list);
         if (!buffer) continue;
@@ -649,7 +654,10 @@ void GlScene::SetBus(const BusPaint& paint) {
     Set(p.livery, Vector3{paint.livery.r, paint.livery.g, paint.livery.b});
 }
 
-void GlScene::DrawShapes(const DrawList& list, int insideBus) {
+
+// The opaque shapes, or the translucent ones (blended over everything drawn before them, and
+// hiding nothing behind them).
+void GlScene::DrawShapes(const DrawList& list, int insideBus, bool translucent) {
     auto draw = [this](const Buffer& buffer, const Matrix4& model, engine::Color tint, int material,
                        Vector3 size = {1, 1, 1}, engine::Color second = {}, int first = 0,
                        int count = -1) {
@@ -669,7 +677,7 @@ void GlScene::DrawShapes(const DrawList& list, int insideBus) {
     for (std::size_t index : order_) {
         const Shape& shape = list.shapes[index];
         const bool ownBus = shape.bus >= 0 && shape.bus == insideBus;
-        if (shape.cab != ownBus) continue;
+        if (shape.cab != ownBus || Translucent(shape) != translucent) continue;
         switch (shape.kind) {
             case ShapeKind::Wheel:
                 draw(tyre_, shape.model, shape.color, material::kMatte);
@@ -796,10 +804,16 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         Matrix4::View(view.eye, view.rotation);
     // Nearest first, so that the depth test spares the shading of what lies behind: the shapes,
     // the course, the ground and hills, and the sky only where nothing else is.
-    DrawShapes(list, insideBus);
+    DrawShapes(list, insideBus, false);
     DrawWorld(viewProjection_, true);
     DrawWorld(viewProjection_, false);
     DrawSky(view, aspect);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    DrawShapes(list, insideBus, true);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
     DrawEffects(view);
     if (showTriggers) DrawTriggers(list);
 

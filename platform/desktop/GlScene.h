@@ -93,7 +93,7 @@ private:
     void DrawShadows(const DrawList& list, const View& view, int insideBus);
     void DrawSky(const View& view, float aspect);
     void DrawWorld(const Matrix4& viewProjection, bool casting);
-    void DrawShapes(const DrawList& list, int insideBus);
+    void DrawShapes(const DrawList& list, int insideBus, bool translucent);
     void DrawEffects(const View& view);
     void DrawTriggers(const DrawList& list);
     void SetBus(const BusPaint& paint);

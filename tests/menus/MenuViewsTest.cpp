@@ -80,3 +80,21 @@ TEST_F(MenuViewsTest, CompletedLevelsCarryAMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuViewsTest, CompletedLevelsShowTheirBestTimeAndOthersNone) {
+    prefs.SetInt(game::keys::UnlockLevels, 3);
+    prefs.SetFloat(game::keys::BestTime(0), 83.456f);
+    prefs.SetFloat(game::keys::BestTime(2), 59.996f);
+    prefs.SetFloat(game::keys::BestTime(3), -4.0f);  // a hand edit: no time kept
+    Open();
+    ASSERT_TRUE(Click("PlayBtn"));
+    Frames(1);
+    EXPECT_EQ(TextOf("LevelBest1"), "Best 1:23.46");
+    EXPECT_EQ(TextOf("LevelBest2"), "");
+    EXPECT_EQ(TextOf("LevelBest3"), "Best 1:00.00");
+    EXPECT_EQ(TextOf("LevelBest4"), "");
+}
+
+}  // namespace
