@@ -38,6 +38,16 @@ std::string Number(double value) {
     return std::string(text, end);
 }
 
+// A coordinate to four decimals, written whole however large it is (a fixed buffer would cut a
+// huge one and run the line into the next).
+std::string TenthMillimetres(double value) {
+    const int size = std::snprintf(nullptr, 0, "%.4f", value);
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.4f", value);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
 Json StoredJson(const std::vector<StoredValue>& stored) {
     Json object = Json::object();
     for (const StoredValue& s : stored) {
@@ -156,11 +166,9 @@ std::string Format(const Replay& replay) {
         out << "m " << m.frame << ' ' << Number(m.position[0]) << ' ' << Number(m.position[1])
             << ' ' << Number(m.position[2]) << ' ' << m.object << '\n';
     // A tenth of a millimetre is well inside the millimetre a playback is held to.
-    for (const auto& p : replay.trace) {
-        char line[96];
-        std::snprintf(line, sizeof line, "t %.4f %.4f %.4f\n", p[0], p[1], p[2]);
-        out << line;
-    }
+    for (const auto& p : replay.trace)
+        out << "t " << TenthMillimetres(p[0]) << ' ' << TenthMillimetres(p[1]) << ' '
+            << TenthMillimetres(p[2]) << '\n';
     out << "end\n";
     return out.str();
 }

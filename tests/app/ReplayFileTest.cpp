@@ -73,6 +73,20 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(replay::Format(r), text);
 }
 
+// A trace point far out (a bus flung off into the distance, or a hand-edited file) is written
+// whole, so the file reads back as it was written.
+TEST(ReplayFileTest, AHugeTracePointIsWrittenWhole) {
+    Replay written = Sample();
+    written.trace[1] = {-1e105, 10.0474, 1e300};
+    const std::string text = replay::Format(written);
+    const replay::ParseResult read = replay::Parse(text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.replay.trace.size(), written.trace.size());
+    EXPECT_DOUBLE_EQ(read.replay.trace[1][0], -1e105);
+    EXPECT_DOUBLE_EQ(read.replay.trace[1][2], 1e300);
+    EXPECT_EQ(replay::Format(read.replay), text);
+}
+
 TEST(ReplayFileTest, FrameAtWalksTheRuns) {
     const Replay r = Sample();
     EXPECT_EQ(replay::FrameAt(r.frames, 1)->drive, replay::Drive::Player);
