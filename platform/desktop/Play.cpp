@@ -13,6 +13,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
 #include "desktop/InputDriver.h"
@@ -103,13 +104,6 @@ bool KeyWentDown(const SDL_Event& event, SDL_Keycode key) {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key && !event.key.repeat;
 }
 
-// The window's size, which the pages are laid out for.
-engine::Screen ScreenOf(const Window& window) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window.sdl(), &width, &height);
-    return {std::max(1, width), std::max(1, height)};
-}
-
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
@@ -153,61 +147,6 @@ std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& f
     front.gui.EndFrame();
     return clicked;
 }
-
-// A script's presses, as SDL events the window handles at once.
-class FrontPointer : public WindowPointer {
-public:
-    FrontPointer(Front& front, const PlayOptions& options) : front_(front), options_(options) {}
-
-    std::string Tap(const engine::Object& object) override {
-        const auto* button = object.GetComponent<engine::Button>();
-        const engine::Screen screen = ScreenOf(*front_.window);
-        const Box box = BoxOf(object, screen);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(front_.window->sdl());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = static_cast<int>(box.cx());
-            event.button.y = static_cast<int>(box.cy());
-            SDL_PushEvent(&event);
-        }
-        PumpEvents(front_, options_);
-        bool pressed = false;
-        for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
-            pressed = pressed || clicked.get() == button;
-            if (clicked) clicked->Click();
-        }
-        if (pressed) return {};
-        return "the tap at (" + std::to_string(static_cast<int>(box.cx())) + ", " +
-               std::to_string(static_cast<int>(box.cy())) + ") did not press it";
-    }
-
-    std::string Touch(const engine::Object& object, std::int64_t finger, bool down) override {
-        const engine::Screen screen = ScreenOf(*front_.window);
-        const Box box = BoxOf(object, screen);
-        SDL_Event event{};
-        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = box.cx() / static_cast<float>(screen.width);
-        event.tfinger.y = box.cy() / static_cast<float>(screen.height);
-        event.tfinger.pressure = down ? 1.0f : 0.0f;
-        event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
-        SDL_PushEvent(&event);
-        PumpEvents(front_, options_);
-        const auto* control = object.GetComponent<kit::OnScreenControl>();
-        if (down && control && !kit::InputSource::Instance().touched(control->control))
-            return "the touch did not reach the control";
-        return {};
-    }
-
-private:
-    Front& front_;
-    const PlayOptions& options_;
-};
 
 // Hands the frame's sound to the device and the recording.
 void Hear(const engine::Engine& engine, Front& front, float frameDt) {
@@ -266,7 +205,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);
     PrepareClips(engine, front, options);
-    FrontPointer pointer(front, options);
+    EventPointer pointer(*front.window, front.pointers, [&] { PumpEvents(front, options); });
     if (options.onWindow) options.onWindow(pointer);
 
     double runSeconds = 0;

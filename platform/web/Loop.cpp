@@ -16,6 +16,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
 #include "desktop/InputDriver.h"
@@ -95,16 +96,9 @@ void PrepareClips(Front& front) {
     if (made > 0) front.engine.log().Info("web: synthesised " + std::to_string(made) + " clips");
 }
 
-// The canvas's size in CSS pixels, which the pages are laid out for.
-engine::Screen ScreenOf(const desktop::Window& window) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window.sdl(), &width, &height);
-    return {std::max(1, width), std::max(1, height)};
-}
-
 void PumpEvents(Front& front) {
     SDL_Event event;
-    const engine::Screen screen = ScreenOf(*front.window);
+    const engine::Screen screen = desktop::ScreenOf(*front.window);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         front.input.Handle(event, front.gui.keyboardTaken());
@@ -147,7 +141,7 @@ int FramesDue(Front& front) {
 
 // Plays one game frame; returns false when the play is over.
 bool PlayFrame(Front& front) {
-    front.engine.screen() = ScreenOf(*front.window);
+    front.engine.screen() = desktop::ScreenOf(*front.window);
     front.engine.Tick(front.options.frameDt);
     front.pointers.Forget();
     if (std::exchange(front.sceneLoaded, false)) PrepareClips(front);
@@ -166,7 +160,7 @@ std::vector<engine::Ref<engine::Button>> Render(Front& front) {
     const desktop::View view = desktop::ChooseView(front.engine, list, &front.memory);
     front.listener = view.eye;
     front.scene.Draw(list, view, width, height, false, front.memory.dt);
-    front.gui.BeginFrame(engine::UiScale(ScreenOf(*front.window)));
+    front.gui.BeginFrame(engine::UiScale(desktop::ScreenOf(*front.window)));
     const desktop::Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
                                  front.gui.fonts().scale()};
     std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
@@ -179,59 +173,6 @@ std::vector<engine::Ref<engine::Button>> Render(Front& front) {
     front.gui.EndFrame();
     return clicked;
 }
-
-// A script's presses, as SDL events the page handles at once: the same path a finger takes.
-class FrontPointer : public desktop::WindowPointer {
-public:
-    explicit FrontPointer(Front& front) : front_(front) {}
-
-    std::string Tap(const engine::Object& object) override {
-        const auto* button = object.GetComponent<engine::Button>();
-        const desktop::Box box = desktop::BoxOf(object, ScreenOf(*front_.window));
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(front_.window->sdl());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = static_cast<int>(box.cx());
-            event.button.y = static_cast<int>(box.cy());
-            SDL_PushEvent(&event);
-        }
-        PumpEvents(front_);
-        bool pressed = false;
-        for (engine::Ref<engine::Button>& clicked : front_.pointers.TakeClicks()) {
-            pressed = pressed || clicked.get() == button;
-            if (clicked) clicked->Click();
-        }
-        if (pressed) return {};
-        return "the tap at (" + std::to_string(static_cast<int>(box.cx())) + ", " +
-               std::to_string(static_cast<int>(box.cy())) + ") did not press it";
-    }
-
-    std::string Touch(const engine::Object& object, std::int64_t finger, bool down) override {
-        const engine::Screen screen = ScreenOf(*front_.window);
-        const desktop::Box box = desktop::BoxOf(object, screen);
-        SDL_Event event{};
-        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = box.cx() / static_cast<float>(screen.width);
-        event.tfinger.y = box.cy() / static_cast<float>(screen.height);
-        event.tfinger.pressure = down ? 1.0f : 0.0f;
-        event.tfinger.windowID = SDL_GetWindowID(front_.window->sdl());
-        SDL_PushEvent(&event);
-        PumpEvents(front_);
-        const auto* control = object.GetComponent<kit::OnScreenControl>();
-        if (down && control && !kit::InputSource::Instance().touched(control->control))
-            return "the touch did not reach the control";
-        return {};
-    }
-
-private:
-    Front& front_;
-};
 
 void NoteWork(Front& front, double startMs) {
     const double nowMs = emscripten_get_now();
@@ -320,8 +261,10 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
             loaded = true;
         });
     PrepareClips(*front);
-    static std::unique_ptr<FrontPointer> pointer;
-    pointer = std::make_unique<FrontPointer>(*front);
+    static std::unique_ptr<desktop::EventPointer> pointer;
+    Front* const playing = front.get();
+    pointer = std::make_unique<desktop::EventPointer>(*playing->window, playing->pointers,
+                                                      [playing] { PumpEvents(*playing); });
     if (options.onWindow) options.onWindow(*pointer);
     current = front.get();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &VisibilityChanged);
