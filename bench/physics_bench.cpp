@@ -15,7 +15,7 @@ namespace {
 using namespace engine;
 
 class NoPrefs : public Prefs {
-  public:
+public:
     int GetInt(std::string_view, int fallback) const override { return fallback; }
     float GetFloat(std::string_view, float fallback) const override { return fallback; }
     std::string GetString(std::string_view, std::string_view fallback) const override {

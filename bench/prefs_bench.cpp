@@ -13,7 +13,7 @@ namespace {
 
 // A store file in a folder of its own, removed afterwards.
 class BenchStore {
-  public:
+public:
     BenchStore() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "prefs-bench-XXXXXX").string();
@@ -27,7 +27,7 @@ class BenchStore {
     }
     engine::SqlitePrefs& prefs() { return *prefs_; }
 
-  private:
+private:
     std::string folder_;
     engine::Log log_;
     std::unique_ptr<engine::SqlitePrefs> prefs_;

@@ -36,7 +36,8 @@ struct Course {
         engine.LoadScene("InGame");
         for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60);
         const engine::Object* level = engine.Find("Level" + std::to_string(kLevel));
-        if (const auto* driving = level ? level->GetComponent<game::content::DrivingLine>() : nullptr)
+        if (const auto* driving =
+                level ? level->GetComponent<game::content::DrivingLine>() : nullptr)
             for (const game::content::Waypoint& p : driving->points) line.push_back(p.position);
     }
 
@@ -61,7 +62,8 @@ struct Course {
 
     float Length() const {
         float length = 0;
-        for (std::size_t i = 0; i + 1 < line.size(); ++i) length += (line[i + 1] - line[i]).magnitude();
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            length += (line[i + 1] - line[i]).magnitude();
         return length;
     }
 };
@@ -99,10 +101,14 @@ void RenderCourse(benchmark::State& state) {
         window->Swap();
         travelled = std::fmod(travelled + kStepPerFrame, length);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(RenderCourse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+BENCHMARK(RenderCourse)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -65,9 +65,10 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::Range(64, 8192));
     command->add_option("--screen", args.screen,
                         "Window size in pixels, WIDTHxHEIGHT, in place of --width and --height");
-    command->add_option("--quality", args.quality,
-                        "Drawing quality: high; best (multisampled edges, for a graphics card); "
-                        "low for slow machines (no smoothing or shadows, fewer trees)")
+    command
+        ->add_option("--quality", args.quality,
+                     "Drawing quality: high; best (multisampled edges, for a graphics card); "
+                     "low for slow machines (no smoothing or shadows, fewer trees)")
         ->check(CLI::IsMember({"high", "best", "low"}));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");

@@ -41,8 +41,8 @@ void BestRuns::LevelLoaded() {
     std::vector<engine::Vector3> path;
     path.reserve(best.replay.trace.size());
     for (const auto& p : best.replay.trace)
-        path.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]),
-                        static_cast<float>(p[2])});
+        path.push_back(
+            {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
     game::AddGhost(engine_, std::move(path), best.replay.header.frameDt);
 }
 

@@ -36,8 +36,8 @@ private:
     engine::Engine& engine_;
     std::string storePath_;
     int subscription_ = 0;
-    int level_ = -1;          // of the attempt under way
-    float bestBefore_ = -1;   // the level's best time when it began, s (negative: none)
+    int level_ = -1;         // of the attempt under way
+    float bestBefore_ = -1;  // the level's best time when it began, s (negative: none)
     std::string problem_;
 };
 

@@ -185,8 +185,8 @@ void Recorder::RecordFrame() {
     }
     input.ForEachButtonName([&](std::string_view name) {
         const bool down = input.GetButtonDown(name), up = input.GetButtonUp(name);
-        if (down || up) r.buttons.push_back({frames_, std::string(name), down, up,
-                                             input.GetButton(name)});
+        if (down || up)
+            r.buttons.push_back({frames_, std::string(name), down, up, input.GetButton(name)});
     });
     ReadEnding(engine_, r.header.clock.time, r.header.ending);
     r.trace.push_back(r.header.ending.pose.position);

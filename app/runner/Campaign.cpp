@@ -444,9 +444,8 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     game::content::RegisterScenes(engine, content);
     engine.LoadScene(0);
     std::string replayProblem;
-    const std::unique_ptr<replay::Recorder> recorder =
-        StartRecording(engine, options.replaysDir, "", options.seed, options.frameDt,
-                       replayProblem);
+    const std::unique_ptr<replay::Recorder> recorder = StartRecording(
+        engine, options.replaysDir, "", options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);

@@ -80,8 +80,8 @@ int Run(const RunOptions& options) {
         return kBadInput;
     }
     engine.LoadScene(0);
-    const std::unique_ptr<replay::Recorder> recorder =
-        StartRecording(engine, options.recordDir, store.filePath(), options.seed, options.frameDt, fileProblem);
+    const std::unique_ptr<replay::Recorder> recorder = StartRecording(
+        engine, options.recordDir, store.filePath(), options.seed, options.frameDt, fileProblem);
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return kBadInput;

@@ -20,7 +20,7 @@ struct RunOptions {
     // Screen size, "WIDTHxHEIGHT" in pixels; none: the engine's default.
     std::optional<std::string> screen;
     bool quiet = false;
-    bool verbose = false;  // mirror the log on standard error
+    bool verbose = false;    // mirror the log on standard error
     std::string recordDir;   // write a replay of every level attempt here
     std::string replayPath;  // play this replay back in place of a script
 };

@@ -31,8 +31,9 @@ std::string ClashOf(const char* what, const std::string& path,
     for (const std::string& file : storeFiles) {
         if (!SameFile(path, file)) continue;
         const std::string& store = storeFiles.front();
-        const std::string which = file == store ? "the preference store " + store
-                                                : file + ", a file of the preference store " + store;
+        const std::string which = file == store
+                                      ? "the preference store " + store
+                                      : file + ", a file of the preference store " + store;
         return std::string("the ") + what + " " + path + " is " + which +
                ": writing it there would destroy the player's progress";
     }

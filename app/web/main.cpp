@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
         }
         progress.PrintSummary(engine, store.where(), scenario.expectationsPassed(),
                               scenario.expectationsFailed());
-        if (!ok) std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
+        if (!ok)
+            std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
         Finish(runner::ReportStore(store, stdout, args.quiet,
                                    ok ? runner::kSuccess : runner::kExpectationFailed));
     };

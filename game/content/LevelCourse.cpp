@@ -106,8 +106,9 @@ void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& cour
 
 void BuildCheckpoints(engine::Engine& engine, engine::Object& level, const Course& course) {
     for (std::size_t i = 0; i < course.checkpoints.size(); ++i)
-        Describe(MarkTrigger(engine, "SavePoint" + std::to_string(i + 1), level, course.checkpoints[i]),
-                 engine::Look::CheckpointGate)
+        Describe(
+            MarkTrigger(engine, "SavePoint" + std::to_string(i + 1), level, course.checkpoints[i]),
+            engine::Look::CheckpointGate)
             .gameObject()
             .AddComponent<SavePointSetter>();
 }
@@ -271,7 +272,9 @@ void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle
     look.look = obstacle.kind == ObstacleKind::Spinner    ? engine::Look::Spinner
                 : obstacle.kind == ObstacleKind::Pendulum ? engine::Look::Pendulum
                                                           : engine::Look::Tumbler;
-    look.axis = obstacle.axis == 0 ? Vector3{1, 0, 0} : obstacle.axis == 1 ? Vector3{0, 1, 0} : Vector3{0, 0, 1};
+    look.axis = obstacle.axis == 0   ? Vector3{1, 0, 0}
+                : obstacle.axis == 1 ? Vector3{0, 1, 0}
+                                     : Vector3{0, 0, 1};
     if (obstacle.kind == ObstacleKind::Tumbler) {
         auto& tumble = hazard.AddComponent<ObjectRotateTo>();
         tumble.xSpeed = obstacle.rates.x;

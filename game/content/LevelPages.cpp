@@ -151,8 +151,8 @@ void BuildReadouts(engine::Engine& engine, engine::Object& hud, GameManager& man
     Style(*manager.timer, {.size = type::Heading, .bold = true});
     Place(*manager.timer, at::Right, {-16, 0}, {140, 54});
     // Against the ghost of the best run: the time gained or lost at the latest checkpoint.
-    engine::Text& delta = Style(MakeText(engine, hud, "GhostDelta", ""),
-                                {.size = type::Heading, .bold = true});
+    engine::Text& delta =
+        Style(MakeText(engine, hud, "GhostDelta", ""), {.size = type::Heading, .bold = true});
     PlacePortrait(Place(delta, at::TopLeft, {20, -90}, {214, 48}), at::TopLeft, {20, -168},
                   {214, 48});
 

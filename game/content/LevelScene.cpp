@@ -45,8 +45,10 @@ void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& d
     look.rearDoor = -0.05f * l;
     const engine::Color c = design.colour;
     const float light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    look.livery = light > 0.55f ? engine::Color{0.12f, 0.12f, 0.16f, 1} : engine::Color{0.95f, 0.95f, 0.95f, 1};
-    if (const auto* filter = shell.GetComponent<engine::MeshFilter>()) look.restBody = filter->sharedMesh;
+    look.livery = light > 0.55f ? engine::Color{0.12f, 0.12f, 0.16f, 1}
+                                : engine::Color{0.95f, 0.95f, 0.95f, 1};
+    if (const auto* filter = shell.GetComponent<engine::MeshFilter>())
+        look.restBody = filter->sharedMesh;
 }
 
 void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {

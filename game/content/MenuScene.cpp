@@ -419,7 +419,8 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
 
 }  // namespace
 
-// The main menu: main page, level selection, garage, settings, consent page, coin balance and exit page.
+// The main menu: main page, level selection, garage, settings, consent page, coin balance and exit
+// page.
 void BuildMenuScene(engine::Engine& engine) {
     BuildMenuSceneFrom(engine, ShippedData());
 }

@@ -33,7 +33,8 @@ inline constexpr std::string_view SoundVolume = "SoundVolume";  // float, 0..1, 
 inline constexpr std::string_view MusicVolume = "MusicVolume";  // float, 0..1, absent = 1
 // int, 0 on-screen buttons, 1 steering wheel, 2 keyboard, 3 gamepad; absent = as the game starts
 inline constexpr std::string_view ControlType = "ControlType";
-inline constexpr std::string_view CameraView = "CameraView";  // int, 0 chase, 1 far, 2 driver, 3 top
+inline constexpr std::string_view CameraView =
+    "CameraView";                                       // int, 0 chase, 1 far, 2 driver, 3 top
 inline constexpr std::string_view Quality = "Quality";  // int, 0 low, 1 high; absent = the window's
 inline constexpr std::string_view Ghost = "Ghost";      // int, 1 the best run's ghost shows, 0 not
 

@@ -36,41 +36,56 @@ GameSettings GameSettings::Read(const engine::Prefs& prefs) {
 
 kit::ControllerType ControllerOf(GameSettings::Controls controls) {
     switch (controls) {
-        case GameSettings::Controls::Buttons: return kit::ControllerType::Mobile;
-        case GameSettings::Controls::SteeringWheel: return kit::ControllerType::LogitechSteeringWheel;
-        case GameSettings::Controls::Keyboard: return kit::ControllerType::Keyboard;
-        case GameSettings::Controls::Gamepad: return kit::ControllerType::XBox360One;
+        case GameSettings::Controls::Buttons:
+            return kit::ControllerType::Mobile;
+        case GameSettings::Controls::SteeringWheel:
+            return kit::ControllerType::LogitechSteeringWheel;
+        case GameSettings::Controls::Keyboard:
+            return kit::ControllerType::Keyboard;
+        case GameSettings::Controls::Gamepad:
+            return kit::ControllerType::XBox360One;
     }
     return kit::ControllerType::Mobile;
 }
 
 GameSettings::Controls ControlsOf(kit::ControllerType type) {
     switch (type) {
-        case kit::ControllerType::Keyboard: return GameSettings::Controls::Keyboard;
+        case kit::ControllerType::Keyboard:
+            return GameSettings::Controls::Keyboard;
         case kit::ControllerType::XBox360One:
-        case kit::ControllerType::PS4: return GameSettings::Controls::Gamepad;
+        case kit::ControllerType::PS4:
+            return GameSettings::Controls::Gamepad;
         case kit::ControllerType::LogitechSteeringWheel:
             return GameSettings::Controls::SteeringWheel;
-        default: return GameSettings::Controls::Buttons;
+        default:
+            return GameSettings::Controls::Buttons;
     }
 }
 
 std::string NameOf(GameSettings::Controls controls) {
     switch (controls) {
-        case GameSettings::Controls::Buttons: return "On-screen buttons";
-        case GameSettings::Controls::SteeringWheel: return "Steering wheel";
-        case GameSettings::Controls::Keyboard: return "Keyboard";
-        case GameSettings::Controls::Gamepad: return "Gamepad";
+        case GameSettings::Controls::Buttons:
+            return "On-screen buttons";
+        case GameSettings::Controls::SteeringWheel:
+            return "Steering wheel";
+        case GameSettings::Controls::Keyboard:
+            return "Keyboard";
+        case GameSettings::Controls::Gamepad:
+            return "Gamepad";
     }
     return "";
 }
 
 std::string NameOf(kit::VehicleCamera::Mode mode) {
     switch (mode) {
-        case kit::VehicleCamera::Mode::Chase: return "Chase";
-        case kit::VehicleCamera::Mode::FarChase: return "Far chase";
-        case kit::VehicleCamera::Mode::Driver: return "Driver's seat";
-        case kit::VehicleCamera::Mode::Top: return "Top";
+        case kit::VehicleCamera::Mode::Chase:
+            return "Chase";
+        case kit::VehicleCamera::Mode::FarChase:
+            return "Far chase";
+        case kit::VehicleCamera::Mode::Driver:
+            return "Driver's seat";
+        case kit::VehicleCamera::Mode::Top:
+            return "Top";
     }
     return "";
 }
@@ -90,7 +105,8 @@ void ApplyStoredSettings(engine::Engine& engine) {
     if (prefs.HasKey(keys::ControlType))
         kit::VehicleSettings::Instance().controllerType = ControllerOf(settings.controls);
     engine.ForEachObject([&settings](engine::Object& object) {
-        if (auto* camera = object.GetComponent<kit::VehicleCamera>()) camera->mode = settings.camera;
+        if (auto* camera = object.GetComponent<kit::VehicleCamera>())
+            camera->mode = settings.camera;
     });
 }
 

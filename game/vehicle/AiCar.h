@@ -447,7 +447,7 @@ private:
                                    bool loop, bool playNow, bool destroyAfterFinished);
 
     std::vector<engine::Vector3> workVerts_;  // reused by every dent and repair frame
-    bool steerMarkersNew_ = false;  // made since the steering aid's last grounded step
+    bool steerMarkersNew_ = false;            // made since the steering aid's last grounded step
     int behaviorSubscription_ = 0;
     bool centerOfMassApplied_ = false;
     engine::Vector3 appliedCenterOfMass_;

@@ -13,10 +13,10 @@ using engine::Vector3;
 
 constexpr std::size_t kMaxMarks = 2400;
 constexpr std::size_t kMaxPuffs = 600;
-constexpr float kMarkLift = 0.03f;       // m above the road
-constexpr float kMarkStep = 0.35f;       // m between mark segments
-constexpr float kTyreSmokeRate = 28;     // puffs per second per sliding wheel
-constexpr float kExhaustRate = 7;        // puffs per second per bus
+constexpr float kMarkLift = 0.03f;    // m above the road
+constexpr float kMarkStep = 0.35f;    // m between mark segments
+constexpr float kTyreSmokeRate = 28;  // puffs per second per sliding wheel
+constexpr float kExhaustRate = 7;     // puffs per second per bus
 
 }  // namespace
 
@@ -51,11 +51,13 @@ void Effects::Update(const DrawList& list, float dt) {
         const bool paved = c.surface <= surface::kConcrete;
         if (sliding && paved && trail.sliding && (at - trail.last).magnitude() >= kMarkStep) {
             const Vector3 half = c.sideways * (c.width / 2);
-            Mark mark{{trail.last - trail.sideways * (c.width / 2), trail.last + trail.sideways * (c.width / 2),
-                       at + half, at - half},
+            Mark mark{{trail.last - trail.sideways * (c.width / 2),
+                       trail.last + trail.sideways * (c.width / 2), at + half, at - half},
                       std::min(1.0f, c.slip - 0.6f)};
-            if (marks_.size() < kMaxMarks) marks_.push_back(mark);
-            else marks_[nextMark_] = mark;
+            if (marks_.size() < kMaxMarks)
+                marks_.push_back(mark);
+            else
+                marks_[nextMark_] = mark;
             nextMark_ = (nextMark_ + 1) % kMaxMarks;
         }
         if (!trail.sliding || !sliding || (at - trail.last).magnitude() >= kMarkStep) {
@@ -75,9 +77,12 @@ void Effects::Update(const DrawList& list, float dt) {
         const BusPaint& bus = list.buses[i];
         float& owed = exhaust_[i];
         owed += kExhaustRate * dt;
-        const Vector3 pipe = bus.pose.TransformPoint({-bus.half.x + 0.4f, -bus.half.y + 0.15f, -bus.half.z - 0.1f});
-        const Vector3 back = (bus.pose.TransformPoint({0, 0, -1}) - bus.pose.TransformPoint({0, 0, 0}));
-        for (; owed >= 1; owed -= 1) Spawn(pipe, back * 0.8f, {0.35f, 0.35f, 0.37f}, 0.2f, 1.1f, 0.22f);
+        const Vector3 pipe =
+            bus.pose.TransformPoint({-bus.half.x + 0.4f, -bus.half.y + 0.15f, -bus.half.z - 0.1f});
+        const Vector3 back =
+            (bus.pose.TransformPoint({0, 0, -1}) - bus.pose.TransformPoint({0, 0, 0}));
+        for (; owed >= 1; owed -= 1)
+            Spawn(pipe, back * 0.8f, {0.35f, 0.35f, 0.37f}, 0.2f, 1.1f, 0.22f);
     }
 }
 
@@ -86,7 +91,10 @@ void Effects::Build(Vector3 right, Vector3 up, std::vector<Vertex>& out) const {
     for (const Mark& m : marks_) {
         const float strength = m.strength;
         auto v = [&](int k, float across) {
-            return Vertex{m.corners[k], {0, 1, 0}, white, static_cast<float>(material::kSkid),
+            return Vertex{m.corners[k],
+                          {0, 1, 0},
+                          white,
+                          static_cast<float>(material::kSkid),
                           {across, 0, strength, 0}};
         };
         const Vertex a = v(0, -1), b = v(1, 1), c = v(2, 1), d = v(3, -1);
@@ -98,7 +106,8 @@ void Effects::Build(Vector3 right, Vector3 up, std::vector<Vertex>& out) const {
         const float opacity = p.opacity * (1 - t) * std::min(1.0f, t * 8);
         const Vector3 r = right * size, u = up * size;
         auto v = [&](Vector3 at, float x, float y) {
-            return Vertex{at, {0, 1, 0}, p.colour, static_cast<float>(material::kSmoke), {x, y, opacity, 0}};
+            return Vertex{
+                at, {0, 1, 0}, p.colour, static_cast<float>(material::kSmoke), {x, y, opacity, 0}};
         };
         const Vertex a = v(p.position - r - u, -1, -1), b = v(p.position + r - u, 1, -1),
                      c = v(p.position + r + u, 1, 1), d = v(p.position - r + u, -1, 1);

@@ -10,7 +10,8 @@
 namespace desktop {
 
 // What the window adds to the picture from what the scene shows: marks where tyres slide, smoke
-// and dust from sliding tyres, exhaust from buses. Lives only in the window: the game never sees it.
+// and dust from sliding tyres, exhaust from buses. Lives only in the window: the game never sees
+// it.
 class Effects {
 public:
     // Moves the smoke on by dt seconds and lays marks under the wheels sliding now.

@@ -88,7 +88,8 @@ void Mesher::Box(const Matrix4& pose, Vector3 size, const std::array<FaceLook, 6
             const Vector3 local[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
             Vector3 world[4];
             for (int k = 0; k < 4; ++k) world[k] = pose.TransformPoint(local[k]);
-            Quad(world[0], world[1], world[2], world[3], faces[static_cast<std::size_t>(axis * 2 + side)],
+            Quad(world[0], world[1], world[2], world[3],
+                 faces[static_cast<std::size_t>(axis * 2 + side)],
                  {Local(local[0]), Local(local[1]), Local(local[2]), Local(local[3])});
         }
 }
@@ -198,8 +199,8 @@ std::vector<Vertex> UnitRim() {
             UnitQuad(m, OnCircle(a, 0.5f, x - out * 0.05f), OnCircle(b, 0.5f, x - out * 0.05f),
                      OnCircle(b, 0.2f, x - out * 0.05f), OnCircle(a, 0.2f, x - out * 0.05f), dark);
             const Vector3 hub{x + out * 0.04f, 0, 0};
-            m.Quad(hub, OnCircle(a, 0.2f, x - out * 0.05f), OnCircle(b, 0.2f, x - out * 0.05f),
-                   hub, metal);
+            m.Quad(hub, OnCircle(a, 0.2f, x - out * 0.05f), OnCircle(b, 0.2f, x - out * 0.05f), hub,
+                   metal);
         }
         constexpr int kSpokes = 5;
         for (int k = 0; k < kSpokes; ++k) {

@@ -12,8 +12,8 @@ namespace desktop {
 struct Vertex {
     engine::Vector3 position;
     engine::Vector3 normal;
-    engine::Vector3 colour;  // sRGB, 0 to 1
-    float material = 0;      // a material:: number
+    engine::Vector3 colour;         // sRGB, 0 to 1
+    float material = 0;             // a material:: number
     std::array<float, 4> detail{};  // what the material reads: local coordinates, road metres, ...
 };
 static_assert(sizeof(Vertex) == 14 * sizeof(float));

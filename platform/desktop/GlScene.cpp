@@ -23,7 +23,8 @@ const Vector3 kGroundAmbient{0.13f, 0.12f, 0.08f};
 const Vector3 kSkyZenith{0.09f, 0.24f, 0.62f};
 const Vector3 kSkyHorizon{0.56f, 0.68f, 0.84f};
 constexpr float kFogDensity = 0.0007f;  // 1/m
-constexpr float kWorldFar = 6000;       // m: the hills on the horizon are further than a camera's far plane
+constexpr float kWorldFar =
+    6000;  // m: the hills on the horizon are further than a camera's far plane
 constexpr int kNoiseSize = 256;
 constexpr float kRoundRadius = 0.3f;  // m, of a bus body's edges
 constexpr engine::Color kRimColour{0.78f, 0.79f, 0.82f, 1};
@@ -135,17 +136,17 @@ engine::Vector3 Corner(const MeshView& mesh, std::size_t index) {
 
 std::vector<Vertex> MeshTriangles(const MeshView& mesh) {
     std::vector<Vertex> out;
-    const std::vector<Vector3> normals =
-        mesh.smooth ? VertexNormals(mesh) : std::vector<Vector3>{};
+    const std::vector<Vector3> normals = mesh.smooth ? VertexNormals(mesh) : std::vector<Vector3>{};
     const Vector3 white{1, 1, 1};
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         if (!ValidTriangle(mesh, i)) continue;
-        const Vector3 face =
-            engine::Cross(Corner(mesh, i + 1) - Corner(mesh, i), Corner(mesh, i + 2) - Corner(mesh, i))
-                .normalized();
+        const Vector3 face = engine::Cross(Corner(mesh, i + 1) - Corner(mesh, i),
+                                           Corner(mesh, i + 2) - Corner(mesh, i))
+                                 .normalized();
         for (std::size_t k = i; k < i + 3; ++k) {
             const Vector3 p = Corner(mesh, k);
-            const Vector3 n = mesh.smooth ? normals[static_cast<std::size_t>(mesh.indices[k])] : face;
+            const Vector3 n =
+                mesh.smooth ? normals[static_cast<std::size_t>(mesh.indices[k])] : face;
             out.push_back({p, n, white, static_cast<float>(material::kPaint), Local(p)});
         }
     }
@@ -176,7 +177,8 @@ std::vector<Vertex> BusTriangles(const MeshView& mesh, const BusPaint& paint) {
             const Vector3 rounded = core + round * r;
             const Vector3 position = mesh.vertices[index] + (rounded - q);
             const Vector3 normal = (round + (now[index] - before[index])).normalized();
-            out.push_back({position, normal, white, static_cast<float>(material::kBusBody), Local(q)});
+            out.push_back(
+                {position, normal, white, static_cast<float>(material::kBusBody), Local(q)});
         }
     }
     return out;
@@ -209,8 +211,11 @@ std::vector<Vertex> TriggerLines(const std::vector<Matrix4>& triggers) {
                 for (int corner : {a, b}) {
                     const Vector3 p{(corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
                                     (corner & 4) ? 0.5f : -0.5f};
-                    out.push_back({model.TransformPoint(p), {0, 1, 0}, green,
-                                   static_cast<float>(material::kEmissive), {}});
+                    out.push_back({model.TransformPoint(p),
+                                   {0, 1, 0},
+                                   green,
+                                   static_cast<float>(material::kEmissive),
+                                   {}});
                 }
             }
     return out;
@@ -234,7 +239,8 @@ int InsideBus(const DrawList& list, Vector3 eye) {
 
 }  // namespace
 
-GlScene::GlScene(RenderQuality quality, GlslDialect dialect) : quality_(quality), u_(new Uniforms{}) {
+GlScene::GlScene(RenderQuality quality, GlslDialect dialect)
+    : quality_(quality), u_(new Uniforms{}) {
     std::string missing;
     if (!gl::Load(missing)) {
         error_ = "the GL context lacks " + missing;
@@ -275,7 +281,8 @@ GlScene::GlScene(RenderQuality quality, GlslDialect dialect) : quality_(quality)
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         gl::GenFramebuffers(1, &shadowTarget_);
         gl::BindFramebuffer(GL_FRAMEBUFFER, shadowTarget_);
-        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_,
+                                 0);
         const GLenum none = GL_NONE;
         gl::DrawBuffers(1, &none);
         gl::ReadBuffer(GL_NONE);
@@ -294,7 +301,8 @@ GlScene::GlScene(RenderQuality quality, GlslDialect dialect) : quality_(quality)
 
 GlScene::~GlScene() {
     if (ok()) {
-        for (Buffer* b : {&box_, &sphere_, &tube_, &tyre_, &rim_, &world_, &effectsBuffer_, &lines_})
+        for (Buffer* b :
+             {&box_, &sphere_, &tube_, &tyre_, &rim_, &world_, &effectsBuffer_, &lines_})
             Release(*b);
         for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
         for (const Program& program : programs_)
@@ -317,7 +325,9 @@ GlScene::~GlScene() {
 
 bool GlScene::BuildPrograms(GlslDialect dialect) {
     std::string error;
-    auto at = [](unsigned program, const char* name) { return gl::GetUniformLocation(program, name); };
+    auto at = [](unsigned program, const char* name) {
+        return gl::GetUniformLocation(program, name);
+    };
     programs_.resize(material::kCount);
     for (int m = 0; m < material::kCount; ++m) {
         Program& p = programs_[static_cast<std::size_t>(m)];
@@ -430,8 +440,10 @@ void GlScene::BuildTargets(int width, int height) {
         gl::BindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
         gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width, height);
         gl::BindFramebuffer(GL_FRAMEBUFFER, frameTarget_);
-        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_,
+                                 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                    frameDepth_);
         if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             quality_.edgeFilter = false;
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -463,7 +475,8 @@ void GlScene::FilterEdges(int width, int height) {
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, frameTexture_);
     gl::Uniform1i(u_->edgeFrame, 0);
-    gl::Uniform2f(u_->edgeTexel, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    gl::Uniform2f(u_->edgeTexel, 1.0f / static_cast<float>(width),
+                  1.0f / static_cast<float>(height));
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -494,9 +507,8 @@ void GlScene::UpdateWorld(const DrawList& list) {
     }
     std::vector<Vertex> all;
     auto runs = [&all](std::vector<Vertex>& part, std::vector<Range>& ranges) {
-        std::stable_sort(part.begin(), part.end(), [](const Vertex& a, const Vertex& b) {
-            return a.material < b.material;
-        });
+        std::stable_sort(part.begin(), part.end(),
+                         [](const Vertex& a, const Vertex& b) { return a.material < b.material; });
         for (std::size_t i = 0; i < part.size();) {
             std::size_t j = i;
             while (j < part.size() && part[j].material == part[i].material) ++j;
@@ -528,8 +540,10 @@ const GlScene::Buffer& GlScene::MeshBuffer(const Shape& shape, const DrawList& l
     const std::vector<Vertex> vertices =
         shape.bus >= 0 ? BusTriangles(shape.mesh, list.buses[static_cast<std::size_t>(shape.bus)])
                        : MeshTriangles(shape.mesh);
-    if (!entry.buffer.vao) entry.buffer = Upload(vertices);
-    else Refill(entry.buffer, vertices);
+    if (!entry.buffer.vao)
+        entry.buffer = Upload(vertices);
+    else
+        Refill(entry.buffer, vertices);
     entry.checksum = checksum;
     return entry.buffer;
 }
@@ -654,7 +668,6 @@ void GlScene::SetBus(const BusPaint& paint) {
     Set(p.livery, Vector3{paint.livery.r, paint.livery.g, paint.livery.b});
 }
 
-
 // The opaque shapes, or the translucent ones (blended over everything drawn before them, and
 // hiding nothing behind them).
 void GlScene::DrawShapes(const DrawList& list, int insideBus, bool translucent) {
@@ -694,8 +707,8 @@ void GlScene::DrawShapes(const DrawList& list, int insideBus, bool translucent) 
                      shape.bus >= 0 ? material::kBusBody : shape.material);
                 break;
             default:
-                draw(*ShapeBuffer(shape, list), shape.model, shape.color, shape.material, shape.size,
-                     shape.second);
+                draw(*ShapeBuffer(shape, list), shape.model, shape.color, shape.material,
+                     shape.size, shape.second);
         }
     }
 }
@@ -763,8 +776,8 @@ void GlScene::DrawTriggers(const DrawList& list) {
     gl::DrawArrays(GL_LINES, 0, lines_.vertices);
 }
 
-void GlScene::Draw(const DrawList& list, const View& view, int width, int height,
-                   bool showTriggers, float dt) {
+void GlScene::Draw(const DrawList& list, const View& view, int width, int height, bool showTriggers,
+                   float dt) {
     if (!ok() || width <= 0 || height <= 0) {
         if (gl::ClearColor) {
             gl::Viewport(0, 0, std::max(width, 0), std::max(height, 0));
@@ -782,7 +795,7 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
     gl::Disable(GL_BLEND);
     DrawShadows(list, view, insideBus);
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, quality_.samples > 0 ? target_
+    gl::BindFramebuffer(GL_FRAMEBUFFER, quality_.samples > 0  ? target_
                                         : quality_.edgeFilter ? frameTarget_
                                                               : 0);
     gl::Viewport(0, 0, width, height);
@@ -798,10 +811,9 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
     gl::DepthFunc(GL_LEQUAL);
     ++frame_;
     eye_ = view.eye;
-    viewProjection_ =
-        Matrix4::Perspective(view.fieldOfView, aspect, view.nearPlane,
-                             std::max(view.farPlane, kWorldFar)) *
-        Matrix4::View(view.eye, view.rotation);
+    viewProjection_ = Matrix4::Perspective(view.fieldOfView, aspect, view.nearPlane,
+                                           std::max(view.farPlane, kWorldFar)) *
+                      Matrix4::View(view.eye, view.rotation);
     // Nearest first, so that the depth test spares the shading of what lies behind: the shapes,
     // the course, the ground and hills, and the sky only where nothing else is.
     DrawShapes(list, insideBus, false);
@@ -828,7 +840,8 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
     if (quality_.samples > 0) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, target_);
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                            GL_NEAREST);
     }
     if (quality_.edgeFilter) FilterEdges(width, height);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

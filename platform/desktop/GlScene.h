@@ -18,11 +18,11 @@ namespace desktop {
 // for next to nothing and a software renderer at half the frame rate; `Low` drops what costs
 // most on a slow machine (smoothing, shadows, most of the trees).
 struct RenderQuality {
-    int samples = 0;          // multisample antialiasing; 0 for none
-    bool edgeFilter = true;   // smooth edges in the finished frame (when not multisampling)
-    int shadowSize = 1536;    // texels along a side of the sun's shadow map; 0 for no shadows
-    int shadowTaps = 1;       // samples per shadow lookup, each filtered over four texels
-    float shadowReach = 60;   // m from the middle of the shadowed area to its edge
+    int samples = 0;         // multisample antialiasing; 0 for none
+    bool edgeFilter = true;  // smooth edges in the finished frame (when not multisampling)
+    int shadowSize = 1536;   // texels along a side of the sun's shadow map; 0 for no shadows
+    int shadowTaps = 1;      // samples per shadow lookup, each filtered over four texels
+    float shadowReach = 60;  // m from the middle of the shadowed area to its edge
     int trees = 500;
     bool hills = true;
 
@@ -72,8 +72,8 @@ private:
         int viewProjection = -1, model = -1, shadowMatrix = -1, eye = -1, sunDirection = -1,
             sunColour = -1, skyZenith = -1, skyHorizon = -1, fogDensity = -1, skyAmbient = -1,
             groundAmbient = -1, noise = -1, shadowMap = -1, shadowTaps = -1, shadowTexel = -1,
-            tint = -1, secondColour = -1, shapeSize = -1, busHalf = -1, busBand = -1,
-            busDoors = -1, busArches = -1, busLights = -1, livery = -1;
+            tint = -1, secondColour = -1, shapeSize = -1, busHalf = -1, busBand = -1, busDoors = -1,
+            busArches = -1, busLights = -1, livery = -1;
         long frame = -1;  // the frame whose view its uniforms hold
     };
     struct Range {
@@ -115,7 +115,7 @@ private:
     Uniforms* u_ = nullptr;
     unsigned noise_ = 0;
     unsigned shadowTexture_ = 0, shadowTarget_ = 0;
-    unsigned target_ = 0, colour_ = 0, depthBuffer_ = 0;  // multisampled
+    unsigned target_ = 0, colour_ = 0, depthBuffer_ = 0;            // multisampled
     unsigned frameTarget_ = 0, frameTexture_ = 0, frameDepth_ = 0;  // for the edge filter
     int targetWidth_ = 0, targetHeight_ = 0;
     unsigned emptyVao_ = 0;

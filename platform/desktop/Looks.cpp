@@ -80,9 +80,11 @@ bool RoadBelow(const DrawList& list, Vector3 point, float& top, const DeckShape*
         const Vector3 z = d.pose.TransformPoint({0, 0, 1}) - origin;
         const Vector3 y = d.pose.TransformPoint({0, 1, 0}) - origin;
         const Vector3 rel = point - origin;
-        if (std::abs(engine::Dot(rel, x)) > d.size.x / 2 || std::abs(engine::Dot(rel, z)) > d.size.z / 2)
+        if (std::abs(engine::Dot(rel, x)) > d.size.x / 2 ||
+            std::abs(engine::Dot(rel, z)) > d.size.z / 2)
             continue;
-        const Vector3 onTop = origin + y * (d.size.y / 2) + x * engine::Dot(rel, x) + z * engine::Dot(rel, z);
+        const Vector3 onTop =
+            origin + y * (d.size.y / 2) + x * engine::Dot(rel, x) + z * engine::Dot(rel, z);
         if (onTop.y > point.y + 0.5f || (found && onTop.y < top)) continue;
         top = onTop.y;
         if (deck) *deck = &d;
@@ -97,7 +99,8 @@ void AddGate(const engine::Object& object, bool finish, DrawList& list) {
     if (!box) return;
     const engine::Transform& t = object.transform();
     const Matrix4 frame = Matrix4::Pose(t.position(), t.rotation());
-    list.triggers.push_back(frame * Matrix4::Translation(box->center) * Matrix4::Scaling(box->size));
+    list.triggers.push_back(frame * Matrix4::Translation(box->center) *
+                            Matrix4::Scaling(box->size));
     const float w = box->size.x, h = std::max(box->size.y, 4.5f);
     const float post = finish ? 0.7f : 0.45f;
     const Color tone = finish ? kHazardBlack : Color{0.1f, 0.35f, 0.95f, 1};
@@ -109,8 +112,8 @@ void AddGate(const engine::Object& object, bool finish, DrawList& list) {
                         material::kChecker));
         return;
     }
-    Push(list, Part(frame, {0, h - 0.35f, 0}, {w + 2 * post + 0.4f, 0.7f, 0.4f}, tone,
-                    material::kPaint));
+    Push(list,
+         Part(frame, {0, h - 0.35f, 0}, {w + 2 * post + 0.4f, 0.7f, 0.4f}, tone, material::kPaint));
     Push(list, Part(frame, {0, h - 0.72f, 0}, {w, 0.08f, 0.25f}, {0.3f, 1.0f, 1.2f, 1},
                     material::kEmissive));
 }
@@ -153,9 +156,11 @@ void AddHazard(const engine::Object& object, const engine::Renderer& renderer, D
     const Vector3 axis = (t.rotation() * renderer.axis).normalized();
     if (renderer.look == Look::Spinner) {
         // The hub turns with the bar; its post stands still on the road.
-        const Matrix4 hub = Matrix4::Pose(t.position(), engine::Quaternion::LookRotation(
-                                                            axis.y > 0.9f ? Vector3{0, 0, 1} : Vector3{0, 1, 0}, axis));
-        Shape cap{ShapeKind::Tube, hub * Matrix4::Scaling({0.4f, box->size.y + 0.3f, 0.4f}), kDarkSteel};
+        const Matrix4 hub = Matrix4::Pose(
+            t.position(), engine::Quaternion::LookRotation(
+                              axis.y > 0.9f ? Vector3{0, 0, 1} : Vector3{0, 1, 0}, axis));
+        Shape cap{ShapeKind::Tube, hub * Matrix4::Scaling({0.4f, box->size.y + 0.3f, 0.4f}),
+                  kDarkSteel};
         cap.material = material::kMetal;
         Push(list, cap);
         float road = 0;
@@ -179,14 +184,16 @@ void AddHazard(const engine::Object& object, const engine::Renderer& renderer, D
     Vector3 across = engine::Cross(Vector3::up(), axis).normalized();
     float span = 6;
     if (RoadBelow(list, pivot, road, &deck)) {
-        const Vector3 x = deck->pose.TransformPoint({1, 0, 0}) - deck->pose.TransformPoint({0, 0, 0});
+        const Vector3 x =
+            deck->pose.TransformPoint({1, 0, 0}) - deck->pose.TransformPoint({0, 0, 0});
         across = Vector3{x.x, 0, x.z}.normalized();
         span = deck->size.x / 2 + 0.6f;
         const Vector3 centre = deck->pose.TransformPoint({0, 0, 0});
         // Centred on the road, not on the pivot.
         const float offset = engine::Dot(pivot - centre, across);
-        const Matrix4 gantry = Matrix4::Pose(pivot - across * offset,
-                                             engine::Quaternion::LookRotation(engine::Cross(across, Vector3::up()), Vector3::up()));
+        const Matrix4 gantry = Matrix4::Pose(
+            pivot - across * offset,
+            engine::Quaternion::LookRotation(engine::Cross(across, Vector3::up()), Vector3::up()));
         const float height = pivot.y - road + 0.4f;
         for (float side : {-1.0f, 1.0f})
             Push(list, Part(gantry, {side * span, 0.4f - height / 2, 0}, {0.45f, height, 0.45f},
@@ -227,19 +234,22 @@ void AddPerson(const engine::Object& object, const engine::Renderer& renderer, D
         const Matrix4 leg = frame * Matrix4::Translation({side * 0.1f * h / 1.75f, hip, 0}) *
                             Matrix4::Rotation(engine::Quaternion::Euler(side * swing, 0, 0));
         Push(list, Part(leg, {0, -hip / 2, 0}, {0.14f, hip, 0.16f}, legs, material::kMatte));
-        const Matrix4 arm = frame * Matrix4::Translation({side * 0.27f * h / 1.75f, shoulder, 0}) *
-                            Matrix4::Rotation(engine::Quaternion::Euler(-side * swing * 0.8f, 0, 0));
+        const Matrix4 arm =
+            frame * Matrix4::Translation({side * 0.27f * h / 1.75f, shoulder, 0}) *
+            Matrix4::Rotation(engine::Quaternion::Euler(-side * swing * 0.8f, 0, 0));
         Push(list, Part(arm, {0, -0.15f * h, 0}, {0.1f, 0.3f * h, 0.11f}, coat, material::kMatte));
     }
-    Push(list, Part(frame, {0, (hip + shoulder) / 2 + 0.02f * h, 0}, {0.42f * h / 1.75f, shoulder - hip + 0.06f * h, 0.24f},
-                    coat, material::kMatte));
+    Push(list,
+         Part(frame, {0, (hip + shoulder) / 2 + 0.02f * h, 0},
+              {0.42f * h / 1.75f, shoulder - hip + 0.06f * h, 0.24f}, coat, material::kMatte));
     Shape head{ShapeKind::Sphere,
-               frame * Matrix4::Translation({0, 0.9f * h, 0}) * Matrix4::Scaling({0.11f * h, 0.12f * h, 0.11f * h}),
+               frame * Matrix4::Translation({0, 0.9f * h, 0}) *
+                   Matrix4::Scaling({0.11f * h, 0.12f * h, 0.11f * h}),
                skin};
     head.material = material::kMatte;
     Push(list, head);
-    Push(list, Part(frame, {0, 0.97f * h, -0.01f}, {0.2f * h, 0.06f * h, 0.21f * h}, Scaled(coat, 0.4f),
-                    material::kMatte));
+    Push(list, Part(frame, {0, 0.97f * h, -0.01f}, {0.2f * h, 0.06f * h, 0.21f * h},
+                    Scaled(coat, 0.4f), material::kMatte));
 }
 
 }  // namespace

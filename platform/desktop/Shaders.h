@@ -18,21 +18,21 @@ inline constexpr GlslDialect kTargetDialect = GlslDialect::Desktop330;
 // one source with MATERIAL defined), so that a fragment runs only its own material's code: a
 // software renderer runs every branch of a shader whichever is taken.
 namespace material {
-inline constexpr int kPaint = 0;      // the vertex colour, glossy
-inline constexpr int kMatte = 1;      // the vertex colour, no shine
-inline constexpr int kRoad = 2;       // a deck's top: surface, lane and edge markings, chevrons
-inline constexpr int kConcrete = 3;   // weathered concrete
-inline constexpr int kGrass = 4;      // the ground
-inline constexpr int kGlass = 5;      // dark glass that mirrors the sky
-inline constexpr int kEmissive = 6;   // lights and sparks: unlit, the colour as it is
-inline constexpr int kStripes = 7;    // diagonal bands of the colour and the second colour
-inline constexpr int kBusBody = 8;    // a bus's body painted from its undented shape
-inline constexpr int kChecker = 9;    // a chequered banner
-inline constexpr int kFoliage = 10;   // trees and hills
-inline constexpr int kSmoke = 11;     // soft round puffs
-inline constexpr int kSkid = 12;      // rubber marks on the road
-inline constexpr int kKerb = 13;      // red and white blocks along a road's edge
-inline constexpr int kMetal = 14;     // bright metal (rims, poles)
+inline constexpr int kPaint = 0;     // the vertex colour, glossy
+inline constexpr int kMatte = 1;     // the vertex colour, no shine
+inline constexpr int kRoad = 2;      // a deck's top: surface, lane and edge markings, chevrons
+inline constexpr int kConcrete = 3;  // weathered concrete
+inline constexpr int kGrass = 4;     // the ground
+inline constexpr int kGlass = 5;     // dark glass that mirrors the sky
+inline constexpr int kEmissive = 6;  // lights and sparks: unlit, the colour as it is
+inline constexpr int kStripes = 7;   // diagonal bands of the colour and the second colour
+inline constexpr int kBusBody = 8;   // a bus's body painted from its undented shape
+inline constexpr int kChecker = 9;   // a chequered banner
+inline constexpr int kFoliage = 10;  // trees and hills
+inline constexpr int kSmoke = 11;    // soft round puffs
+inline constexpr int kSkid = 12;     // rubber marks on the road
+inline constexpr int kKerb = 13;     // red and white blocks along a road's edge
+inline constexpr int kMetal = 14;    // bright metal (rims, poles)
 inline constexpr int kCount = 15;
 }  // namespace material
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/Shaders.h"
 #include "desktop/Matrix.h"
+#include "desktop/Shaders.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -51,10 +51,10 @@ struct Shape {
     engine::Color color;
     MeshView mesh = {};  // for Mesh
     int material = material::kPaint;
-    engine::Color second{};        // the other colour of stripes
+    engine::Color second{};         // the other colour of stripes
     engine::Vector3 size{1, 1, 1};  // m per unit of the shape, for patterns in metres
-    int bus = -1;  // a part of a bus: its paint in DrawList::buses
-    bool cab = false;  // a part of a bus seen only from inside it
+    int bus = -1;                   // a part of a bus: its paint in DrawList::buses
+    bool cab = false;               // a part of a bus seen only from inside it
 };
 
 // A deck of road, drawn with its markings, kerbs and pillars from one batch.
@@ -66,15 +66,15 @@ struct DeckShape {
 
 // How a bus body is painted: the shader's bus uniforms, in metres in the body box's frame.
 struct BusPaint {
-    engine::Vector3 half;                        // half the body box
-    std::array<float, 4> band{};                 // window bottom, top, stripe bottom, top
-    std::array<float, 4> doors{};                // front z, rear z, width, how far open
-    std::array<float, 4> arches{};               // front axle z, rear axle z, wheel centre y, radius
-    std::array<float, 4> lights{};               // brake, reversing, head lights
+    engine::Vector3 half;           // half the body box
+    std::array<float, 4> band{};    // window bottom, top, stripe bottom, top
+    std::array<float, 4> doors{};   // front z, rear z, width, how far open
+    std::array<float, 4> arches{};  // front axle z, rear axle z, wheel centre y, radius
+    std::array<float, 4> lights{};  // brake, reversing, head lights
     engine::Color livery;
-    engine::Vector3 centre;                      // of the box, in the mesh's frame
-    std::span<const engine::Vector3> rest;       // undented vertices, or empty
-    Matrix4 pose;                                // of the box's centre, unscaled
+    engine::Vector3 centre;                 // of the box, in the mesh's frame
+    std::span<const engine::Vector3> rest;  // undented vertices, or empty
+    Matrix4 pose;                           // of the box's centre, unscaled
 };
 
 // An axis-aligned box around what is drawn.
@@ -92,7 +92,7 @@ struct DrawList {
     std::vector<DeckShape> decks;
     std::vector<BusPaint> buses;
     std::vector<Matrix4> solids;  // unit boxes of the colliders a camera must not pass into
-    Bounds bounds;                  // of the shapes and decks, not of the triggers
+    Bounds bounds;                // of the shapes and decks, not of the triggers
     // Wheels on the ground now, for the marks and smoke they leave.
     struct Contact {
         engine::Vector3 point, sideways;
@@ -120,7 +120,7 @@ struct Memory {
         bool seen = false;
     };
     std::unordered_map<const void*, Figure> figures;
-    float dt = 0;  // s of game time this frame
+    float dt = 0;      // s of game time this frame
     float reach = -1;  // m from its focus the following view was kept at; -1 before the first
 
     void BeginFrame();

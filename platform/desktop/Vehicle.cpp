@@ -64,8 +64,8 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
 
 }  // namespace
 
-void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
-                    Color colour, const MeshView& mesh, DrawList& list) {
+void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look, Color colour,
+                    const MeshView& mesh, DrawList& list) {
     const engine::Object& body = filter.gameObject();
     const auto* box = body.GetComponent<engine::BoxCollider>();
     const Vector3 size = box ? box->size : Vector3{2.5f, 3, 12};

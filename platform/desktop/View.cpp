@@ -13,9 +13,9 @@ namespace {
 
 constexpr float kOverviewPitch = 25;  // degrees below the horizon
 constexpr float kOverviewFov = 60;
-constexpr float kClearance = 0.5f;   // m kept between the eye and what it is pulled in front of
-constexpr float kEaseOut = 6;        // m/s at which a pulled-in eye goes back out
-constexpr float kClosest = 1.5f;     // m from the focus, at the nearest
+constexpr float kClearance = 0.5f;  // m kept between the eye and what it is pulled in front of
+constexpr float kEaseOut = 6;       // m/s at which a pulled-in eye goes back out
+constexpr float kClosest = 1.5f;    // m from the focus, at the nearest
 
 engine::Vector3 Column(const Matrix4& m, int c) {
     return {m.at(0, c), m.at(1, c), m.at(2, c)};
@@ -103,7 +103,8 @@ View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memo
     if (!view.fromCamera) return view;
     const engine::Camera* camera = FirstCamera(engine);
     const auto* follow = camera->GetComponent<kit::VehicleCamera>();
-    if (!follow || !follow->enabled() || follow->mode == kit::VehicleCamera::Mode::Driver) return view;
+    if (!follow || !follow->enabled() || follow->mode == kit::VehicleCamera::Mode::Driver)
+        return view;
     const engine::Vector3 focus = follow->focus();
     const engine::Vector3 out = view.eye - focus;
     const float length = out.magnitude();
@@ -124,7 +125,8 @@ View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memo
         keep *= 0.7f;
         view.eye = focus + along * keep;
     }
-    view.rotation = engine::Quaternion::LookRotation(focus - view.eye, view.rotation * engine::Vector3::up());
+    view.rotation =
+        engine::Quaternion::LookRotation(focus - view.eye, view.rotation * engine::Vector3::up());
     return view;
 }
 

@@ -48,8 +48,8 @@ void AddWheel(const engine::WheelCollider& wheel, float lag, DrawList& list) {
     if (!wheel.GetGroundHit(hit)) return;
     const float slip = std::max(std::abs(hit.sidewaysSlip) / kSideSlide,
                                 std::abs(hit.forwardSlip) / kForwardSlide);
-    list.contacts.push_back({hit.point + ahead, hit.sidewaysDir, kWidthPerRadius * r, slip,
-                             SurfaceUnder(hit), &wheel});
+    list.contacts.push_back(
+        {hit.point + ahead, hit.sidewaysDir, kWidthPerRadius * r, slip, SurfaceUnder(hit), &wheel});
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ VehicleWheels WheelsOf(const engine::Object& body) {
     const engine::Object* root = body.parent() ? body.parent() : &body;
     const engine::Transform& frame = body.transform();
     float motor = 0;
-    for (const engine::WheelCollider* wheel : root->GetComponentsInChildren<engine::WheelCollider>()) {
+    for (const engine::WheelCollider* wheel :
+         root->GetComponentsInChildren<engine::WheelCollider>()) {
         const engine::Vector3 at = frame.InverseTransformPoint(wheel->transform().position());
         if (!out.any || at.z > out.frontZ) out.frontZ = at.z;
         if (!out.any || at.z < out.rearZ) out.rearZ = at.z;

@@ -150,7 +150,8 @@ void AddHills(Mesher& m, const Bounds& bounds, float groundY) {
                             material::kFoliage};
         for (int s = 0; s < kSegments; ++s) {
             auto at = [&](int segment, float radius, bool top) {
-                const float a = 2 * engine::kPi * static_cast<float>(segment % kSegments) / kSegments;
+                const float a =
+                    2 * engine::kPi * static_cast<float>(segment % kSegments) / kSegments;
                 const float wave = 0.55f + 0.25f * std::sin(a * 3 + static_cast<float>(ring)) +
                                    0.15f * std::sin(a * 7.3f + 1.7f) + 0.08f * std::sin(a * 17.1f);
                 const float height = top ? (ring == 0 ? 120.0f : 300.0f) * wave : -2.0f;

@@ -12,8 +12,8 @@ namespace desktop {
 // the decks with their surfaces, kerbs and pillars, the ground, and the country around them.
 struct WorldOptions {
     float groundY = 0;
-    int trees = 500;     // scattered around the course
-    bool hills = true;   // on the horizon
+    int trees = 500;    // scattered around the course
+    bool hills = true;  // on the horizon
 };
 
 struct WorldVertices {

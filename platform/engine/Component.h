@@ -77,7 +77,7 @@ private:
 
     std::uint32_t slot_ = 0;  // its place in the engine's list of live components
     Object* object_ = nullptr;
-    Component* next_ = nullptr;  // the next component of its object
+    Component* next_ = nullptr;     // the next component of its object
     unsigned char emptyHooks_ = 0;  // the frame hooks found to be the empty base versions
     bool enabled_ = true;
     bool awoken_ = false;

@@ -76,8 +76,9 @@ int Object::componentCount() const {
 Component& Object::component(int index) const {
     Component* c = components_;
     for (int i = 0; c && i < index; ++i) c = c->next_;
-    if (!c || index < 0) throw std::out_of_range("Object::component: no component " +
-                                                 std::to_string(index) + " on " + name());
+    if (!c || index < 0)
+        throw std::out_of_range("Object::component: no component " + std::to_string(index) +
+                                " on " + name());
     return *c;
 }
 

@@ -49,7 +49,8 @@ VehicleCamera::Goal VehicleCamera::GoalFor(const engine::Object& followed, float
     const engine::Transform& t = followed.transform();
     const engine::Vector3 at = FollowPoint(followed);
     const engine::Vector3 up = engine::Vector3::up();
-    const engine::Vector3 ahead = engine::Quaternion::Euler(0, heading, 0) * engine::Vector3::forward();
+    const engine::Vector3 ahead =
+        engine::Quaternion::Euler(0, heading, 0) * engine::Vector3::forward();
     switch (mode) {
         case Mode::Chase:
         case Mode::FarChase: {
@@ -81,9 +82,10 @@ void VehicleCamera::Apply(const Goal& goal) {
     transform().SetPosition(goal.eye);
     const engine::Vector3 look = goal.focus - goal.eye;
     // Straight down the up axis gives no heading: keep the target's ahead as the screen's up.
-    const engine::Vector3 up = std::abs(look.normalized().y) > 0.99f
-                                   ? engine::Quaternion::Euler(0, heading_, 0) * engine::Vector3::forward()
-                                   : engine::Vector3::up();
+    const engine::Vector3 up =
+        std::abs(look.normalized().y) > 0.99f
+            ? engine::Quaternion::Euler(0, heading_, 0) * engine::Vector3::forward()
+            : engine::Vector3::up();
     transform().SetRotation(engine::Quaternion::LookRotation(look, up));
 }
 

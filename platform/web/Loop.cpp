@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -165,9 +165,8 @@ std::vector<engine::Ref<engine::Button>> Render(Front& front) {
                                  front.gui.fonts().scale()};
     std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
     if (!desktop::DrawAdPage(front.networks, canvas)) {
-        if (engine::Button* button = front.pages.Draw(front.engine,
-                                                      desktop::CollectPages(front.engine),
-                                                      canvas, front.pointers.Look()))
+        if (engine::Button* button = front.pages.Draw(
+                front.engine, desktop::CollectPages(front.engine), canvas, front.pointers.Look()))
             clicked.emplace_back(*button);
     }
     front.gui.EndFrame();
@@ -183,10 +182,11 @@ void NoteWork(Front& front, double startMs) {
 }
 
 void End(Front& front) {
-    std::printf("web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms; "
-                "%lld game frames, %.1f ms each\n",
-                front.animationFrames, front.workMs / std::max(1LL, front.animationFrames),
-                front.worstMs, front.gameFrames, front.gameMs / std::max(1LL, front.gameFrames));
+    std::printf(
+        "web: %lld animation frames, %.1f ms of work each, the slowest %.1f ms; "
+        "%lld game frames, %.1f ms each\n",
+        front.animationFrames, front.workMs / std::max(1LL, front.animationFrames), front.worstMs,
+        front.gameFrames, front.gameMs / std::max(1LL, front.gameFrames));
     emscripten_cancel_main_loop();
     front.engine.UnsubscribeSceneLoaded(front.subscription);
     front.engine.prefs().Flush();

@@ -193,10 +193,10 @@ TEST(RunFilesTest, AFileThatIsTheStoreItselfIsRefused) {
         });
         EXPECT_EQ(outcome.exitCode, runner::kBadInput);
         const std::string what = c.telemetry ? "telemetry file " : "log file ";
-        const std::string which = std::string(c.storeFile) == "prefs.db"
-                                      ? "the preference store " + store
-                                      : folder.File(c.storeFile) +
-                                            ", a file of the preference store " + store;
+        const std::string which =
+            std::string(c.storeFile) == "prefs.db"
+                ? "the preference store " + store
+                : folder.File(c.storeFile) + ", a file of the preference store " + store;
         EXPECT_EQ(outcome.stderrText, "busgame: the " + what + clashing + " is " + which +
                                           ": writing it there would destroy the player's "
                                           "progress\n");

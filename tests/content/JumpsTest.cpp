@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/content/Autopilot.h"
 #include "engine/wheel/WheelCollider.h"
+#include "game/content/Autopilot.h"
 #include "game/content/DrivingLine.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/WheelComponent.h"
@@ -44,7 +44,9 @@ struct Jumps : leveltest::LevelFixture {
         while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
             engine.Tick(kDt);
             if (Airborne()) {
-                if (!inAir) flight = {0, 0, bus().transform().position(), body().velocity().magnitude() * 3.6f};
+                if (!inAir)
+                    flight = {0, 0, bus().transform().position(),
+                              body().velocity().magnitude() * 3.6f};
                 inAir = true;
                 flight.seconds += kDt;
                 flight.fallSpeed = std::max(flight.fallSpeed, -body().velocity().y);
@@ -93,8 +95,7 @@ TEST_P(LaterJumps, AContinueFromEveryCheckpointHasTheRunUpForTheJumpsAhead) {
     const JumpCase c = GetParam();
     Open(c.level, 0);
     int checkpoints = 0;
-    while (Shown("SavePoint" + std::to_string(checkpoints + 1)))
-        ++checkpoints;
+    while (Shown("SavePoint" + std::to_string(checkpoints + 1))) ++checkpoints;
     ASSERT_GE(checkpoints, 2);
     for (int n = 1; n <= checkpoints; ++n) {
         SCOPED_TRACE("SavePoint" + std::to_string(n));

@@ -416,8 +416,10 @@ TEST_F(SceneViewTest, AFollowingViewIsPulledInFrontOfWhatWouldHideTheBus) {
         const Vector3 focus = follow->focus();
         EXPECT_FALSE(desktop::InsideAny(list.solids, view.eye));
         EXPECT_EQ(desktop::ClearShare(list.solids, focus, view.eye), 1.0f);
-        if (c.blocks) EXPECT_LT((view.eye - focus).magnitude(), (placed - focus).magnitude() - 1);
-        else ExpectNear(view.eye, placed);
+        if (c.blocks)
+            EXPECT_LT((view.eye - focus).magnitude(), (placed - focus).magnitude() - 1);
+        else
+            ExpectNear(view.eye, placed);
         ExpectNear(view.rotation * Vector3::forward(), (focus - view.eye).normalized(), 1e-3f);
     }
 }
@@ -433,11 +435,11 @@ TEST(View, ClearShareIsWhereTheSegmentFirstEntersABox) {
         float share;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 10}, 0.4f},   // the nearer box, from its near face
-        {{0, 0, 10}, {0, 0, 0}, 0.1f},   // the other way round
-        {{0, 3, 0}, {0, 3, 10}, 1.0f},   // above both
-        {{0, 0, 5}, {0, 0, 10}, 0.4f},   // from inside the first: stopped by the second only
-        {{0, 0, 0}, {0, 0, 3}, 1.0f},    // short of both
+        {{0, 0, 0}, {0, 0, 10}, 0.4f},  // the nearer box, from its near face
+        {{0, 0, 10}, {0, 0, 0}, 0.1f},  // the other way round
+        {{0, 3, 0}, {0, 3, 10}, 1.0f},  // above both
+        {{0, 0, 5}, {0, 0, 10}, 0.4f},  // from inside the first: stopped by the second only
+        {{0, 0, 0}, {0, 0, 3}, 1.0f},   // short of both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);

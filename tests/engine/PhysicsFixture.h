@@ -29,7 +29,7 @@ using engine::Vector3;
 
 // Keeps preferences in memory; physics never reads them.
 class FakePrefs : public engine::Prefs {
-  public:
+public:
     int GetInt(std::string_view key, int fallback) const override {
         auto it = values_.find(std::string(key));
         return it == values_.end() ? fallback : std::stoi(it->second);
@@ -55,13 +55,13 @@ class FakePrefs : public engine::Prefs {
     void Flush() override {}
     void Tick() override {}
 
-  private:
+private:
     std::map<std::string, std::string> values_;
 };
 
 // Records the physics callbacks its object receives, with the fixed time they came at.
 class EventLog : public Component {
-  public:
+public:
     struct Trigger {
         bool enter;
         Collider* other;
@@ -94,7 +94,7 @@ class EventLog : public Component {
 
 // Moves its object by a constant velocity every fixed step, as game code moves obstacles.
 class Mover : public Component {
-  public:
+public:
     Vector3 velocity;
     void FixedUpdate() override {
         transform().SetPosition(transform().position() + velocity * time().deltaTime);
@@ -102,7 +102,7 @@ class Mover : public Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     engine::PhysicsWorld& physics() { return engine.physics(); }
     float dt() const { return engine.time().fixedDeltaTime; }
 

@@ -368,8 +368,8 @@ std::string OpenInReadOnlyFolder(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0)) {
+        if (geteuid() == 0 &&
+            (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) {
             _exit(1);
         }
         std::string report;
@@ -384,8 +384,8 @@ std::string OpenInReadOnlyFolder(const std::string& path) {
             report += ", problem '" + prefs.saveProblem() + "'";
             for (const LogLine& line : capture.lines()) report += "\n" + line.text;
         }
-        const bool sent = write(fds[1], report.data(), report.size()) ==
-                          static_cast<ssize_t>(report.size());
+        const bool sent =
+            write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         _exit(sent ? 0 : 2);
     }
     close(fds[1]);

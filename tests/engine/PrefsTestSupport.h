@@ -13,7 +13,7 @@ namespace engine {
 // A new empty folder for one test, under $BUSGAME_TEST_TMP (set by ctest) or the system temp
 // folder, removed with its contents at the end.
 class TempFolder {
-  public:
+public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -24,7 +24,7 @@ class TempFolder {
     // Names of the folder's entries, sorted.
     std::vector<std::string> Entries() const;
 
-  private:
+private:
     std::string path_;
 };
 
@@ -48,7 +48,7 @@ std::vector<std::string> QueryColumn(const std::string& path, const std::string&
 
 // A plain SQLite connection to a file, for holding locks and editing behind the store's back.
 class RawConnection {
-  public:
+public:
     explicit RawConnection(const std::string& path);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
@@ -56,7 +56,7 @@ class RawConnection {
     // Returns SQLite's error message, or "" on success.
     std::string Execute(const std::string& sql);
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 

@@ -91,7 +91,8 @@ TEST_F(CameraTest, TheCycleKeyStepsThroughTheFourViews) {
         engine.input().SetKey(camera->cycleKey, false);
         Steps(1);
         EXPECT_EQ(camera->mode, c.mode);
-        const engine::Vector3 offset = camera->transform().position() - target->transform().position();
+        const engine::Vector3 offset =
+            camera->transform().position() - target->transform().position();
         EXPECT_GE(offset.y, c.minHeight);
         EXPECT_LE(offset.y, c.maxHeight);
         EXPECT_GE(-offset.z, c.minBehind);

@@ -28,10 +28,9 @@ TEST_F(BestTimeTest, TheFinishKeepsTheTimeOnlyWhenItBeatsTheKeptOne) {
     };
     prefs.SetInt(game::keys::UnlockLevels, 9);
     prefs.SetFloat(BestTime(1), 42.0f);
-    for (const Case& c : {Case{"none kept", 2, std::nullopt, true},
-                          Case{"slower kept", 3, 500.0f, true},
-                          Case{"faster kept", 4, 1.0f, false},
-                          Case{"damaged value kept", 5, -3.0f, true}}) {
+    for (const Case& c :
+         {Case{"none kept", 2, std::nullopt, true}, Case{"slower kept", 3, 500.0f, true},
+          Case{"faster kept", 4, 1.0f, false}, Case{"damaged value kept", 5, -3.0f, true}}) {
         SCOPED_TRACE(c.name);
         if (c.kept) prefs.SetFloat(BestTime(c.level), *c.kept);
         Open(c.level);

@@ -166,7 +166,8 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         engine::Log log;
         engine::SqlitePrefs store(path, log);
         engine::Engine second(store);
-        second.RegisterScene("Startup", [](engine::Engine& e) { game::content::BuildStartupScene(e); });
+        second.RegisterScene("Startup",
+                             [](engine::Engine& e) { game::content::BuildStartupScene(e); });
         second.RegisterScene("InGame", game::content::BuildLevelScene);
         second.LoadScene("Startup");
         second.Tick(1.0f / 60);

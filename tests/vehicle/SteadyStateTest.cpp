@@ -123,10 +123,9 @@ TEST_F(AllocationTest, ADrivingBusAllocatesNothingAfterWarmUp) {
 // its markers: all of it reuses what set-up and the first shifts made, so a bus driven up through
 // the gears and braked back down allocates nothing once it has shifted both ways.
 TEST_F(AllocationTest, ABusShiftingUpAndDownAllocatesNothingOnceItHasShifted) {
-    settings().gearShiftingClips = {std::make_shared<const engine::AudioClip>(
-                                        engine::AudioClip{"Clunk", 0.3f}),
-                                    std::make_shared<const engine::AudioClip>(
-                                        engine::AudioClip{"Clack", 0.5f})};
+    settings().gearShiftingClips = {
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{"Clunk", 0.3f}),
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{"Clack", 0.5f})};
     game::DeckSpec pad;
     pad.width = 400;
     pad.length = 400;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "engine/PrefsTestSupport.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace {
 

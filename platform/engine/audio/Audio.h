@@ -29,7 +29,7 @@ struct AudioListener {
 // A source that is not looping stops at the end of its clip (and, with destroyWhenFinished,
 // destroys its object).
 class AudioSource : public Component {
-  public:
+public:
     AudioClipRef clip;
     const AudioMixerGroup* outputAudioMixerGroup = nullptr;
     float volume = 1;  // [0, 1]
@@ -55,7 +55,7 @@ class AudioSource : public Component {
     void Awake() override;
     void Update() override;
 
-  private:
+private:
     bool playing_ = false;
     float time_ = 0;
     int oneShots_ = 0;
@@ -64,13 +64,13 @@ class AudioSource : public Component {
 
 // Filters a front-end applies to the source on the same object.
 class AudioLowPassFilter : public Component {
-  public:
+public:
     float cutoffFrequency = 5000;  // Hz
     float lowpassResonanceQ = 1;
 };
 
 class AudioHighPassFilter : public Component {
-  public:
+public:
     float cutoffFrequency = 5000;  // Hz
     float highpassResonanceQ = 1;
 };

@@ -13,7 +13,7 @@ namespace engine {
 
 // Bullet's world, with the sweeping of fast bodies adjusted to decks and materials.
 class BulletWorld : public btDiscreteDynamicsWorld {
-  public:
+public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     // Whether the manifold holds look-ahead contacts, made up at a swept body's centre.
@@ -26,14 +26,14 @@ class BulletWorld : public btDiscreteDynamicsWorld {
     // the next step.
     void removeRigidBody(btRigidBody* body) override;
 
-  protected:
+protected:
     // Integrates without Bullet's second sweep (see BulletWorld.cpp).
     void integrateTransforms(btScalar timeStep) override;
 
     // Keeps look-ahead contacts to where they help (see BulletWorld.cpp).
     void createPredictiveContacts(btScalar timeStep) override;
 
-  private:
+private:
     void BounceLookAheadContacts();
     bool Touching(const btCollisionObject& a, const btCollisionObject& b) const;
     static float NormalSpeed(const btManifoldPoint& point, const btCollisionObject& a,

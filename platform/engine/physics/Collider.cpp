@@ -34,7 +34,7 @@ struct MeshHolder {
     std::unique_ptr<btTriangleInfoMap> edges = std::make_unique<btTriangleInfoMap>();
 };
 class OwnedMeshShape : private MeshHolder, public btBvhTriangleMeshShape {
-  public:
+public:
     explicit OwnedMeshShape(std::unique_ptr<btTriangleMesh> triangles)
         : MeshHolder{std::move(triangles)}, btBvhTriangleMeshShape(mesh.get(), true) {
         // The contact callback uses it to give contacts on shared edges the face normal.

@@ -28,7 +28,7 @@ class Rigidbody;
 // object does not: it follows its transform, and one that moves is simulated as kinematic from
 // then on, so it pushes bodies with the speed of its moves (a long jump pushes hard).
 class Collider : public Component {
-  public:
+public:
     Collider();  // out of line: the Bullet members are incomplete here
     ~Collider() override;
 
@@ -46,7 +46,7 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  protected:
+protected:
     struct MassShape {
         float volume = 0;  // m^3, spreads the body's mass over its colliders
         Vector3 inertia;   // principal moments per kg about the shape centre, m^2
@@ -59,7 +59,7 @@ class Collider : public Component {
     // Whether the shape may be part of a moving body.
     virtual bool CanMove() const { return true; }
 
-  private:
+private:
     friend class PhysicsWorld;
 
     PhysicsWorld* world_ = nullptr;  // set while in the world
@@ -75,22 +75,22 @@ class Collider : public Component {
 
 // A box around `center`, `size` long on each local axis.
 class BoxCollider : public Collider {
-  public:
+public:
     Vector3 center;                 // m, object frame
     Vector3 size = Vector3::one();  // m, edge lengths
 
-  protected:
+protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     MassShape MassProperties() const override;
 };
 
 // A sphere around `center`; the radius scales with the largest axis of the object's scale.
 class SphereCollider : public Collider {
-  public:
+public:
     Vector3 center;       // m, object frame
     float radius = 0.5f;  // m
 
-  protected:
+protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     MassShape MassProperties() const override;
 };
@@ -99,11 +99,11 @@ class SphereCollider : public Collider {
 // one it is left out with a warning. It may still be moved by code like any static collider.
 // Both faces of a triangle collide.
 class MeshCollider : public Collider {
-  public:
+public:
     std::vector<Vector3> vertices;  // m, object frame
     std::vector<int> indices;       // three per triangle, into vertices
 
-  protected:
+protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     MassShape MassProperties() const override;
     bool CanMove() const override { return false; }

@@ -76,7 +76,7 @@ bool EnterBox(const btVector3& from, const btVector3& to, const btVector3& half,
 }
 
 class ClosestRay : public btCollisionWorld::RayResultCallback {
-  public:
+public:
     // Bullet's default ray test against convex shapes (boxes, spheres) is a sub-simplex cast that
     // misses the surface by up to a centimetre; GJK finds it exactly.
     ClosestRay(const QueryFilter& filter, const btVector3& from, const btVector3& to)
@@ -107,7 +107,7 @@ class ClosestRay : public btCollisionWorld::RayResultCallback {
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
 
-  private:
+private:
     // Bullet asks needsCollision through a const callback; the closest hit is this query's own.
     void HitBox(const btCollisionObject& object) const {
         auto& self = const_cast<ClosestRay&>(*this);
@@ -130,7 +130,7 @@ class ClosestRay : public btCollisionWorld::RayResultCallback {
 };
 
 class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
-  public:
+public:
     explicit ClosestSweep(const QueryFilter& filter) : filter_(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter_.AcceptsObject(ObjectOf(proxy));
@@ -153,7 +153,7 @@ class ClosestSweep : public btCollisionWorld::ConvexResultCallback {
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
 
-  private:
+private:
     const QueryFilter& filter_;
 };
 

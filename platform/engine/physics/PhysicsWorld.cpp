@@ -27,7 +27,7 @@ bool ShouldPair(const PhysicsHandle& a, const PhysicsHandle& b, const LayerMatri
 }
 
 class PairFilter : public btOverlapFilterCallback {
-  public:
+public:
     explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override {
@@ -36,7 +36,7 @@ class PairFilter : public btOverlapFilterCallback {
         return a && b && ShouldPair(*a, *b, layers_);
     }
 
-  private:
+private:
     const LayerMatrix& layers_;
 };
 

@@ -58,7 +58,7 @@ class Rigidbody;
 // exception inside Bullet: a body of several colliders that starts to overlap another object's
 // bounds makes Bullet allocate a few small arrays for that new pair.
 class PhysicsWorld {
-  public:
+public:
     // Runs inside every step before Bullet integrates; forces added here act in this step.
     using PreStepCallback = std::function<void(float dt)>;
 
@@ -108,7 +108,7 @@ class PhysicsWorld {
     // queries apply pending changes themselves; teleports otherwise wait for the next step.
     void SyncTransforms();
 
-  private:
+private:
     friend class Collider;
     friend class Rigidbody;
     friend class BallJoint;

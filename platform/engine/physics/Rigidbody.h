@@ -31,7 +31,7 @@ class PhysicsWorld;
 // something pushes every step (a bus on its wheels) therefore never sleeps; it is the wheels'
 // low-speed grip that keeps a parked bus in place.
 class Rigidbody : public Component {
-  public:
+public:
     Rigidbody();  // out of line: the Bullet members are incomplete here
     ~Rigidbody() override;
 
@@ -87,7 +87,7 @@ class Rigidbody : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     friend class BallJoint;
 

@@ -66,7 +66,8 @@ struct Frame {
     std::vector<std::uint8_t> rgba;
     Pixel at(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)) * 4;
+                               static_cast<std::size_t>(x)) *
+                              4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 };
@@ -81,7 +82,8 @@ struct Rect {
         maxY = std::max(maxY, static_cast<int>(std::ceil(y)));
     }
     Rect Clipped(int width, int height) const {
-        return {std::max(minX, 0), std::max(minY, 0), std::min(maxX, width), std::min(maxY, height)};
+        return {std::max(minX, 0), std::max(minY, 0), std::min(maxX, width),
+                std::min(maxY, height)};
     }
     Rect Grown(int by) const { return {minX - by, minY - by, maxX + by, maxY + by}; }
     bool Contains(int x, int y) const { return x >= minX && x < maxX && y >= minY && y < maxY; }
@@ -132,7 +134,8 @@ Vector3 BusPoint(const desktop::BusPaint& bus, Vector3 share) {
 Rect BusRect(const desktop::BusPaint& bus, const desktop::Matrix4& viewProjection) {
     Rect rect;
     for (int i = 0; i < 8; ++i) {
-        const Vector3 corner{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
+        const Vector3 corner{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                             (i & 4) ? 1.0f : -1.0f};
         float x = 0, y = 0;
         if (Project(viewProjection, BusPoint(bus, corner), kWidth, kHeight, x, y)) rect.Add(x, y);
     }
@@ -158,7 +161,8 @@ struct RenderTest : ::testing::Test {
     std::unique_ptr<desktop::Window> window;
 
     void SetUp() override {
-        if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        if (std::system("command -v Xvfb > /dev/null") != 0)
+            GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(display.Start()) << "Xvfb did not start";
         setenv("DISPLAY", display.Name().c_str(), 1);
         std::string error;
@@ -207,7 +211,8 @@ TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
         const Frame frame = Draw(scene, list, view);
 
         const engine::Color colour = BusColour(list);
-        const Rect predicted = BusRect(list.buses[0], ViewProjection(view)).Clipped(kWidth, kHeight);
+        const Rect predicted =
+            BusRect(list.buses[0], ViewProjection(view)).Clipped(kWidth, kHeight);
         ASSERT_GT(predicted.area(), kWidth * kHeight / 40) << "the chase view shows the bus large";
         const Rect near = predicted.Grown(4);
         Rect seen;
@@ -240,7 +245,8 @@ TEST_F(RenderTest, TheSkyIsAboveTheHorizonAndTheWorldBelowIt) {
     const Vector3 forward = view.rotation * Vector3::forward();
     const Vector3 flat = Vector3{forward.x, 0, forward.z}.normalized();
     float hx = 0, horizon = 0;
-    ASSERT_TRUE(Project(ViewProjection(view), view.eye + flat * 5000, kWidth, kHeight, hx, horizon));
+    ASSERT_TRUE(
+        Project(ViewProjection(view), view.eye + flat * 5000, kWidth, kHeight, hx, horizon));
     ASSERT_GT(horizon, kHeight * 0.2f);
     ASSERT_LT(horizon, kHeight * 0.9f);
     const Rect bus = BusRect(list.buses[0], ViewProjection(view)).Grown(4);
