@@ -1081,6 +1081,17 @@ std::string FormatCommand(const Command& command) {
     return RowOf(command).format(command);
 }
 
+std::vector<std::string> CommandNames() {
+    std::vector<std::string> names;
+    for (const CommandRow& row : Grammar()) {
+        std::string name;
+        for (std::string_view word : row.name)
+            name += (name.empty() ? "" : " ") + std::string(word);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 bool IsExpectation(const Command& command) {
     return RowOf(command).role == RowRole::Expectation;
 }

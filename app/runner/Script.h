@@ -291,6 +291,9 @@ int CommandLine(const Command& command);
 // For progress output and failure messages.
 std::string FormatCommand(const Command& command);
 
+// Every command's name, in the grammar's order: "wait", "click", ..., "expect bus sparks".
+std::vector<std::string> CommandNames();
+
 // Whether the command checks the game (`expect ...`) rather than acting on it: expectations are
 // counted, and a failed one stops the run.
 bool IsExpectation(const Command& command);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -476,6 +477,24 @@ TEST(ScriptTest, KeyNamesAreCheckedByTheEngineTable) {
     EXPECT_EQ(ParseError("key down Foo\n", options), "t.script:1: unknown key name 'Foo'");
     EXPECT_EQ(ParseError("key down Keypad+\n"),
               "t.script:1: expected a key name after 'key down', got 'Keypad+'");
+}
+
+// The README's list of commands names each command of the grammar at the start of a line.
+TEST(ScriptTest, ReadmeListsEveryCommand) {
+    const auto readme =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << readme;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const std::string& name : CommandNames()) {
+        const std::string start = "    " + name;
+        const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(start) &&
+                   (line.size() == start.size() || line[start.size()] == ' ');
+        });
+        EXPECT_TRUE(listed) << name;
+    }
 }
 
 TEST(ScriptTest, ErrorMessageNamesFileAndLine) {
