@@ -178,13 +178,13 @@ std::function<void()> AdController::BindAd(void (AdController::*method)(const Pl
 
 void AdController::StartRewardedShow(AdType network, const void* ad) {
     const AdManager* manager = AdManager::Instance.get();
-    rewardedShows_[static_cast<std::size_t>(network)] =
+    rewardedShows_[static_cast<std::size_t>(Index(network))] =
         RewardedShow{manager ? manager->rewardRequestToken() : 0, ad};
 }
 
 const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, const void* ad,
                                                              std::string_view event) {
-    const std::optional<RewardedShow>& show = rewardedShows_[static_cast<std::size_t>(network)];
+    const std::optional<RewardedShow>& show = rewardedShows_[static_cast<std::size_t>(Index(network))];
     if (show && (!show->ad || show->ad == ad)) return &*show;
     log().Info("------- Dropped a stray " + std::string(event) + " event of " +
                std::string(AdTypeName(network)));
@@ -192,7 +192,7 @@ const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, con
 }
 
 void AdController::EndRewardedShow(AdType network) {
-    rewardedShows_[static_cast<std::size_t>(network)].reset();
+    rewardedShows_[static_cast<std::size_t>(Index(network))].reset();
 }
 
 void AdController::RewardedShowClosed(AdType network, const void* ad,
@@ -207,19 +207,20 @@ void AdController::RewardedShowClosed(AdType network, const void* ad,
 void AdController::HandOverReward(int token, std::string_view exceptionLine) {
     AdManager* manager = AdManager::Instance.get();
     if (!manager) return;
-    const auto guarded = [&](auto&& step) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            log().Error(std::string(exceptionLine) + e.what());
-        } catch (...) {
-            log().Error(std::string(exceptionLine) + "unknown exception");
-        }
-    };
     // The next preload is asked for even when the page's callback failed, so that one faulty
     // callback does not leave the rotation without a video.
-    guarded([&] { manager->VideoWatchedSuccessfully(IsVideoRewarded, token); });
-    guarded([&] { manager->RequestRewardVideo(); });
+    Guarded(exceptionLine, [&] { manager->VideoWatchedSuccessfully(IsVideoRewarded, token); });
+    Guarded(exceptionLine, [&] { manager->RequestRewardVideo(); });
+}
+
+void AdController::Guarded(std::string_view exceptionLine, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        log().Error(std::string(exceptionLine) + e.what());
+    } catch (...) {
+        log().Error(std::string(exceptionLine) + "unknown exception");
+    }
 }
 
 bool AdController::IsLumaReady(std::string_view placementId) {

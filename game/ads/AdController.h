@@ -218,6 +218,8 @@ private:
     // Passes IsVideoRewarded to the manager for the request of `token` and asks for the next
     // rewarded preload; a failure of either is logged as `exceptionLine` and its message.
     void HandOverReward(int token, std::string_view exceptionLine);
+    // Runs `step`; a failure is logged at error level as `exceptionLine` and its message.
+    void Guarded(std::string_view exceptionLine, const std::function<void()>& step);
     // A close of `network`'s rewarded show: the hand-over, unless the close is a stray.
     void RewardedShowClosed(AdType network, const void* ad, std::string_view exceptionLine);
     bool IsLumaReady(std::string_view placementId);
@@ -236,7 +238,7 @@ private:
 
     engine::Ref<adnet::Networks> networks_;
     bool ironSourceInterstitialSubscribed_ = false;
-    std::array<std::optional<RewardedShow>, 4> rewardedShows_;  // by AdType
+    std::array<std::optional<RewardedShow>, adnet::kNetworkCount> rewardedShows_;  // by AdType
 };
 
 }  // namespace game

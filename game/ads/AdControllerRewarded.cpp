@@ -223,14 +223,10 @@ void AdController::OnLumaAdsDidFinish(const std::string& placementId,
                 IsVideoRewarded = true;
                 // The reward is handed over at once; a failing callback must not keep the
                 // next preload from being flagged below.
-                try {
+                Guarded("------- Luma Exception e=", [&] {
                     if (AdManager* manager = AdManager::Instance.get())
                         manager->VideoWatchedSuccessfully(true, *token);
-                } catch (const std::exception& e) {
-                    log().Error(std::string("------- Luma Exception e=") + e.what());
-                } catch (...) {
-                    log().Error("------- Luma Exception e=unknown exception");
-                }
+                });
             }
             break;
     }
