@@ -184,7 +184,8 @@ void AdController::StartRewardedShow(AdType network, const void* ad) {
 
 const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, const void* ad,
                                                              std::string_view event) {
-    const std::optional<RewardedShow>& show = rewardedShows_[static_cast<std::size_t>(Index(network))];
+    const std::optional<RewardedShow>& show =
+        rewardedShows_[static_cast<std::size_t>(Index(network))];
     if (show && (!show->ad || show->ad == ad)) return &*show;
     log().Info("------- Dropped a stray " + std::string(event) + " event of " +
                std::string(AdTypeName(network)));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,13 +60,16 @@ TEST(NetworkTableTest, EveryKindOfEveryNetworkIsComplete) {
         {AdKind::Interstitial, {AdType::Admob, AdType::IronSource, AdType::Facebook}},
         {AdKind::Rewarded, {AdType::Admob, AdType::Facebook}},
     };
-    std::set<bool game::AdController::*> flags;
+    std::vector<bool game::AdController::*> flags;  // member pointers compare only for equality
     for (const Case& c : cases) {
         std::set<AdType> requestable;
         for (const game::AdNetworkRow& network : game::AdNetworks()) {
             const game::AdKindRow& row = network.of(c.kind);
             SCOPED_TRACE(std::string(network.name) + " " + std::string(adnet::KindName(c.kind)));
-            EXPECT_TRUE(flags.insert(row.enabled).second) << "a rotation flag of its own";
+            ASSERT_NE(row.enabled, nullptr);
+            EXPECT_EQ(std::find(flags.begin(), flags.end(), row.enabled), flags.end())
+                << "a rotation flag of its own";
+            flags.push_back(row.enabled);
             EXPECT_NE(row.ready, nullptr);
             EXPECT_NE(row.show, nullptr);
             EXPECT_FALSE(row.managerShowLine.empty());
