@@ -39,14 +39,6 @@ void AiCar::GetExternalInputs() {
     using kit::InputSource;
     const kit::VehicleSettings& settings = TorkSettings();
     const engine::Input& input = engine().input();
-    auto toggleEngine = [this] {
-        if (engineRunning) {
-            motor.Kill();
-        } else {
-            StartEngine();
-        }
-    };
-
     switch (settings.controllerType) {
         case kit::ControllerType::Keyboard: {
             if (InputSource::GetKeyDown(input, settings.lowBeamHeadlightsKB))
@@ -55,7 +47,7 @@ void AiCar::GetExternalInputs() {
                 highBeamHeadLightsOn = true;
             else if (InputSource::GetKeyUp(input, settings.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
-            if (InputSource::GetKeyDown(input, settings.startEngineKB)) toggleEngine();
+            if (InputSource::GetKeyDown(input, settings.startEngineKB)) KillOrStartEngine();
             if (InputSource::GetKeyDown(input, settings.trailerAttachDetach)) DetachTrailer();
             if (InputSource::GetKeyDown(input, settings.rightIndicatorKB))
                 indicatorsOn = DriverInputs::Toggled(indicatorsOn, IndicatorsOn::Right);
@@ -81,7 +73,7 @@ void AiCar::GetExternalInputs() {
                 highBeamHeadLightsOn = true;
             else if (InputSource::GetButtonUp(input, pad.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
-            if (InputSource::GetButtonDown(input, pad.startEngineKB)) toggleEngine();
+            if (InputSource::GetButtonDown(input, pad.startEngineKB)) KillOrStartEngine();
             if (InputSource::GetButtonDown(input, pad.trailerAttachDetach)) DetachTrailer();
             const float side = InputSource::GetAxis(input, pad.indicatorKB);
             if (ps4 && !pad.hazardIndicatorKB.empty() &&
