@@ -75,7 +75,7 @@ void AiCar::Awake() {
     rigid->maxAngularVelocity = settings.maxAngularVelocity;
     gearbox.ClampThreshold();
     motor.ClampInertia();
-    CreateEngineCurve();
+    if (autoGenerateEngineRPMCurve) CreateEngineCurve();
     CollectWheels();
     orgSteerAngle = steerAngle;
     engine::Object& particles = engine().CreateObject("All Contact Particles", &gameObject());
@@ -112,7 +112,6 @@ void AiCar::CollectWheels() {
 // ---------------------------------------------------------------------------------------------
 // Torque curve and gear table
 
-// A curve set in the scene is replaced too: the engine's four numbers are what a design gives.
 void AiCar::CreateEngineCurve() {
     motor.BuildTorqueCurve();
 }

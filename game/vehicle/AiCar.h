@@ -49,7 +49,8 @@ namespace game {
 // wires them to the body, the wheels and the sounds in the order of FixedUpdate, and keeps the
 // fields the scenes set under their own names, as references into the parts. A part's numbers
 // are read as they are at every step; the few that shape something built once (the torque
-// curve, the gear table) are applied by CreateEngineCurve and InitGears.
+// curve, the gear table) are applied by CreateEngineCurve and InitGears, which set-up and the
+// first physics step call as needed.
 //
 // The sources are split by topic: AiCar.cpp (set-up, engine start, frame and physics-step
 // order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp, AiCarAudio.cpp and
@@ -136,6 +137,7 @@ public:
 
     // ---- Engine (the motor's) ----
     kit::Curve& engineTorqueCurve = motor.torqueCurve;
+    bool& autoGenerateEngineRPMCurve = motor.autoGenerateCurve;
     float& maxEngineTorque = motor.maxTorque;
     float& maxEngineTorqueAtRPM = motor.maxTorqueAtRPM;
     float& minEngineRPM = motor.minRPM;
@@ -337,7 +339,9 @@ public:
 
     // ---- Set-up, curve, gears, engine ----
     // Rebuild the torque curve from the engine's numbers and the gear table from the gear
-    // count and top speed; set-up does both, a later change of those numbers calls them.
+    // count and top speed: set-up builds the curve unless the scene gives its own, the first
+    // physics step the gear table unless the scene gives one; a later change of those numbers
+    // calls them.
     void CreateEngineCurve();
     void InitGears();
     void StartEngine();

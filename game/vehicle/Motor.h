@@ -8,12 +8,13 @@ namespace game {
 // boost, fuel and heat. Stepped with what the drivetrain and the driver give it.
 struct Motor {
     // ---- Settings ----
-    kit::Curve torqueCurve;       // N m by RPM, built from the four numbers below
-    float maxTorque = 250;        // N m
-    float maxTorqueAtRPM = 4500;  // RPM
-    float minRPM = 1000;          // RPM, idle
-    float maxRPM = 7000;          // RPM, rated maximum
-    float inertia = 0.15f;        // s, smoothing time of engine speed, [0.02, 0.4]
+    kit::Curve torqueCurve;         // N m by RPM
+    bool autoGenerateCurve = true;  // set-up builds the curve from the four numbers below
+    float maxTorque = 250;          // N m
+    float maxTorqueAtRPM = 4500;    // RPM
+    float minRPM = 1000;            // RPM, idle
+    float maxRPM = 7000;            // RPM, rated maximum
+    float inertia = 0.15f;          // s, smoothing time of engine speed, [0.02, 0.4]
     bool useRevLimiter = true;
     bool useTurbo = false;
     bool useNOS = false;

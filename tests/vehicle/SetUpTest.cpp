@@ -146,10 +146,20 @@ TEST_F(DriveTest, TheGeneratedCurveRisesToThePeakAndFallsToTwoThirds) {
     EXPECT_NEAR(keys[2].value, 166.67f, 0.01f);
 }
 
-TEST_F(DriveTest, ASceneCurveIsReplacedAtSetUp) {
-    LoadCar([](AiCar& a) { a.engineTorqueCurve = kit::Curve{{0, 100}, {8000, 100}}; });
+// A scene's own curve is replaced when the curve is generated, and drives when it is not.
+TEST_F(DriveTest, ASceneCurveIsKeptUnlessGenerated) {
+    const kit::Curve flat{{0, 100}, {8000, 100}};
+    LoadCar([&](AiCar& a) { a.engineTorqueCurve = flat; });
     ASSERT_EQ(car->engineTorqueCurve.length(), 3);
     EXPECT_EQ(car->engineTorqueCurve.keys()[1], (kit::Curve::Key{4500, 250}));
+    LoadCar([&](AiCar& a) {
+        a.autoGenerateEngineRPMCurve = false;
+        a.engineTorqueCurve = flat;
+    });
+    Steps(3);
+    EXPECT_EQ(car->engineTorqueCurve.keys(), flat.keys());
+    car->engineRPM = 4500;
+    EXPECT_FLOAT_EQ(car->motor.Torque(), 100);
 }
 
 // The curve is built once; a later change of the engine's numbers takes effect when the curve
