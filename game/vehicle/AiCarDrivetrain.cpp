@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
 #include "game/vehicle/AiCar.h"
+#include "kit/SpeedUnits.h"
 #include "kit/WheelComponent.h"
 
 namespace game {
@@ -22,7 +23,7 @@ float AiCar::PoweredWheelRPM() const {
 // Engine speed
 
 void AiCar::Engine() {
-    speed = rigid->velocity().magnitude() * 3.6f;
+    speed = rigid->velocity().magnitude() * kit::kKmhPerMs;
     steerAngle =
         engine::Lerp(orgSteerAngle, highspeedsteerAngle, speed / highspeedsteerAngleAtspeed);
 
