@@ -10,13 +10,13 @@
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
+#include "kit/SpeedUnits.h"
 #include "kit/WheelComponent.h"
 
 namespace game::content {
 
 namespace {
 
-constexpr float kKmh = 3.6f;  // km/h per m/s
 // Height differences beyond the vehicle's own height over the road count this much more than
 // horizontal ones when finding the line's nearest point, so that a deck above or below the
 // vehicle is never taken for its own.
@@ -203,23 +203,23 @@ float Autopilot::PlanSpeed(float speed) const {
     const std::vector<Waypoint>& points = line->points;
     const float here = along_[segment_] + t_ * (along_[segment_ + 1] - along_[segment_]);
     const float margin = std::max(speed, 0.0f) * tuning.reactionTime;
-    float target = points[segment_ + 1].speed / kKmh;
+    float target = points[segment_ + 1].speed / kit::kKmhPerMs;
     for (std::size_t j = segment_ + 1; j < points.size(); ++j) {
         const float ahead = along_[j] - here;
         if (ahead > tuning.brakeHorizon) break;
         const float room = std::max(ahead - margin, 0.0f);
-        const float v = points[j].speed / kKmh;
+        const float v = points[j].speed / kit::kKmhPerMs;
         target = std::min(target, std::sqrt(v * v + 2 * tuning.plannedDeceleration * room));
     }
     if (nextStop_ < stops_.size()) {
         const float room = std::max(stops_[nextStop_] - here, 0.0f);
         target = std::min(target, std::sqrt(2 * tuning.plannedDeceleration * room));
     }
-    return target * kKmh;
+    return target * kit::kKmhPerMs;
 }
 
 void Autopilot::Pedals(float speed, float target) {
-    const float error = target - speed * kKmh;  // km/h below the target
+    const float error = target - speed * kit::kKmhPerMs;  // km/h below the target
     car_->handbrakeInput = 0;
     car_->boostInput = 0;
     if (car_->rigid && car_->rigid->isKinematic) {

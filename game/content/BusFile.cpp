@@ -11,7 +11,7 @@ using data::Fields;
 using Json = nlohmann::json;
 
 void ReadWheels(Fields& bus, const BusDesign& design, BusSpec& build) {
-    Fields wheels(bus.Object("wheels"), bus.PathOf("wheels"));
+    Fields wheels = bus.Nested("wheels");
     build.wheelRadius = wheels.Number("radius", 0.2, 1.5);
     build.wheelMass = wheels.Number("mass", 10, 500);
     build.frontAxleZ = wheels.Number("frontAxle", 0, design.size.z / 2);
@@ -23,7 +23,7 @@ void ReadWheels(Fields& bus, const BusDesign& design, BusSpec& build) {
 }
 
 void ReadSuspension(Fields& bus, BusSpec& build) {
-    Fields suspension(bus.Object("suspension"), bus.PathOf("suspension"));
+    Fields suspension = bus.Nested("suspension");
     build.suspensionDistance = suspension.Number("travel", 0.05, 1);
     build.spring = suspension.Number("spring", 1000, 2e6);
     build.damper = suspension.Number("damper", 100, 5e5);
@@ -32,7 +32,7 @@ void ReadSuspension(Fields& bus, BusSpec& build) {
 }
 
 void ReadEngine(Fields& bus, BusSpec& build) {
-    Fields engine(bus.Object("engine"), bus.PathOf("engine"));
+    Fields engine = bus.Nested("engine");
     build.maxEngineTorque = engine.Number("torque", 100, 20000);
     build.maxEngineTorqueAtRPM = engine.Number("torqueAtRpm", 300, 8000);
     build.minEngineRPM = engine.Number("minRpm", 300, 3000);
@@ -49,14 +49,14 @@ void ReadEngine(Fields& bus, BusSpec& build) {
 }
 
 void ReadGearbox(Fields& bus, BusSpec& build) {
-    Fields gearbox(bus.Object("gearbox"), bus.PathOf("gearbox"));
+    Fields gearbox = bus.Nested("gearbox");
     build.totalGears = gearbox.Integer("gears", 1, AiCar::kMaxGears);
     build.finalRatio = gearbox.Number("finalRatio", 1, 20);
     gearbox.Finish();
 }
 
 void ReadHandling(Fields& bus, BusSpec& build) {
-    Fields handling(bus.Object("handling"), bus.PathOf("handling"));
+    Fields handling = bus.Nested("handling");
     build.brakeTorque = handling.Number("brakeTorque", 500, 1e5);
     build.antiRoll = handling.Number("antiRoll", 0, 5e5);
     build.steerAngle = handling.Number("steerAngle", 10, 60);
@@ -110,11 +110,7 @@ std::vector<BusDesign> ReadBuses(const Json& document) {
 
 BusesResult ParseBuses(std::string_view text, const std::string& file) {
     BusesResult result;
-    try {
-        result.buses = ReadBuses(data::ParseDocument(text));
-    } catch (const DataError& e) {
-        result.error = data::Describe(file, e);
-    }
+    result.error = data::ReadDocument(text, file, ReadBuses, result.buses);
     return result;
 }
 

@@ -199,7 +199,7 @@ Course ReadCourse(const Json& document) {
         [](const Json& value, const std::string& path) { return ReadMark(value, path, true); });
     course.finish = ReadMark(fields.Object("finish"), fields.PathOf("finish"), true);
     {
-        Fields zone(fields.Object("fallZone"), fields.PathOf("fallZone"));
+        Fields zone = fields.Nested("fallZone");
         course.fallZone.center = zone.Vector("center", -kWorld, kWorld);
         course.fallZone.size = zone.Vector("size", 1, 2 * kWorld);
         zone.Finish();
@@ -225,11 +225,7 @@ const std::vector<std::string>& SurfaceNames() {
 
 CourseResult ParseCourse(std::string_view text, const std::string& file) {
     CourseResult result;
-    try {
-        result.course = ReadCourse(data::ParseDocument(text));
-    } catch (const DataError& e) {
-        result.error = data::Describe(file, e);
-    }
+    result.error = data::ReadDocument(text, file, ReadCourse, result.course);
     return result;
 }
 

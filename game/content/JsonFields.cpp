@@ -105,6 +105,10 @@ const nlohmann::json& Fields::Object(std::string_view key) {
     return value;
 }
 
+Fields Fields::Nested(std::string_view key) {
+    return Fields(Object(key), PathOf(key));
+}
+
 const nlohmann::json& Fields::Array(std::string_view key, std::size_t minSize,
                                     std::size_t maxSize) {
     const nlohmann::json& value = Get(key);

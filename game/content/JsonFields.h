@@ -40,6 +40,8 @@ public:
     // A nested object or array, for the caller to read; a missing one is an error.
     const nlohmann::json& Object(std::string_view key);
     const nlohmann::json& Array(std::string_view key, std::size_t minSize, std::size_t maxSize);
+    // A nested object, read field by field at its own path.
+    Fields Nested(std::string_view key);
     // The JSON pointer of a field of this object.
     std::string PathOf(std::string_view key) const;
     const std::string& path() const { return path_; }
@@ -62,5 +64,17 @@ nlohmann::json ParseDocument(std::string_view text);
 
 // "FILE: PATH: REASON", the form every refused data file is reported in.
 std::string Describe(const std::string& file, const DataError& error);
+
+// Reads a whole data file's text into `value` with `read`, which takes the parsed document; a
+// refused file leaves `value` alone and gives its Describe line, an accepted one "".
+template <class Value, class Read>
+std::string ReadDocument(std::string_view text, const std::string& file, Read read, Value& value) {
+    try {
+        value = read(ParseDocument(text));
+    } catch (const DataError& e) {
+        return Describe(file, e);
+    }
+    return {};
+}
 
 }  // namespace game::content::data

@@ -331,7 +331,8 @@ void BuildCabin(engine::Engine& engine, engine::Object& bus, Vector3 bodyCenter,
     busDoor.leaf = leaf;
     for (int i = 0; i < kSeats; ++i) {
         const float side = i % 2 == 0 ? 0.5f : -0.5f;
-        engine::Object& seat = Character(engine, "Seat" + std::to_string(i + 1), bus, {}, 1.25f);
+        engine::Object& seat =
+            Character(engine, std::string(kSeatPrefix) + std::to_string(i + 1), bus, {}, 1.25f);
         seat.transform().SetLocalPosition(
             bodyCenter + Vector3{side * bodySize.x / 2, -bodySize.y / 2, -1.5f * float(i)});
         seat.SetActive(false);

@@ -12,6 +12,7 @@
 #include "game/content/LevelCourse.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
+#include "game/flow/Tags.h"
 #include "game/level/GameManager.h"
 #include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
@@ -67,10 +68,10 @@ void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameDa
 
 engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int number) {
     engine::Object& bus = engine.CreateObject("Bus" + std::to_string(number));
-    bus.SetTag("MyPlayer");
+    bus.SetTag(tags::MyPlayer);
     bus.AddComponent<engine::Rigidbody>().mass = design.build.mass;
     engine::Object& shell = engine.CreateObject("Body", &bus);
-    shell.SetTag("Player");
+    shell.SetTag(tags::Player);
     auto& box = shell.AddComponent<engine::BoxCollider>();
     // The body's skirt clears the tops of the wheels, so they show below it as on a real bus.
     const float bottom =

@@ -38,7 +38,7 @@ void BuildLoadingScene(engine::Engine& engine) {
         MakeScreenImage(engine, screen, "title", "banner", {0.27f, 0.55f}, palette::Clear);
     Style(loading.title->gameObject().AddComponent<engine::Text>(),
           {.size = type::Hero, .bold = true})
-        .text = "Bus Stunt Driver";
+        .text = kGameTitle;
     loading.bar_1 =
         MakeScreenImage(engine, screen, "bar_1", "bar-frame", {0.34f, 0.3f}, palette::Chip);
     // The fill is a little smaller than the frame: its corner sits inside the frame's.

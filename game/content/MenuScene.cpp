@@ -28,15 +28,18 @@ namespace {
 constexpr int kLevelCount = 10;
 constexpr engine::Vector2 kCornerButton{84, 84};  // the round buttons in the screen's corners
 
+// A press that shows or hides a page, for as long as the page lives.
+void AddShowPage(engine::Button& button, engine::Object& page, bool shown) {
+    engine::Ref<engine::Object> target = page;
+    button.AddListener((shown ? "Page.Show(" : "Page.Hide(") + page.name() + ")", [target, shown] {
+        if (target) target->SetActive(shown);
+    });
+}
+
 // The plain page changes the main page's play button and the back buttons make.
 void AddPageChange(engine::Button& button, engine::Object& hide, engine::Object& show) {
-    engine::Ref<engine::Object> hidden = hide, shown = show;
-    button.AddListener("Page.Hide(" + hide.name() + ")", [hidden] {
-        if (hidden) hidden->SetActive(false);
-    });
-    button.AddListener("Page.Show(" + show.name() + ")", [shown] {
-        if (shown) shown->SetActive(true);
-    });
+    AddShowPage(button, hide, false);
+    AddShowPage(button, show, true);
 }
 
 void AddBackdrop(engine::Engine& engine, engine::Object& page) {
@@ -59,7 +62,7 @@ void BuildCoinBar(engine::Engine& engine, menumanager& manager) {
 void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
     engine::Object& page = MakeScreenPage(engine, "MainPage", nullptr, true);
     AddBackdrop(engine, page);
-    PlacePortrait(Place(Style(MakeText(engine, page, "Title", "Bus Stunt Driver"),
+    PlacePortrait(Place(Style(MakeText(engine, page, "Title", kGameTitle),
                               {.size = type::Hero, .bold = true}),
                         at::Top, {0, -110}, {1100, 110}),
                   at::Top, {0, -250}, {680, 110});
@@ -193,7 +196,7 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
         engine::Object& model = BuildBus(engine, data.buses[i], static_cast<int>(i) + 1);
         model.SetName("GarageBus" + std::to_string(i + 1));
-        model.SetTag("Untagged");
+        model.SetTag(engine::kUntagged);
         model.SetParent(&turntable, false);
         model.transform().SetLocalPosition({0, data.buses[i].build.rideHeight, 0});
         model.GetComponent<engine::Rigidbody>()->isKinematic = true;
@@ -360,12 +363,9 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
         link->gameObject().GetComponent<engine::Text>()->color = palette::Link;
     Place(terms, at::Bottom, {-170, 150}, {300, 60});
     Place(privacy, at::Bottom, {170, 150}, {300, 60});
-    engine::Ref<engine::Object> self = page;
     engine::Button& accept = Look(MakePlainButton(engine, panel, "AcceptBtn", "Accept"),
                                   {.face = palette::Go, .icon = "check", .size = type::Heading});
-    accept.AddListener("Page.Hide(AcceptPage)", [self] {
-        if (self) self->SetActive(false);
-    });
+    AddShowPage(accept, page, false);
     Place(accept, at::Bottom, {0, 34}, {380, 100});
     manager.AcceptPage = page;
 }

@@ -16,7 +16,7 @@ engine::Object& BuildLoadingPage(engine::Engine& engine, engine::Object& startup
     engine::Object& page = MakeScreenPage(engine, "LoadingPage", &startup, false);
     Fill(
         MakeImage(engine, page, "LoadingPageBackdrop", "backdrop", palette::Backdrop).gameObject());
-    PlacePortrait(Place(Style(MakeText(engine, page, "LoadingTitle", "Bus Stunt Driver"),
+    PlacePortrait(Place(Style(MakeText(engine, page, "LoadingTitle", kGameTitle),
                               {.size = type::Hero, .bold = true}),
                         at::Centre, {0, 90}, {1100, 110}),
                   at::Centre, {0, 90}, {680, 110});

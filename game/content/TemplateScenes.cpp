@@ -13,14 +13,12 @@ namespace game::content {
 
 namespace {
 
-// A button on a template page that calls one of the page's operations. The button lives in
-// the page's subtree and dies with it, so it may hold the page directly.
+// A button on a template page that calls one of the page's operations.
 template <class Page>
 engine::Button& PageButton(engine::Engine& engine, Page& page, const std::string& name,
                            const std::string& label, const std::string& handlerName,
                            void (Page::*operation)()) {
-    return MakeButton(engine, page.gameObject(), name, label, handlerName,
-                      [&page, operation] { (page.*operation)(); });
+    return MakeButton(engine, page.gameObject(), name, label, handlerName, Call(page, operation));
 }
 
 // Every page is built shown: a page that starts hidden hides itself when it is created, after

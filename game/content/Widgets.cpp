@@ -1,12 +1,8 @@
 #include "game/content/Widgets.h"
 
+#include "engine/Layers.h"
+
 namespace game::content {
-
-namespace {
-
-constexpr int kUiLayer = 5;
-
-}  // namespace
 
 engine::Object& Place(engine::Object& object, engine::Vector2 anchor, engine::Vector2 position,
                       engine::Vector2 size) {
@@ -69,7 +65,7 @@ engine::Button& Look(engine::Button& button, const ButtonLook& look) {
 engine::Object& MakePage(engine::Engine& engine, const std::string& name, engine::Object* parent,
                          bool shown) {
     engine::Object& page = engine.CreateObject(name, parent);
-    page.SetLayer(kUiLayer);
+    page.SetLayer(engine::kUiLayer);
     page.SetActive(shown);
     return page;
 }
@@ -82,7 +78,7 @@ engine::Object& MakeScreenPage(engine::Engine& engine, const std::string& name,
 engine::Text& MakeText(engine::Engine& engine, engine::Object& parent, const std::string& name,
                        const std::string& text) {
     engine::Object& object = engine.CreateObject(name, &parent);
-    object.SetLayer(kUiLayer);
+    object.SetLayer(engine::kUiLayer);
     auto& label = object.AddComponent<engine::Text>();
     label.text = text;
     return label;
@@ -91,7 +87,7 @@ engine::Text& MakeText(engine::Engine& engine, engine::Object& parent, const std
 engine::Button& MakePlainButton(engine::Engine& engine, engine::Object& parent,
                                 const std::string& name, const std::string& label) {
     engine::Object& object = engine.CreateObject(name, &parent);
-    object.SetLayer(kUiLayer);
+    object.SetLayer(engine::kUiLayer);
     object.AddComponent<engine::Text>().text = label;
     return object.AddComponent<engine::Button>();
 }
@@ -107,7 +103,7 @@ engine::Button& MakeButton(engine::Engine& engine, engine::Object& parent, const
 engine::Image& MakeImage(engine::Engine& engine, engine::Object& parent, const std::string& name,
                          const std::string& sprite, engine::Color color) {
     engine::Object& object = engine.CreateObject(name, &parent);
-    object.SetLayer(kUiLayer);
+    object.SetLayer(engine::kUiLayer);
     auto& image = object.AddComponent<engine::Image>();
     image.sprite = sprite;
     image.color = color;

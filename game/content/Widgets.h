@@ -29,6 +29,9 @@ inline constexpr engine::Color Shade{0.11f, 0.13f, 0.21f, 1};  // a locked card'
 inline constexpr engine::Color Clear{0, 0, 0, 0};              // a button drawn as its label alone
 }  // namespace palette
 
+// The game's name, the title of the start-up, loading and main pages.
+inline constexpr char kGameTitle[] = "Bus Stunt Driver";
+
 // Type sizes, in reference pixels.
 namespace type {
 inline constexpr int Hero = 84;

@@ -10,6 +10,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/flow/Tags.h"
 #include "game/level/SavePoints.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleRegistry.h"
@@ -25,7 +26,7 @@ void Show(const engine::Ref<engine::Object>& object, bool shown) {
 }
 
 bool IsPlayer(engine::Collider& other) {
-    return other.gameObject().CompareTag("Player");
+    return other.gameObject().CompareTag(tags::Player);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void GameManager::Awake() {
             SpawnPoints.at(static_cast<std::size_t>(level))->transform();
         buses[i]->transform().SetPositionAndRotation(spawn.position(), spawn.rotation());
     }
-    myCar = engine().FindWithTag("MyPlayer");
+    myCar = engine().FindWithTag(tags::MyPlayer);
     // The vehicle kit's camera and controls follow the bus the player drives.
     if (auto* car = myCar ? myCar->GetComponent<AiCar>() : nullptr)
         kit::VehicleRegistry::Instance().SetActivePlayerVehicle(car);

@@ -72,7 +72,6 @@ public:
     // The player gave the second chance up (the bar ran out, or "No Thanks"): it does not come
     // back in this attempt.
     void GiveUpSecondChance() { secondChanceGivenUp_ = true; }
-    bool secondChanceGivenUp() const { return secondChanceGivenUp_; }
 
     // "{0:D2}:{1:D2}" of the minutes and seconds of a time span, to the nearest millisecond.
     static std::string FormatTimer(float seconds);

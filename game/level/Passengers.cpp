@@ -8,7 +8,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
+#include "game/flow/Tags.h"
 #include "game/level/GameManager.h"
+#include "kit/SpeedUnits.h"
 
 namespace game {
 
@@ -29,7 +31,7 @@ engine::Object* PlayersBus() {
 
 float SpeedKmh(const engine::Object& bus) {
     const auto* body = bus.GetComponent<engine::Rigidbody>();
-    return body ? body->velocity().magnitude() * 3.6f : 0.0f;
+    return body ? body->velocity().magnitude() * kit::kKmhPerMs : 0.0f;
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ void DropCharMove::Update() {
 }
 
 void DoorOpen::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     StartAnimator(door1);
     StartAnimator(door2);
 }
@@ -186,7 +188,7 @@ void Alighting::Update() {
 engine::Object* FirstSeat(engine::Object& bus, bool taken) {
     for (int i = 0; i < bus.childCount(); ++i) {
         engine::Object& child = bus.child(i);
-        if (std::string_view(child.name()).substr(0, 4) == "Seat" && child.activeSelf() == taken)
+        if (std::string_view(child.name()).starts_with(kSeatPrefix) && child.activeSelf() == taken)
             return &child;
     }
     return nullptr;

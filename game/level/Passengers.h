@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -140,8 +141,11 @@ private:
     std::size_t off_ = 0;  // passengers already off
 };
 
-// The first of the bus's seats ("Seat1", "Seat2", ...: a seated passenger each, hidden while the
-// seat is free) that is taken, or free; null when there is none.
+// The bus's seats are its children named kSeatPrefix and a number from 1: "Seat1", "Seat2", ...
+inline constexpr std::string_view kSeatPrefix = "Seat";
+
+// The first of the bus's seats (a seated passenger each, hidden while the seat is free) that is
+// taken, or free; null when there is none.
 engine::Object* FirstSeat(engine::Object& bus, bool taken);
 
 }  // namespace game

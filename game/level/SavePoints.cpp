@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
+#include "game/flow/Tags.h"
 #include "game/level/GameManager.h"
 #include "game/level/Ghost.h"
 
@@ -14,7 +15,7 @@ void SavePointHandler::Awake() {
 }
 
 void SavePointSetter::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(tags::Player)) return;
     engine().log().Info("---- SavePoint Setting");
     if (SavePointHandler::_instance)
         SavePointHandler::_instance->mg_CurrentSavepoint = gameObject();

@@ -19,7 +19,6 @@ namespace game {
 struct GameSettings {
     enum class Controls { Buttons = 0, SteeringWheel = 1, Keyboard = 2, Gamepad = 3 };
     enum class Quality { Low = 0, High = 1 };
-    static constexpr float VolumeStep = 0.1f;
 
     float soundVolume = 1;  // [0, 1], the master volume while the sound is on
     float musicVolume = 1;  // [0, 1]

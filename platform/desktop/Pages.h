@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop/Draw.h"
+#include "engine/Layers.h"
 #include "engine/ScreenGui.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ union SDL_Event;
 
 namespace desktop {
 
-inline constexpr int kUiLayer = 5;
+using engine::kUiLayer;
 
 // One object of a page that shows something: its label, picture, button or on-screen control,
 // any of them.

@@ -19,7 +19,7 @@ const std::string& Kept(std::string text) {
 }
 
 const std::string& Untagged() {
-    static const std::string& untagged = Kept("Untagged");
+    static const std::string& untagged = Kept(kUntagged);
     return untagged;
 }
 

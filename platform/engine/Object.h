@@ -14,6 +14,9 @@ namespace engine {
 
 class Engine;
 
+// The tag of an object nobody has tagged.
+inline constexpr char kUntagged[] = "Untagged";
+
 // A scene object: name, tag, layer, active flag, parent and children, one transform and the
 // components it owns. Create objects through Engine::CreateObject.
 class Object : public Lifetime {

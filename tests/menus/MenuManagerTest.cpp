@@ -49,6 +49,43 @@ TEST_F(MenuTest, FreshInstallShowsNoCoinsLocksAboveTheFirstLevelAndTheConsentPag
     EXPECT_TRUE(Shown("MainPage"));
 }
 
+// Tools list a button by its handlers' names: the page changes name the pages they hide and show,
+// in the order they run, and each runs as named.
+TEST_F(MenuTest, PageChangeButtonsNameAndRunTheirHidesAndShows) {
+    struct Case {
+        const char* button;
+        std::vector<std::string> handlers;
+    };
+    const std::vector<Case> cases{
+        {"AcceptBtn", {"Page.Hide(AcceptPage)"}},
+        {"PlayBtn", {"Page.Hide(MainPage)", "Page.Show(LevelSelectionPage)"}},
+        {"GarageBtn", {"Page.Hide(MainPage)", "Page.Show(UpgradePage)"}},
+        {"LevelBackBtn", {"Page.Hide(LevelSelectionPage)", "Page.Show(MainPage)"}},
+        {"GarageBackBtn", {"Page.Hide(UpgradePage)", "Page.Show(LevelSelectionPage)"}},
+        {"SettingsBtn", {"Page.Hide(MainPage)", "Page.Show(SettingsPage)"}},
+        {"SettingsBackBtn", {"Page.Hide(SettingsPage)", "Page.Show(MainPage)"}},
+    };
+    Open(false);
+    for (const Case& c : cases) {
+        engine::Object* object = engine.FindIncludingInactive(c.button);
+        ASSERT_NE(object, nullptr) << c.button;
+        std::vector<std::string> names;
+        for (const auto& handler : object->GetComponent<engine::Button>()->handlers())
+            names.push_back(handler.name);
+        EXPECT_EQ(names, c.handlers) << c.button;
+    }
+    // The consent page's button hides only its own page; the main page's play button swaps.
+    ASSERT_TRUE(Click("AcceptBtn"));
+    EXPECT_FALSE(Shown("AcceptPage"));
+    EXPECT_TRUE(Shown("MainPage"));
+    ASSERT_TRUE(Click("PlayBtn"));
+    EXPECT_FALSE(Shown("MainPage"));
+    EXPECT_TRUE(Shown("LevelSelectionPage"));
+    ASSERT_TRUE(Click("LevelBackBtn"));
+    EXPECT_TRUE(Shown("MainPage"));
+    EXPECT_FALSE(Shown("LevelSelectionPage"));
+}
+
 TEST_F(MenuTest, BalanceFollowsTheStoreEveryFrame) {
     Open();
     prefs.SetInt(keys::TotalCoins, 1234);

@@ -13,11 +13,6 @@ void LevelEndPageSample::RetryClick() {
     engine().LoadScene(scenes::InGameSample);
 }
 
-void LevelEndPageSample::OpenAs(PageType page) {
-    Show();
-    Report(page);
-}
-
 engine::Ref<LevelCompletePageSample> LevelCompletePageSample::Instance;
 
 void LevelCompletePageSample::Awake() {

@@ -11,10 +11,6 @@ class LevelEndPageSample : public TemplatePage {
 public:
     void NextClick();   // loads "MenuSample"
     void RetryClick();  // loads "InGameSample"
-
-protected:
-    // Shows the page, then reports it.
-    void OpenAs(PageType page);
 };
 
 // The template level-complete page in "InGameSample", hidden until the in-level page opens it.

@@ -13,8 +13,7 @@ void LevelSelectionSample::Awake() {
 }
 
 void LevelSelectionSample::Open() {
-    Show();
-    Report(PageType::LvlSelection);
+    OpenAs(PageType::LvlSelection);
 }
 
 void LevelSelectionSample::SelectLevel() {

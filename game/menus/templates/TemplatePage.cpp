@@ -21,4 +21,9 @@ void TemplatePage::Report(PageType page) {
     if (AdManager::Instance) AdManager::Instance->RunActions(page, 1, 0);
 }
 
+void TemplatePage::OpenAs(PageType page) {
+    Show();
+    Report(page);
+}
+
 }  // namespace game

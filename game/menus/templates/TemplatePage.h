@@ -20,6 +20,8 @@ protected:
     void Hide();
     // RunActions(page, level 1, score 0) on the ad manager; without one the page opens silently.
     static void Report(PageType page);
+    // Shows the page, then reports it.
+    void OpenAs(PageType page);
 };
 
 // The page published in `instance`: the template scenes hold every page their buttons open.

@@ -14,8 +14,7 @@ void UpgradeSample::Awake() {
 }
 
 void UpgradeSample::Open() {
-    Show();
-    Report(PageType::Upgrade);
+    OpenAs(PageType::Upgrade);
 }
 
 void UpgradeSample::SelectUpgrade() {
