@@ -189,24 +189,47 @@ engine::AudioClipRef MusicClip(MusicTrack track) {
 }
 
 void MusicPlayer::Awake() {
-    auto& source = gameObject().AddComponent<engine::AudioSource>();
-    source.playOnAwake = false;
-    source.loop = true;
-    source.spatialBlend = 0;
-    source_ = &source;
+    for (MusicTrack track : {MusicTrack::Menus, MusicTrack::Levels}) {
+        auto& source = gameObject().AddComponent<engine::AudioSource>();
+        source.clip = MusicClip(track);
+        source.playOnAwake = false;
+        source.loop = true;
+        source.spatialBlend = 0;
+        (track == MusicTrack::Levels ? levels_ : menus_) = &source;
+    }
+}
+
+const engine::AudioSource* MusicPlayer::source(MusicTrack track) const {
+    return (track == MusicTrack::Levels ? levels_ : menus_).get();
+}
+
+engine::AudioSource& MusicPlayer::Source(MusicTrack track) {
+    return *(track == MusicTrack::Levels ? levels_ : menus_);
+}
+
+// The source's volume for a track at the stored music volume.
+float MusicPlayer::VolumeOf(MusicTrack track) const {
+    const float level = track == MusicTrack::Levels ? LevelLevel : MenuLevel;
+    return StoredMusicVolume(engine().prefs()) * level;
 }
 
 void MusicPlayer::Update() {
-    engine::AudioSource* source = source_.get();
-    if (!source) return;
+    if (!menus_ || !levels_) return;
     const std::string& scene = engine().activeScene().name;
     const bool level = scene == scenes::InGame || scene == scenes::InGameSample;
-    const engine::AudioClipRef clip = MusicClip(level ? MusicTrack::Levels : MusicTrack::Menus);
-    source->volume = StoredMusicVolume(engine().prefs()) * (level ? LevelLevel : MenuLevel);
-    if (source->clip != clip || !source->isPlaying()) {
-        source->clip = clip;
-        source->Play();
+    const MusicTrack wanted = level ? MusicTrack::Levels : MusicTrack::Menus;
+    const MusicTrack other = level ? MusicTrack::Menus : MusicTrack::Levels;
+    engine::AudioSource& fading = Source(other);
+    if (fading.isPlaying()) {
+        fade_ -= time().unscaledDeltaTime / FadeSeconds;
+        fading.volume = std::max(fade_, 0.0f) * VolumeOf(other);
+        if (fade_ > 0) return;
+        fading.Stop();
     }
+    fade_ = 1;
+    engine::AudioSource& playing = Source(wanted);
+    playing.volume = VolumeOf(wanted);
+    if (!playing.isPlaying()) playing.Play();
 }
 
 }  // namespace game::content

@@ -23,19 +23,27 @@ engine::AudioClipRef MusicClip(MusicTrack track);
 
 // Plays the track for the scene now loaded, a level's in the level scenes and the menus' in every
 // other, looping, not placed in the world, and well under the engine sounds: at the stored music
-// volume, read every frame, so a change on the settings page is heard at once. The sound toggle
-// and sound volume act on it with everything else, through the master volume.
+// volume, read every frame, so a change on the settings page is heard at once. When the scene
+// calls for the other track, the one playing fades out first (in real time, so a paused game
+// fades too). Each track has a source of its own from the start, so a front-end makes both
+// clips before either is heard. The sound toggle and sound volume act on it with everything
+// else, through the master volume.
 class MusicPlayer : public engine::Component {
 public:
     static constexpr float MenuLevel = 0.35f;   // the source's volume at full music volume
     static constexpr float LevelLevel = 0.12f;  // under the engine, the wind and the crashes
+    static constexpr float FadeSeconds = 0.4f;
 
     void Awake() override;
     void Update() override;
-    const engine::AudioSource* source() const { return source_.get(); }
+    const engine::AudioSource* source(MusicTrack track) const;
 
 private:
-    engine::Ref<engine::AudioSource> source_;
+    engine::AudioSource& Source(MusicTrack track);
+    float VolumeOf(MusicTrack track) const;
+
+    engine::Ref<engine::AudioSource> menus_, levels_;
+    float fade_ = 1;  // share of the volume of a track fading out for the other
 };
 
 }  // namespace game::content

@@ -84,19 +84,20 @@ struct Game : enginetest::EngineFixture {
     }
     ~Game() { engine::AudioListener::volume = 1; }
 
-    const engine::AudioSource& Music() {
+    const engine::AudioSource& Music(MusicTrack track) {
         const engine::Object* object = engine.Find("Music");
         EXPECT_NE(object, nullptr);
-        return *object->GetComponent<MusicPlayer>()->source();
+        return *object->GetComponent<MusicPlayer>()->source(track);
     }
-    // The music's voice in what the window would hear after this frame.
-    desktop::VoiceSpec MusicVoice() {
+    // The music's voices in what the window would hear after this frame.
+    std::vector<desktop::VoiceSpec> MusicVoices() {
         const desktop::MixFrame frame = sound.Capture(engine, {});
-        const auto id = reinterpret_cast<std::uintptr_t>(&Music());
+        std::vector<desktop::VoiceSpec> music;
         for (const desktop::VoiceSpec& voice : frame.voices)
-            if (voice.id == id) return voice;
-        ADD_FAILURE() << "no music plays";
-        return {};
+            for (MusicTrack track : {MusicTrack::Menus, MusicTrack::Levels})
+                if (voice.id == reinterpret_cast<std::uintptr_t>(&Music(track)))
+                    music.push_back(voice);
+        return music;
     }
     // A quarter of a second of the frame's mix, once the mixer has ramped to its gains.
     std::vector<float> Mixed() {
@@ -136,21 +137,35 @@ TEST(MusicHeard, TheStoredMusicVolumeScalesTheMixedMusicAtOnceAndNoneSilencesIt)
         EXPECT_EQ(*std::max_element(silent.begin(), silent.end()), 0.0f);
 }
 
-TEST(MusicHeard, TheMenusPlayTheirTrackAndALevelItsOwnUnderTheEngine) {
+TEST(MusicHeard, TheMenusPlayTheirTrackAndALevelItsOwnUnderTheEngineOnceTheFirstFades) {
     Game game;
-    desktop::VoiceSpec voice = game.MusicVoice();
-    EXPECT_EQ(voice.samples, game.bank.Get(*game::content::MusicClip(MusicTrack::Menus)));
-    EXPECT_TRUE(voice.loop);
-    EXPECT_FLOAT_EQ(voice.gain, MusicPlayer::MenuLevel);
+    std::vector<desktop::VoiceSpec> voices = game.MusicVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].samples, game.bank.Get(*game::content::MusicClip(MusicTrack::Menus)));
+    EXPECT_TRUE(voices[0].loop);
+    EXPECT_FLOAT_EQ(voices[0].gain, MusicPlayer::MenuLevel);
+    // Both tracks are there to be made before the first frame is heard.
+    const int made = game.bank.Prepare(desktop::ClipsOfScene(game.engine));
+    EXPECT_TRUE(game.bank.Has("MenuMusic", game::content::MusicSeconds(MusicTrack::Menus)));
+    EXPECT_TRUE(game.bank.Has("LevelMusic", game::content::MusicSeconds(MusicTrack::Levels)));
+    EXPECT_GE(made, 1);
 
     game.prefs.SetFloat(game::keys::MusicVolume, 0.8f);
     game.engine.LoadScene("InGame");
     game.Frames(3);
-    voice = game.MusicVoice();
-    EXPECT_EQ(voice.samples, game.bank.Get(*game::content::MusicClip(MusicTrack::Levels)));
-    EXPECT_FLOAT_EQ(voice.gain, 0.8f * MusicPlayer::LevelLevel);
+    // The menus' track fades out first, at the new music volume.
+    voices = game.MusicVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].samples, game.bank.Get(*game::content::MusicClip(MusicTrack::Menus)));
+    EXPECT_GT(voices[0].gain, 0.5f * 0.8f * MusicPlayer::MenuLevel);
+    EXPECT_LT(voices[0].gain, 0.95f * 0.8f * MusicPlayer::MenuLevel);
+    game.Frames(static_cast<int>(MusicPlayer::FadeSeconds * 60) + 1);
+    voices = game.MusicVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].samples, game.bank.Get(*game::content::MusicClip(MusicTrack::Levels)));
+    EXPECT_FLOAT_EQ(voices[0].gain, 0.8f * MusicPlayer::LevelLevel);
     EXPECT_LT(MusicPlayer::LevelLevel, MusicPlayer::MenuLevel);
-    EXPECT_FLOAT_EQ(game.Music().spatialBlend, 0);  // as loud wherever the camera is
+    EXPECT_FLOAT_EQ(game.Music(MusicTrack::Levels).spatialBlend, 0);  // as loud anywhere
 }
 
 }  // namespace
