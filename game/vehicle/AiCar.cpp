@@ -14,59 +14,53 @@
 
 namespace game {
 
-void AiCar::Gear::SetGear(float ratio, int speed, int targetSpeed) {
-    maxRatio = ratio;
-    maxSpeed = speed;
-    targetSpeedForNextGear = targetSpeed;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-kit::VehicleSettings& AiCar::TorkSettings() {
+kit::VehicleSettings& AiCar::TorkSettings() const {
     if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Instance();
     return *TorkSettingsInstance;
 }
 
-bool AiCar::runEngineAtAwake() {
+bool AiCar::runEngineAtAwake() const {
     return TorkSettings().runEngineAtAwake;
 }
-bool AiCar::autoReverse() {
+bool AiCar::autoReverse() const {
     return externalController || TorkSettings().autoReverse;
 }
-bool AiCar::automaticGear() {
+bool AiCar::automaticGear() const {
     return externalController || TorkSettings().useAutomaticGear;
 }
 // Set-up filled the cache; one whose settings object was replaced since is filled again rather
 // than read through null.
-bool AiCar::useAutomaticClutch() {
+bool AiCar::useAutomaticClutch() const {
     return TorkSettings().useAutomaticClutch;
 }
-const std::vector<engine::AudioClipRef>& AiCar::gearShiftingClips() {
+const std::vector<engine::AudioClipRef>& AiCar::gearShiftingClips() const {
     return TorkSettings().gearShiftingClips;
 }
-const std::vector<engine::AudioClipRef>& AiCar::crashClips() {
+const std::vector<engine::AudioClipRef>& AiCar::crashClips() const {
     return TorkSettings().crashClips;
 }
-engine::AudioClipRef AiCar::reversingClip() {
+engine::AudioClipRef AiCar::reversingClip() const {
     return TorkSettings().reversingClip;
 }
-engine::AudioClipRef AiCar::windClip() {
+engine::AudioClipRef AiCar::windClip() const {
     return TorkSettings().windClip;
 }
-engine::AudioClipRef AiCar::brakeClip() {
+engine::AudioClipRef AiCar::brakeClip() const {
     return TorkSettings().brakeClip;
 }
-engine::AudioClipRef AiCar::NOSClip() {
+engine::AudioClipRef AiCar::NOSClip() const {
     return TorkSettings().NOSClip;
 }
-engine::AudioClipRef AiCar::turboClip() {
+engine::AudioClipRef AiCar::turboClip() const {
     return TorkSettings().turboClip;
 }
-const std::vector<engine::AudioClipRef>& AiCar::blowClip() {
+const std::vector<engine::AudioClipRef>& AiCar::blowClip() const {
     return TorkSettings().blowoutClip;
 }
-const kit::ObjectTemplate& AiCar::contactSparkle() {
+const kit::ObjectTemplate& AiCar::contactSparkle() const {
     return TorkSettings().contactParticles;
 }
 
@@ -79,7 +73,8 @@ void AiCar::Awake() {
     rigid = GetComponent<engine::Rigidbody>();
     assert(rigid && "an AiCar needs a Rigidbody on its own object");
     rigid->maxAngularVelocity = settings.maxAngularVelocity;
-    ClampSetUpValues();
+    gearbox.ClampThreshold();
+    motor.ClampInertia();
     if (autoGenerateEngineRPMCurve) CreateEngineCurve();
     CollectWheels();
     orgSteerAngle = steerAngle;
@@ -91,17 +86,7 @@ void AiCar::Awake() {
     if (useDamage) InitDamage();
     CheckBehavior();
     if (steeringHelper) MakeSteerMarkers();
-    if (runEngineAtAwake() || externalController) {
-        engineRunning = true;
-        fuelInput = 1;
-    }
-}
-
-void AiCar::ClampSetUpValues() {
-    gearShiftingThreshold = engine::Clamp(gearShiftingThreshold, 0.25f, 1.0f);
-    // Too sluggish an engine goes back to the default rather than to the limit.
-    if (engineInertia > 0.4f) engineInertia = 0.15f;
-    engineInertia = engine::Clamp(engineInertia, 0.02f, 0.4f);
+    if (runEngineAtAwake() || externalController) motor.Run();
 }
 
 void AiCar::CollectWheels() {
@@ -128,39 +113,11 @@ void AiCar::CollectWheels() {
 // Torque curve and gear table
 
 void AiCar::CreateEngineCurve() {
-    engineTorqueCurve.Clear();
-    engineTorqueCurve.AddKey(0, 0);
-    engineTorqueCurve.AddKey(maxEngineTorqueAtRPM, maxEngineTorque);
-    engineTorqueCurve.AddKey(maxEngineRPM, maxEngineTorque / 1.5f);
-    oldEngineTorque = maxEngineTorque;
-    oldMaxTorqueAtRPM = maxEngineTorqueAtRPM;
-    oldMinEngineRPM = minEngineRPM;
-    oldMaxEngineRPM = maxEngineRPM;
+    motor.BuildTorqueCurve();
 }
 
 void AiCar::InitGears() {
-    static constexpr std::array<std::array<float, kMaxGears>, kMaxGears> kRatios{{
-        {1},
-        {2, 1},
-        {2, 1.5f, 1},
-        {2.86f, 1.62f, 1, 0.72f},
-        {4.23f, 2.52f, 1.66f, 1.22f, 1},
-        {4.35f, 2.5f, 1.66f, 1.23f, 1, 0.85f},
-        {4.5f, 2.5f, 1.66f, 1.23f, 1, 0.9f, 0.8f},
-        {4.6f, 2.5f, 1.86f, 1.43f, 1.23f, 1.05f, 0.9f, 0.72f},
-    }};
-    const int n = std::max(0, totalGears);
-    gears.assign(static_cast<std::size_t>(n), Gear{});
-    const bool known = n >= 1 && n <= kMaxGears;
-    const float count = static_cast<float>(n);
-    for (int i = 0; i < n; ++i) {
-        const float ratio = known ? kRatios[static_cast<std::size_t>(n - 1)][i] : 0.0f;
-        const float gearNumber = static_cast<float>(i + 1);
-        const auto top = static_cast<int>(maxspeed / count * gearNumber);
-        const auto shift =
-            static_cast<int>(maxspeed * gearShiftingThreshold * (gearNumber / count));
-        gears[static_cast<std::size_t>(i)].SetGear(ratio, top, shift);
-    }
+    gearbox.BuildGears(maxspeed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,8 +132,7 @@ void AiCar::StartEngine(bool instantStart) {
         StartRoutine(StartEngineDelayed());
         return;
     }
-    engineRunning = true;
-    fuelInput = 1;
+    motor.Run();
 }
 
 engine::Routine AiCar::StartEngineDelayed() {
@@ -184,13 +140,11 @@ engine::Routine AiCar::StartEngineDelayed() {
     engineStartSound = &NewSource(engineSoundPosition, "Engine Start AudioSource", 1, 10, 1,
                                   engineStartClip, false, true, true);
     co_await engine::WaitForSeconds{1};
-    engineRunning = true;
-    fuelInput = 1;
+    motor.Run();
 }
 
 void AiCar::KillEngine() {
-    fuelInput = 0;
-    engineRunning = false;
+    motor.Kill();
 }
 
 void AiCar::KillOrStartEngine() {
@@ -207,13 +161,9 @@ void AiCar::SetEngine(bool state) {
         KillEngine();
 }
 
-void AiCar::SetCanControl(bool state) {
-    canControl = state;
-}
-
 // The preset is read afresh where it acts (the relative steering torque of the physics step),
 // so a change only has to be looked at, not copied into the vehicle.
-const kit::BehaviorType* AiCar::CheckBehavior() {
+const kit::BehaviorType* AiCar::CheckBehavior() const {
     return TorkSettings().SelectedBehavior();
 }
 
@@ -258,11 +208,10 @@ void AiCar::Update() {
     if (useDamage) Repair();
     OtherVisuals();
     indicatorTimer += time().deltaTime;
-    UpdateLaunched();
+    gearbox.UpdateLaunched(throttleInput, time().deltaTime);
 }
 
 void AiCar::FixedUpdate() {
-    RefreshEngineCurve();
     EnsureGears();
     CountPoweredWheels();
     Engine();
@@ -279,23 +228,10 @@ void AiCar::FixedUpdate() {
     NOS();
     if (useFuelConsumption) Fuel();
     if (useEngineHeat) EngineHeat();
-    StabilityAids();
+    RunStabilityAids();
     RelativeSteeringTorque();
     ApplyCenterOfMass();
     DownForce();
-}
-
-// A change of any of the three engine speeds rebuilds the curve even when it is not generated;
-// a change of the peak torque alone only does when it is.
-void AiCar::RefreshEngineCurve() {
-    if ((autoGenerateEngineRPMCurve && oldEngineTorque != maxEngineTorque) ||
-        oldMaxTorqueAtRPM != maxEngineTorqueAtRPM || minEngineRPM != oldMinEngineRPM ||
-        maxEngineRPM != oldMaxEngineRPM)
-        CreateEngineCurve();
-    oldEngineTorque = maxEngineTorque;
-    oldMaxTorqueAtRPM = maxEngineTorqueAtRPM;
-    oldMinEngineRPM = minEngineRPM;
-    oldMaxEngineRPM = maxEngineRPM;
 }
 
 void AiCar::EnsureGears() {
@@ -310,7 +246,7 @@ void AiCar::CountPoweredWheels() {
                                        [](const kit::WheelComponent* w) { return w->isPowered; }));
 }
 
-void AiCar::StabilityAids() {
+void AiCar::RunStabilityAids() {
     if (steeringHelper) SteerHelper();
     if (tractionHelper) TractionHelper();
     if (angularDragHelper) AngularDragHelper();

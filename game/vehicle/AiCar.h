@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/LayerMask.h"
 #include "engine/Math.h"
 #include "engine/Mesh.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/audio/Audio.h"
+#include "game/vehicle/BodyDamage.h"
+#include "game/vehicle/DriverInputs.h"
+#include "game/vehicle/EngineSound.h"
+#include "game/vehicle/Gearbox.h"
+#include "game/vehicle/Motor.h"
+#include "game/vehicle/StabilityAids.h"
 #include "game/vehicle/StaticEvent.h"
-#include "kit/Curve.h"
 #include "kit/VehicleComponentBase.h"
 #include "kit/VehicleInputs.h"
 #include "kit/VehicleSettings.h"
@@ -39,9 +43,18 @@ namespace game {
 // every physics step it turns them into engine speed, gear changes, wheel torque and steering,
 // runs the stability aids and levels the engine sounds.
 //
-// The sources are split by topic: AiCar.cpp (set-up, torque curve, gear table, engine start,
-// frame and physics-step order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp,
-// AiCarAudio.cpp and AiCarDamage.cpp (dents, sparkles, repair, overturn reset, steering wheel).
+// The work of each concern is a part of its own, a plain struct of settings and state stepped
+// with what it needs: Motor (engine speed, rev limiter, boost, fuel, heat), Gearbox (gears and
+// clutch), StabilityAids, BodyDamage, EngineSound and DriverInputs. The vehicle owns the parts,
+// wires them to the body, the wheels and the sounds in the order of FixedUpdate, and keeps the
+// fields the scenes set under their own names, as references into the parts. A part's numbers
+// are read as they are at every step; the few that shape something built once (the torque
+// curve, the gear table) are applied by CreateEngineCurve and InitGears, which set-up and the
+// first physics step call as needed.
+//
+// The sources are split by topic: AiCar.cpp (set-up, engine start, frame and physics-step
+// order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp, AiCarAudio.cpp and
+// AiCarDamage.cpp (dents, sparkles, repair, overturn reset, steering wheel).
 class AiCar : public kit::VehicleComponentBase, public kit::WheelVehicle {
 public:
     // ---- Nested types ----
@@ -55,25 +68,14 @@ public:
         int stepsAboveThreshold = 5;
     };
 
-    // One forward gear.
-    class Gear {
-    public:
-        float maxRatio = 0;              // gear ratio
-        int maxSpeed = 0;                // km/h, the gear's top speed
-        int targetSpeedForNextGear = 0;  // km/h from which the automatic box shifts up
-        void SetGear(float ratio, int speed, int targetSpeed);
-    };
-
-    // Undamaged vertex positions of one deformable mesh, in the mesh's own frame.
-    struct originalMeshVerts {
-        engine::VertexArray meshVerts;
-    };
+    using Gear = game::Gear;
+    using originalMeshVerts = game::originalMeshVerts;
 
     enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
     using WheelType = kit::WheelType;
-    enum class IndicatorsOn { Off = 0, Right = 1, Left = 2, All = 3 };
-    enum class AudioType { OneSource = 0, TwoSource = 1, ThreeSource = 2, Off = 3 };
+    using IndicatorsOn = DriverInputs::IndicatorsOn;
+    using AudioType = EngineSound::AudioType;
 
     using onTorkPlayerSpawned = std::function<void(AiCar&)>;
     using onTorkPlayerDestroyed = std::function<void(AiCar&)>;
@@ -87,8 +89,16 @@ public:
     // The vehicle whose Start ran most recently.
     static inline engine::Ref<AiCar> Instance;
 
+    // ---- The parts ----
+    Motor motor;
+    Gearbox gearbox;
+    StabilityAids aids;
+    BodyDamage damage;
+    EngineSound engineSound;
+    DriverInputs driver;
+
     // ---- Settings, identity and control ----
-    engine::Ref<kit::VehicleSettings> TorkSettingsInstance;  // cache filled by TorkSettings()
+    mutable engine::Ref<kit::VehicleSettings> TorkSettingsInstance;  // filled by TorkSettings()
     bool canControl = true;           // obeys the driver, runs its gearbox and clutch
     bool externalController = false;  // an outside driver writes the inputs into the fields
 
@@ -125,59 +135,56 @@ public:
     float highspeedsteerAngle = 5;           // degrees, limit at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 200;  // km/h
 
-    // ---- Engine ----
-    kit::Curve engineTorqueCurve;  // N m by RPM
-    bool autoGenerateEngineRPMCurve = true;
-    float maxEngineTorque = 250;        // N m
-    float maxEngineTorqueAtRPM = 4500;  // RPM
-    float minEngineRPM = 1000;          // RPM, idle
-    float maxEngineRPM = 7000;          // RPM, rated maximum
-    float engineRPM = 0;
-    float engineInertia = 0.15f;  // s, smoothing time of engine speed, [0.02, 0.4]
-    bool engineRunning = false;
-    float fuelInput = 0;  // 1 while the engine runs
-    float oldEngineTorque = 0;
-    float oldMaxTorqueAtRPM = 0;
-    float oldMinEngineRPM = 0;
-    float oldMaxEngineRPM = 0;
-    bool useRevLimiter = true;
+    // ---- Engine (the motor's) ----
+    kit::Curve& engineTorqueCurve = motor.torqueCurve;
+    bool& autoGenerateEngineRPMCurve = motor.autoGenerateCurve;
+    float& maxEngineTorque = motor.maxTorque;
+    float& maxEngineTorqueAtRPM = motor.maxTorqueAtRPM;
+    float& minEngineRPM = motor.minRPM;
+    float& maxEngineRPM = motor.maxRPM;
+    float& engineRPM = motor.rpm;
+    float& engineInertia = motor.inertia;
+    bool& engineRunning = motor.running;
+    float& fuelInput = motor.fuelInput;
+    bool& useRevLimiter = motor.useRevLimiter;
+    bool& cutGas = motor.cutGas;
 
-    // ---- Fuel and heat ----
-    bool useFuelConsumption = false;
-    float fuelTankCapacity = 62;
-    float fuelTank = 62;
-    float fuelConsumptionRate = 0.1f;
-    bool useEngineHeat = false;
-    float engineHeat = 15;  // degrees C, [15, 120]
-    float engineCoolingWaterThreshold = 60;
-    float engineHeatRate = 1;
-    float engineCoolRate = 1;
+    // ---- Fuel and heat (the motor's) ----
+    bool& useFuelConsumption = motor.useFuelConsumption;
+    float& fuelTankCapacity = motor.fuelTankCapacity;
+    float& fuelTank = motor.fuelTank;
+    float& fuelConsumptionRate = motor.fuelConsumptionRate;
+    bool& useEngineHeat = motor.useEngineHeat;
+    float& engineHeat = motor.heat;
+    float& engineCoolingWaterThreshold = motor.coolingWaterThreshold;
+    float& engineHeatRate = motor.heatRate;
+    float& engineCoolRate = motor.coolRate;
 
-    // ---- Gearbox and clutch ----
-    std::vector<Gear> gears;             // forward gears, first gear at 0
-    static constexpr int kMaxGears = 8;  // the gear table knows 1 to 8 gears
-    int totalGears = 6;                  // 1 to kMaxGears
-    int currentGear = 0;                 // reverse is stored as 0 too
-    int direction = 1;                   // 1 forward, -1 reverse, 0 neutral
-    bool NGear = false;                  // neutral held by the driver
-    float finalRatio = 3.23f;
-    float gearShiftingDelay = 0.35f;      // s
-    float gearShiftingThreshold = 0.75f;  // share of maxspeed for up-shift speeds, [0.25, 1]
-    float clutchInertia = 0.25f;
-    float gearShiftUpRPM = 5250;
-    float gearShiftDownRPM = 3000;
-    bool changingGear = false;
-    bool canGoReverseNow = false;
-    float launched = 0;  // [0, 1], how long the accelerator has been held
-    bool semiAutomaticGear = false;
+    // ---- Boost (the motor's) ----
+    bool& useTurbo = motor.useTurbo;
+    float& turboBoost = motor.turboBoost;
+    bool& useNOS = motor.useNOS;
+    float& NoS = motor.NoS;
+    float& NoSConsumption = motor.NoSConsumption;
+    float& NoSRegenerateTime = motor.NoSRegenerateTime;
 
-    // ---- Boost ----
-    bool useTurbo = false;
-    float turboBoost = 0;  // [0, 30]
-    bool useNOS = false;
-    float NoS = 100;
-    float NoSConsumption = 25;     // per second of boosting
-    float NoSRegenerateTime = 10;  // s since nitrous was last used
+    // ---- Gearbox and clutch (the gearbox's) ----
+    static constexpr int kMaxGears = Gearbox::kMaxGears;
+    std::vector<Gear>& gears = gearbox.gears;
+    int& totalGears = gearbox.totalGears;
+    int& currentGear = gearbox.currentGear;
+    int& direction = gearbox.direction;
+    bool& NGear = gearbox.NGear;
+    float& finalRatio = gearbox.finalRatio;
+    float& gearShiftingDelay = gearbox.gearShiftingDelay;
+    float& gearShiftingThreshold = gearbox.gearShiftingThreshold;
+    float& clutchInertia = gearbox.clutchInertia;
+    float& gearShiftUpRPM = gearbox.gearShiftUpRPM;
+    float& gearShiftDownRPM = gearbox.gearShiftDownRPM;
+    bool& changingGear = gearbox.changingGear;
+    bool& canGoReverseNow = gearbox.canGoReverseNow;
+    float& launched = gearbox.launched;
+    bool& semiAutomaticGear = gearbox.semiAutomaticGear;
 
     // ---- Sound sources and positions ----
     engine::AudioClipRef engineStartClip;
@@ -192,22 +199,21 @@ public:
     engine::Vector3 turboSoundPosition{0, 0, 1.5f};
     engine::Vector3 exhaustSoundPosition{0, -0.5f, 2};
 
-    // ---- Driver inputs ----
-    const kit::VehicleInputs* inputs = nullptr;  // the record last fetched from InputSource
-    float throttleInput = 0;                     // [0, 1]
-    float brakeInput = 0;                        // [0, 1]
-    float steerInput = 0;                        // [-1, 1]
-    float clutchInput = 0;                       // 1 fully disengaged, 0 engaged
-    float handbrakeInput = 0;                    // [0, 1]
-    float boostInput = 0;                        // [0, 1]
-    bool cutGas = false;                         // the rev limiter's throttle cut
-    bool permanentGas = false;
-    bool lowBeamHeadLightsOn = false;
-    bool highBeamHeadLightsOn = false;
-    IndicatorsOn indicatorsOn = IndicatorsOn::Off;
-    float indicatorTimer = 0;  // s, never reset
-    bool useCounterSteering = true;
-    float counterSteeringFactor = 0.5f;
+    // ---- Driver inputs (the driver's) ----
+    const kit::VehicleInputs*& inputs = driver.inputs;
+    float& throttleInput = driver.throttleInput;
+    float& brakeInput = driver.brakeInput;
+    float& steerInput = driver.steerInput;
+    float& clutchInput = driver.clutchInput;
+    float& handbrakeInput = driver.handbrakeInput;
+    float& boostInput = driver.boostInput;
+    bool& permanentGas = driver.permanentGas;
+    bool& lowBeamHeadLightsOn = driver.lowBeamHeadLightsOn;
+    bool& highBeamHeadLightsOn = driver.highBeamHeadLightsOn;
+    IndicatorsOn& indicatorsOn = driver.indicatorsOn;
+    float& indicatorTimer = driver.indicatorTimer;
+    bool& useCounterSteering = driver.useCounterSteering;
+    float& counterSteeringFactor = driver.counterSteeringFactor;
 
     // ---- Brakes and anti-roll bars ----
     float brakeTorque = 2000;              // N m on one wheel at full pedal
@@ -215,64 +221,63 @@ public:
     float antiRollRearHorizontal = 1000;
     float antiRollVertical = 0;
 
-    // ---- Stability aids ----
-    bool steeringHelper = true;
-    bool tractionHelper = true;
-    bool angularDragHelper = false;
-    bool ESP = true;
-    bool ABS = true;
-    bool TCS = true;
-    float ABSThreshold = 0.35f;
-    float TCSStrength = 1;
-    float ESPThreshold = 0.5f;
-    float ESPStrength = 0.25f;
-    float steerHelperLinearVelStrength = 0.1f;
-    float steerHelperAngularVelStrength = 0.1f;
-    float tractionHelperStrength = 0.1f;
-    float angularDragHelperStrength = 0.1f;
-
-    // ---- Aid status ----
-    bool ABSAct = false;
-    bool TCSAct = false;
-    bool ESPAct = false;
-    float frontSlip = 0;
-    float rearSlip = 0;
-    bool underSteering = false;
-    bool overSteering = false;
-    bool driftingNow = false;
-    float driftAngle = 0;
-
-    // ---- Aid working state ----
+    // ---- Stability aids (the aids') ----
+    bool& steeringHelper = aids.steeringHelper;
+    bool& tractionHelper = aids.tractionHelper;
+    bool& angularDragHelper = aids.angularDragHelper;
+    bool& ESP = aids.ESP;
+    bool& ABS = aids.ABS;
+    bool& TCS = aids.TCS;
+    float& ABSThreshold = aids.ABSThreshold;
+    float& TCSStrength = aids.TCSStrength;
+    float& ESPThreshold = aids.ESPThreshold;
+    float& ESPStrength = aids.ESPStrength;
+    float& steerHelperLinearVelStrength = aids.steerHelperLinearVelStrength;
+    float& steerHelperAngularVelStrength = aids.steerHelperAngularVelStrength;
+    float& tractionHelperStrength = aids.tractionHelperStrength;
+    float& angularDragHelperStrength = aids.angularDragHelperStrength;
+    bool& ABSAct = aids.ABSAct;
+    bool& TCSAct = aids.TCSAct;
+    bool& ESPAct = aids.ESPAct;
+    float& frontSlip = aids.frontSlip;
+    float& rearSlip = aids.rearSlip;
+    bool& underSteering = aids.underSteering;
+    bool& overSteering = aids.overSteering;
+    bool& driftingNow = aids.driftingNow;
+    float& driftAngle = aids.driftAngle;
+    float& velocityAngle = aids.velocityAngle;
+    float& oldRotation = aids.oldRotation;
+    float& angle = aids.angle;
+    float& angularVelo = aids.angularVelo;
+    // The steering aid's markers: where the wheels point and where the body travels.
     engine::Ref<engine::Object> steeringDirection;
     engine::Ref<engine::Object> velocityDirection;
-    float velocityAngle = 0;  // degrees
-    float oldRotation = 0;    // degrees, heading at the steering aid's previous run
-    float angle = 0;          // radians, slip angle between heading and travel
-    float angularVelo = 0;    // rad/s, yaw rate
 
-    // ---- Engine and body sounds ----
-    AudioType audioType = AudioType::OneSource;
-    bool autoCreateEngineOffSounds = true;
-    engine::AudioClipRef engineClipHigh;
-    engine::AudioClipRef engineClipMed;
-    engine::AudioClipRef engineClipLow;
-    engine::AudioClipRef engineClipHighOff;
-    engine::AudioClipRef engineClipMedOff;
-    engine::AudioClipRef engineClipLowOff;
-    engine::AudioClipRef engineClipIdle;
-    engine::Ref<engine::AudioSource> engineSoundHigh;
-    engine::Ref<engine::AudioSource> engineSoundMed;
-    engine::Ref<engine::AudioSource> engineSoundLow;
-    engine::Ref<engine::AudioSource> engineSoundHighOff;
-    engine::Ref<engine::AudioSource> engineSoundMedOff;
-    engine::Ref<engine::AudioSource> engineSoundLowOff;
-    engine::Ref<engine::AudioSource> engineSoundIdle;
+    // ---- Engine sounds (the engine sound's) ----
+    AudioType& audioType = engineSound.audioType;
+    bool& autoCreateEngineOffSounds = engineSound.autoCreateEngineOffSounds;
+    engine::AudioClipRef& engineClipHigh = engineSound.engineClipHigh;
+    engine::AudioClipRef& engineClipMed = engineSound.engineClipMed;
+    engine::AudioClipRef& engineClipLow = engineSound.engineClipLow;
+    engine::AudioClipRef& engineClipHighOff = engineSound.engineClipHighOff;
+    engine::AudioClipRef& engineClipMedOff = engineSound.engineClipMedOff;
+    engine::AudioClipRef& engineClipLowOff = engineSound.engineClipLowOff;
+    engine::AudioClipRef& engineClipIdle = engineSound.engineClipIdle;
+    engine::Ref<engine::AudioSource>& engineSoundHigh = engineSound.engineSoundHigh;
+    engine::Ref<engine::AudioSource>& engineSoundMed = engineSound.engineSoundMed;
+    engine::Ref<engine::AudioSource>& engineSoundLow = engineSound.engineSoundLow;
+    engine::Ref<engine::AudioSource>& engineSoundHighOff = engineSound.engineSoundHighOff;
+    engine::Ref<engine::AudioSource>& engineSoundMedOff = engineSound.engineSoundMedOff;
+    engine::Ref<engine::AudioSource>& engineSoundLowOff = engineSound.engineSoundLowOff;
+    engine::Ref<engine::AudioSource>& engineSoundIdle = engineSound.engineSoundIdle;
+    float& minEngineSoundPitch = engineSound.minEngineSoundPitch;
+    float& maxEngineSoundPitch = engineSound.maxEngineSoundPitch;
+    float& maxEngineSoundVolume = engineSound.maxEngineSoundVolume;
+    float& idleEngineSoundVolume = engineSound.idleEngineSoundVolume;
+
+    // ---- Body sounds ----
     engine::Ref<engine::AudioSource> windSound;
     engine::Ref<engine::AudioSource> brakeSound;
-    float minEngineSoundPitch = 0.75f;
-    float maxEngineSoundPitch = 1.75f;
-    float maxEngineSoundVolume = 0.85f;
-    float idleEngineSoundVolume = 0.85f;
     engine::Vector3 windSoundPosition{0, 0, 2};
     // A landing on the wheels after every one of them was off the ground plays the crash sound
     // by its impact speed, the speed into the ground it lands on (so a landing on a road that
@@ -283,25 +288,24 @@ public:
     float fullLandingSpeed = 20;
     engine::Vector3 landingVelocity;  // m/s, the latest while every wheel is off the ground
 
-    // ---- Damage ----
-    bool useDamage = true;  // set-up at creation and repair every frame
+    // ---- Damage (the damage's) ----
+    bool& useDamage = damage.useDamage;
     std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;  // filled when empty
-    // One entry per deformable mesh filter, same order; none until first taken.
-    std::optional<std::vector<originalMeshVerts>> originalMeshData;
-    engine::LayerMask damageFilter;   // layers whose objects damage
-    float minimumCollisionForce = 5;  // m/s of relative speed
-    float damageMultiplier = 1;       // dents scale with damageMultiplier / 50
-    float damageRadius = 0.5f;        // mesh units around a contact point
-    float randomizeVertices = 1;      // jitter size, divided by 500
-    float maximumDamage = 0.5f;       // greatest move of a vertex; 0 or less: no limit
-    engine::Vector3 localVector;      // the last damaging impact, vehicle frame, scaled
-    engine::Quaternion rot;           // applied to every vertex offset
-    bool repairNow = false;           // a request; the vehicle clears it once repaired
-    bool repaired = true;
-    float minimumVertDistanceForDamagedMesh = 0.002f;
-    bool useWheelDamage = false;
-    float wheelDamageRadius = 1;  // wheel-frame distance to the first contact point
-    float wheelDamageMultiplier = 0.1f;
+    std::optional<std::vector<originalMeshVerts>>& originalMeshData = damage.originalMeshData;
+    engine::LayerMask& damageFilter = damage.damageFilter;
+    float& minimumCollisionForce = damage.minimumCollisionForce;
+    float& damageMultiplier = damage.damageMultiplier;
+    float& damageRadius = damage.damageRadius;
+    float& randomizeVertices = damage.randomizeVertices;
+    float& maximumDamage = damage.maximumDamage;
+    engine::Vector3& localVector = damage.localVector;
+    engine::Quaternion& rot = damage.rot;
+    bool& repairNow = damage.repairNow;
+    bool& repaired = damage.repaired;
+    float& minimumVertDistanceForDamagedMesh = damage.minimumVertDistanceForDamagedMesh;
+    bool& useWheelDamage = damage.useWheelDamage;
+    float& wheelDamageRadius = damage.wheelDamageRadius;
+    float& wheelDamageMultiplier = damage.wheelDamageMultiplier;
     std::vector<engine::Ref<kit::DetachableBodyPart>> detachableParts;  // collected at set-up
 
     // ---- Contact sparkles ----
@@ -318,22 +322,26 @@ public:
     float steeringWheelAngleMultiplier = 11;  // model degrees per degree of wheel steering
 
     // ---- Settings read through the cache ----
-    kit::VehicleSettings& TorkSettings();
-    bool runEngineAtAwake();
-    bool autoReverse();
-    bool automaticGear();
-    bool useAutomaticClutch();
-    const std::vector<engine::AudioClipRef>& gearShiftingClips();
-    const std::vector<engine::AudioClipRef>& crashClips();
-    engine::AudioClipRef reversingClip();
-    engine::AudioClipRef windClip();
-    engine::AudioClipRef brakeClip();
-    engine::AudioClipRef NOSClip();
-    engine::AudioClipRef turboClip();
-    const std::vector<engine::AudioClipRef>& blowClip();
-    const kit::ObjectTemplate& contactSparkle();
+    kit::VehicleSettings& TorkSettings() const;
+    bool runEngineAtAwake() const;
+    bool autoReverse() const;
+    bool automaticGear() const;
+    bool useAutomaticClutch() const;
+    const std::vector<engine::AudioClipRef>& gearShiftingClips() const;
+    const std::vector<engine::AudioClipRef>& crashClips() const;
+    engine::AudioClipRef reversingClip() const;
+    engine::AudioClipRef windClip() const;
+    engine::AudioClipRef brakeClip() const;
+    engine::AudioClipRef NOSClip() const;
+    engine::AudioClipRef turboClip() const;
+    const std::vector<engine::AudioClipRef>& blowClip() const;
+    const kit::ObjectTemplate& contactSparkle() const;
 
     // ---- Set-up, curve, gears, engine ----
+    // Rebuild the torque curve from the engine's numbers and the gear table from the gear
+    // count and top speed: set-up builds the curve unless the scene gives its own, the first
+    // physics step the gear table unless the scene gives one; a later change of those numbers
+    // calls them.
     void CreateEngineCurve();
     void InitGears();
     void StartEngine();
@@ -342,9 +350,8 @@ public:
     void KillEngine();
     void KillOrStartEngine();
     void SetEngine(bool state);
-    void SetCanControl(bool state);
     // The selected behaviour preset (none: null); changes nothing.
-    const kit::BehaviorType* CheckBehavior();
+    const kit::BehaviorType* CheckBehavior() const;
 
     // ---- Driver inputs ----
     void Inputs();
@@ -412,7 +419,6 @@ public:
 
 private:
     engine::Routine TorkPlayerSpawned();
-    void ClampSetUpValues();
     void CollectWheels();
     // Damage work (AiCarDamage.cpp).
     void CollectDeformableMeshes();
@@ -428,12 +434,10 @@ private:
     void MakeSteerMarkers();
     // Frame work.
     void AutomaticReverse();
-    void UpdateLaunched();
     // Physics-step work.
-    void RefreshEngineCurve();
     void EnsureGears();
     void CountPoweredWheels();
-    void StabilityAids();
+    void RunStabilityAids();
     void RelativeSteeringTorque();
     void ApplyCenterOfMass();
     void DownForce();

@@ -82,69 +82,10 @@ void AiCar::CreateAudios() {
     }
 }
 
-namespace {
-
-void Level(const engine::Ref<engine::AudioSource>& source, float volume, float pitch) {
-    source->volume = volume;
-    source->pitch = pitch;
-}
-
-void Restart(const engine::Ref<engine::AudioSource>& source) {
-    if (!source->isPlaying()) source->Play();
-}
-
-}  // namespace
-
 void AiCar::EngineSounds() {
     if (audioType == AudioType::Off) return;
-    const float r = engineRPM, R = maxEngineRPM, h = R / 2, M = maxEngineSoundVolume;
-    const float t = engine::Clamp01(throttleInput);
-    const float pitch =
-        engineRunning ? engine::Lerp(minEngineSoundPitch, maxEngineSoundPitch, r / R) : 0;
-    // The low and medium layers fade in towards half the rated speed and hand over above it.
-    const float low =
-        engine::Clamp01(r < h ? engine::Lerp(0, 1, r / h) : engine::Lerp(1, 0.25f, r / R)) * M;
-    const float medium =
-        engine::Clamp01(r < h ? engine::Lerp(-0.5f, 1, r / h) : engine::Lerp(1, 0.5f, r / R)) * M;
-    const float high = engine::Clamp01(engine::Lerp(-1, 1, r / R)) * M;
-
-    switch (audioType) {
-        case AudioType::OneSource:
-            Level(engineSoundHigh, t * M, pitch);
-            Level(engineSoundHighOff, (1 - t) * M, pitch);
-            break;
-        case AudioType::TwoSource:
-            Level(engineSoundHigh, high * t, pitch);
-            Level(engineSoundLow, low * t, pitch);
-            Level(engineSoundHighOff, high * (1 - t), pitch);
-            Level(engineSoundLowOff, low * (1 - t), pitch);
-            break;
-        case AudioType::ThreeSource:
-            Level(engineSoundHigh, high * t, pitch);
-            Level(engineSoundMed, medium * t, pitch);
-            Level(engineSoundLow, low * t, pitch);
-            Level(engineSoundHighOff, high * (1 - t), pitch);
-            Level(engineSoundMedOff, medium * (1 - t), pitch);
-            Level(engineSoundLowOff, low * (1 - t), pitch);
-            break;
-        case AudioType::Off:
-            break;
-    }
-    if (engineSoundIdle)
-        Level(engineSoundIdle, engine::Lerp(engineRunning ? idleEngineSoundVolume : 0, 0, r / R),
-              pitch);
-
-    if (audioType == AudioType::TwoSource || audioType == AudioType::ThreeSource) {
-        Restart(engineSoundLow);
-        Restart(engineSoundLowOff);
-    }
-    if (audioType == AudioType::ThreeSource) {
-        Restart(engineSoundMed);
-        Restart(engineSoundMedOff);
-    }
-    Restart(engineSoundHigh);
-    Restart(engineSoundHighOff);
-    Restart(engineSoundIdle);
+    engineSound.Step(engineRPM, maxEngineRPM, throttleInput, engineRunning);
+    engineSound.Apply();
 }
 
 void AiCar::Audio() {

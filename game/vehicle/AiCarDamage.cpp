@@ -116,15 +116,11 @@ void AiCar::OnCollisionEnter(const engine::Collision& collision) {
     const int otherLayer = collision.gameObject ? collision.gameObject->layer() : 0;
     if (damageFilter.Contains(otherLayer)) {
         CollisionParticles(first.point);
-        // Only the share of the impact across the vehicle's up axis and into the surface dents:
-        // floor hits and grazing hits never do.
-        const engine::Vector3 n = first.normal;
-        const engine::Vector3 v =
-            collision.relativeVelocity * (1 - std::fabs(engine::Dot(transform().up(), n)));
-        const float c = std::fabs(engine::Dot(n, v.normalized()));
-        if (v.magnitude() * c >= minimumCollisionForce) {
-            DentBody(collision, v, c);
-            if (useWheelDamage) KnockWheels(first.point, c * v.magnitude());
+        const BodyDamage::Impact impact =
+            BodyDamage::Across(collision.relativeVelocity, transform().up(), first.normal);
+        if (damage.Dents(impact)) {
+            DentBody(collision, impact.velocity, impact.cos);
+            if (useWheelDamage) KnockWheels(first.point, impact.strength());
             for (const engine::Ref<kit::DetachableBodyPart>& part : detachableParts)
                 if (part) part->OnCollision(collision);
             PlayCrashSound(collision);
@@ -134,8 +130,7 @@ void AiCar::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void AiCar::DentBody(const engine::Collision& collision, engine::Vector3 impact, float cos) {
-    repaired = false;
-    localVector = transform().InverseTransformDirection(impact) * (damageMultiplier / 50);
+    damage.Take(transform().InverseTransformDirection(impact));
     if (!originalMeshData) LoadOriginalMeshData();
     for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i) {
         engine::MeshFilter* filter = Readable(deformableMeshFilters[i]);
@@ -176,42 +171,13 @@ void AiCar::PlayCrashSound(float volume) {
 // ---------------------------------------------------------------------------------------------
 // Denting
 
-namespace {
-
-// A small offset that depends on the vertex's position only, so the same dent on the same shape
-// always moves the vertices alike.
-engine::Vector3 Jitter(engine::Vector3 vertex) {
-    return engine::Vector3{std::sin(vertex.y * 1000), std::sin(vertex.z * 1000),
-                           std::sin(vertex.x * 100)}
-        .normalized();
-}
-
-}  // namespace
-
 void AiCar::DeformMesh(engine::Mesh& mesh, const engine::VertexArray& originalMesh,
                        const engine::Collision& collision, float cos,
                        const engine::Transform& meshTransform, engine::Quaternion rot) {
     mesh.GetVertices(workVerts_);
-    assert(originalMesh.size() >= workVerts_.size() && "the undamaged shape covers every vertex");
-    // Far vertices are ruled out on the squared distance; the rest use the distance itself.
-    const float reach = damageRadius * damageRadius * 1.0001f;
-    const float jitter = randomizeVertices / 500;
-    for (int k = 0; k < collision.contactCount; ++k) {
-        const engine::Vector3 p =
-            meshTransform.InverseTransformPoint(collision.GetContact(k).point);
-        for (std::size_t i = 0; i < workVerts_.size(); ++i) {
-            engine::Vector3& vertex = workVerts_[i];
-            if ((vertex - p).sqrMagnitude() >= reach) continue;
-            const float d = engine::Distance(p, vertex);
-            if (d >= damageRadius) continue;
-            const engine::Vector3 offset =
-                localVector * ((damageRadius - d) / damageRadius * cos) + Jitter(vertex) * jitter;
-            vertex += rot * offset;
-            const engine::Vector3 dent = vertex - originalMesh[i];
-            if (maximumDamage > 0 && dent.magnitude() > maximumDamage)
-                vertex = originalMesh[i] + dent.normalized() * maximumDamage;
-        }
-    }
+    for (int k = 0; k < collision.contactCount; ++k)
+        damage.Dent(workVerts_, originalMesh.view(),
+                    meshTransform.InverseTransformPoint(collision.GetContact(k).point), cos, rot);
     mesh.SetVertices(workVerts_);
     mesh.RecalculateNormals();
     mesh.RecalculateBounds();
@@ -239,13 +205,8 @@ bool AiCar::RepairMeshes(float share) {
         engine::Mesh& mesh = *filter->mesh();
         mesh.GetVertices(workVerts_);
         if (!originalMeshData) LoadOriginalMeshData();
-        const engine::VertexArray& original = (*originalMeshData)[i].meshVerts;
-        assert(original.size() >= workVerts_.size() && "the undamaged shape covers every vertex");
-        for (std::size_t j = 0; j < workVerts_.size(); ++j) {
-            workVerts_[j] += (original[j] - workVerts_[j]) * share;
-            if (engine::Distance(original[j], workVerts_[j]) >= minimumVertDistanceForDamagedMesh)
-                done = false;
-        }
+        if (!damage.Restore(workVerts_, (*originalMeshData)[i].meshVerts.view(), share))
+            done = false;
         mesh.SetVertices(workVerts_);
         mesh.RecalculateNormals();
         mesh.RecalculateBounds();
@@ -253,21 +214,12 @@ bool AiCar::RepairMeshes(float share) {
     return done;
 }
 
-// Small leftovers of a knocked alignment snap back to zero.
 bool AiCar::RepairWheels(float share) {
-    constexpr float kSnap = 0.05f;
     bool done = true;
-    for (kit::WheelComponent* wheel : allWheelColliders) {
-        wheel->damagedCamber = engine::Lerp(wheel->damagedCamber, 0, share);
-        wheel->damagedCaster = engine::Lerp(wheel->damagedCaster, 0, share);
-        wheel->damagedToe = engine::Lerp(wheel->damagedToe, 0, share);
-        if (std::fabs(wheel->damagedCamber) > kSnap || std::fabs(wheel->damagedCaster) > kSnap ||
-            std::fabs(wheel->damagedToe) > kSnap) {
+    for (kit::WheelComponent* wheel : allWheelColliders)
+        if (!BodyDamage::Realign(wheel->damagedCamber, wheel->damagedCaster, wheel->damagedToe,
+                                 share))
             done = false;
-        } else {
-            wheel->damagedCamber = wheel->damagedCaster = wheel->damagedToe = 0;
-        }
-    }
     return done;
 }
 

@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-bool AutomaticMode(AiCar& car) {
+bool AutomaticMode(const AiCar& car) {
     return car.automaticGear() && !car.semiAutomaticGear;
 }
 
@@ -23,69 +23,22 @@ bool ControlsCovered(const engine::Engine& engine) {
 
 void AiCar::Inputs() {
     if (canControl && !externalController && ControlsCovered(engine())) {
-        throttleInput = 0;
-        brakeInput = 0;
-        steerInput = 0;
-        handbrakeInput = 0;
-        boostInput = 0;
+        driver.Release(0);
     } else if (canControl && !externalController) {
         inputs = &kit::InputSource::Instance().GetInputs(engine().input());
-        const bool blocked = changingGear || cutGas;
-        if (!AutomaticMode(*this)) {
-            throttleInput = blocked ? 0.0f : inputs->throttle;
-            brakeInput = engine::Clamp01(inputs->brake);
-        } else {
-            // Out of a forward gear the pedals swap: the accelerator brakes, the brake drives.
-            const bool forward = direction == 1;
-            throttleInput =
-                blocked ? 0.0f : engine::Clamp01(forward ? inputs->throttle : inputs->brake);
-            brakeInput =
-                cutGas ? 0.0f : engine::Clamp01(forward ? inputs->brake : inputs->throttle);
-        }
-        steerInput = inputs->steer;
-        boostInput = inputs->boost;
-        handbrakeInput = inputs->handbrake;
-        if (!TorkSettings().useAutomaticClutch) clutchInput = inputs->clutch;
+        driver.Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas, cutGas,
+                    !TorkSettings().useAutomaticClutch);
         GetExternalInputs();
     } else if (!externalController) {
-        throttleInput = 0;
-        brakeInput = 0;
-        steerInput = 0;
-        handbrakeInput = 1;
-        boostInput = 0;
+        driver.Release(1);
     }
-    if (fuelInput <= 0) throttleInput = 0;
-    if (changingGear || cutGas) throttleInput = 0;
-    if (!useNOS || NoS < 5 || throttleInput < 0.75f) boostInput = 0;
-    if (useCounterSteering) steerInput += driftAngle * counterSteeringFactor;
-    throttleInput = engine::Clamp01(throttleInput);
-    brakeInput = engine::Clamp01(brakeInput);
-    steerInput = engine::Clamp(steerInput, -1.0f, 1.0f);
-    boostInput = engine::Clamp01(boostInput);
-    handbrakeInput = engine::Clamp01(handbrakeInput);
+    driver.Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
 }
-
-namespace {
-
-AiCar::IndicatorsOn Toggled(AiCar::IndicatorsOn current, AiCar::IndicatorsOn pressed) {
-    return current == pressed ? AiCar::IndicatorsOn::Off : pressed;
-}
-
-}  // namespace
 
 void AiCar::GetExternalInputs() {
     using kit::InputSource;
     const kit::VehicleSettings& settings = TorkSettings();
     const engine::Input& input = engine().input();
-    auto toggleEngine = [this] {
-        if (engineRunning) {
-            fuelInput = 0;
-            engineRunning = false;
-        } else {
-            StartEngine();
-        }
-    };
-
     switch (settings.controllerType) {
         case kit::ControllerType::Keyboard: {
             if (InputSource::GetKeyDown(input, settings.lowBeamHeadlightsKB))
@@ -94,14 +47,14 @@ void AiCar::GetExternalInputs() {
                 highBeamHeadLightsOn = true;
             else if (InputSource::GetKeyUp(input, settings.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
-            if (InputSource::GetKeyDown(input, settings.startEngineKB)) toggleEngine();
+            if (InputSource::GetKeyDown(input, settings.startEngineKB)) KillOrStartEngine();
             if (InputSource::GetKeyDown(input, settings.trailerAttachDetach)) DetachTrailer();
             if (InputSource::GetKeyDown(input, settings.rightIndicatorKB))
-                indicatorsOn = Toggled(indicatorsOn, IndicatorsOn::Right);
+                indicatorsOn = DriverInputs::Toggled(indicatorsOn, IndicatorsOn::Right);
             if (InputSource::GetKeyDown(input, settings.leftIndicatorKB))
-                indicatorsOn = Toggled(indicatorsOn, IndicatorsOn::Left);
+                indicatorsOn = DriverInputs::Toggled(indicatorsOn, IndicatorsOn::Left);
             if (InputSource::GetKeyDown(input, settings.hazardIndicatorKB))
-                indicatorsOn = Toggled(indicatorsOn, IndicatorsOn::All);
+                indicatorsOn = DriverInputs::Toggled(indicatorsOn, IndicatorsOn::All);
             if (InputSource::GetKeyDown(input, settings.NGear)) NGear = true;
             if (InputSource::GetKeyUp(input, settings.NGear)) NGear = false;
             if (!automaticGear()) {
@@ -120,7 +73,7 @@ void AiCar::GetExternalInputs() {
                 highBeamHeadLightsOn = true;
             else if (InputSource::GetButtonUp(input, pad.highBeamHeadlightsKB))
                 highBeamHeadLightsOn = false;
-            if (InputSource::GetButtonDown(input, pad.startEngineKB)) toggleEngine();
+            if (InputSource::GetButtonDown(input, pad.startEngineKB)) KillOrStartEngine();
             if (InputSource::GetButtonDown(input, pad.trailerAttachDetach)) DetachTrailer();
             const float side = InputSource::GetAxis(input, pad.indicatorKB);
             if (ps4 && !pad.hazardIndicatorKB.empty() &&

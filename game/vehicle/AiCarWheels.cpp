@@ -1,7 +1,6 @@
 // Wheels, steering and stability aids: the per-wheel commands, anti-roll bars, ground contact,
 // drift measures and the steering, traction, angular-drag and ESP aids.
-#include <array>
-#include <cmath>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -78,9 +77,7 @@ void AiCar::CheckGrounded() {
 }
 
 void AiCar::DriftVariables() {
-    const float slip = RearRightWheelCollider->contact.sidewaysSlip;
-    driftingNow = std::fabs(slip) > 0.25f;
-    driftAngle = speed > 10 ? slip * 0.75f : 0.0f;
+    aids.MeasureDrift(RearRightWheelCollider->contact.sidewaysSlip, speed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +126,7 @@ void AiCar::SteerHelper() {
         if (w->contact.normal == engine::Vector3::zero()) return;
 
     const float forward = ForwardVelocity();
-    velocityAngle = rigid->angularVelocity().y * engine::Clamp(forward, -1, 1) * engine::kRad2Deg;
+    aids.MeasureTravel(rigid->angularVelocity().y, forward);
     engine::Transform& travel = velocityDirection->transform();
     const engine::Quaternion travelTarget =
         engine::Quaternion::Euler(0, engine::Clamp(velocityAngle / 3, -45, 45), 0);
@@ -139,21 +136,13 @@ void AiCar::SteerHelper() {
     steering.SetLocalRotation(
         engine::Quaternion::Euler(0, FrontLeftWheelCollider->wheelCollider().steerAngle, 0));
 
-    const float sign = steering.localRotation().y > travel.localRotation().y ? 1.0f : -1.0f;
-    const float gap = engine::Angle(steering.localRotation(), travel.localRotation());
-    const float yaw =
-        steerHelperAngularVelStrength * (sign * gap * (engine::Clamp(forward, -10, 10) / 1000));
+    const float yaw = aids.SteerYaw(steering.localRotation(), travel.localRotation(), forward);
     rigid->AddRelativeTorque(engine::Vector3::up() * yaw, engine::ForceMode::VelocityChange);
 
-    // The velocity turns along with part of each small heading change; a jump across north
-    // (359 to 0 degrees) or a reset is left alone.
-    const float heading = transform().eulerAngles().y;
-    if (std::fabs(oldRotation - heading) < 10) {
-        const float turn = (heading - oldRotation) * (steerHelperLinearVelStrength * 0.5f);
-        rigid->SetVelocity(engine::Quaternion::AngleAxis(turn, engine::Vector3::up()) *
+    // The velocity turns along with part of each small heading change.
+    if (const std::optional<float> turn = aids.FollowHeading(transform().eulerAngles().y))
+        rigid->SetVelocity(engine::Quaternion::AngleAxis(*turn, engine::Vector3::up()) *
                            rigid->velocity());
-    }
-    oldRotation = heading;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,34 +150,21 @@ void AiCar::SteerHelper() {
 
 void AiCar::TractionHelper() {
     if (!isGrounded) return;
-    const engine::Vector3 up = transform().up();
-    const engine::Vector3 velocity = rigid->velocity();
-    const engine::Vector3 travel = (velocity - up * engine::Dot(velocity, up)).normalized();
-    angle = -std::asin(
-        engine::Clamp(engine::Dot(engine::Cross(transform().forward(), travel), up), -1, 1));
-    angularVelo = rigid->angularVelocity().y;
-    // Counter-steering a slide softens the front tyres' side grip, the more the faster it yaws.
-    for (kit::WheelComponent* front : {FrontLeftWheelCollider, FrontRightWheelCollider}) {
-        const bool counterSteering = angle * front->wheelCollider().steerAngle < 0;
+    aids.MeasureSlide(transform().forward(), transform().up(), rigid->velocity(),
+                      rigid->angularVelocity().y);
+    for (kit::WheelComponent* front : {FrontLeftWheelCollider, FrontRightWheelCollider})
         front->tractionHelpedSidewaysStiffness =
-            counterSteering
-                ? 1 - engine::Clamp(tractionHelperStrength * std::fabs(angularVelo), 0, 1)
-                : 1.0f;
-    }
+            aids.FrontSideGrip(front->wheelCollider().steerAngle);
 }
 
 void AiCar::AngularDragHelper() {
-    rigid->angularDrag = engine::Lerp(0, 10, speed * angularDragHelperStrength / 1000);
+    rigid->angularDrag = aids.AngularDrag(speed);
 }
 
 void AiCar::ESPCheck(float /*steering*/) {
-    frontSlip = FrontLeftWheelCollider->contact.sidewaysSlip +
-                FrontRightWheelCollider->contact.sidewaysSlip;
-    rearSlip =
-        RearLeftWheelCollider->contact.sidewaysSlip + RearRightWheelCollider->contact.sidewaysSlip;
-    underSteering = std::fabs(frontSlip) >= ESPThreshold;
-    overSteering = std::fabs(rearSlip) >= ESPThreshold;
-    ESPAct = underSteering || overSteering;
+    aids.CheckESP(
+        FrontLeftWheelCollider->contact.sidewaysSlip, FrontRightWheelCollider->contact.sidewaysSlip,
+        RearLeftWheelCollider->contact.sidewaysSlip, RearRightWheelCollider->contact.sidewaysSlip);
 }
 
 }  // namespace game

@@ -144,33 +144,38 @@ TEST_F(DriveTest, TheGeneratedCurveRisesToThePeakAndFallsToTwoThirds) {
     EXPECT_EQ(keys[1], (kit::Curve::Key{4500, 250}));
     EXPECT_EQ(keys[2].time, 7000);
     EXPECT_NEAR(keys[2].value, 166.67f, 0.01f);
-    EXPECT_EQ(car->oldEngineTorque, 250);
-    EXPECT_EQ(car->oldMaxEngineRPM, 7000);
 }
 
-TEST_F(DriveTest, ASceneCurveIsReplacedAtTheFirstStepEvenWhenNotGenerated) {
-    LoadCar([](AiCar& a) {
-        a.autoGenerateEngineRPMCurve = false;
-        a.engineTorqueCurve = kit::Curve{{0, 100}, {8000, 100}};
-    });
-    ASSERT_EQ(car->engineTorqueCurve.length(), 3);  // the first step ran with the first frame
+// A scene's own curve is replaced when the curve is generated, and drives when it is not.
+TEST_F(DriveTest, ASceneCurveIsKeptUnlessGenerated) {
+    const kit::Curve flat{{0, 100}, {8000, 100}};
+    LoadCar([&](AiCar& a) { a.engineTorqueCurve = flat; });
+    ASSERT_EQ(car->engineTorqueCurve.length(), 3);
     EXPECT_EQ(car->engineTorqueCurve.keys()[1], (kit::Curve::Key{4500, 250}));
-    // Now only a change of an engine speed rebuilds it, not of the peak torque alone.
-    car->maxEngineTorque = 400;
-    Steps(1);
-    EXPECT_EQ(car->engineTorqueCurve.keys()[1].value, 250);
-    car->maxEngineTorqueAtRPM = 4000;
-    Steps(1);
-    EXPECT_EQ(car->engineTorqueCurve.keys()[1], (kit::Curve::Key{4000, 400}));
+    LoadCar([&](AiCar& a) {
+        a.autoGenerateEngineRPMCurve = false;
+        a.engineTorqueCurve = flat;
+    });
+    Steps(3);
+    EXPECT_EQ(car->engineTorqueCurve.keys(), flat.keys());
+    car->engineRPM = 4500;
+    EXPECT_FLOAT_EQ(car->motor.Torque(), 100);
 }
 
-TEST_F(DriveTest, AGeneratedCurveFollowsItsInputs) {
+// The curve is built once; a later change of the engine's numbers takes effect when the curve
+// is rebuilt, and the steps in between keep the curve they had.
+TEST_F(DriveTest, TheCurveFollowsItsInputsWhenRebuilt) {
     LoadCar();
     car->maxEngineTorque = 300;
     Steps(1);
+    EXPECT_EQ(car->engineTorqueCurve.keys()[1].value, 250);
+    car->CreateEngineCurve();
     EXPECT_EQ(car->engineTorqueCurve.keys()[1].value, 300);
     car->maxEngineRPM = 6000;
+    car->maxEngineTorqueAtRPM = 4000;
+    car->CreateEngineCurve();
     Steps(1);
+    EXPECT_EQ(car->engineTorqueCurve.keys()[1], (kit::Curve::Key{4000, 300}));
     EXPECT_EQ(car->engineTorqueCurve.keys()[2].time, 6000);
     EXPECT_NEAR(car->engineTorqueCurve.keys()[2].value, 200, 1e-3f);
 }
