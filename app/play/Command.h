@@ -15,6 +15,10 @@ namespace engine {
 class Engine;
 }
 
+namespace desktop {
+struct RenderQuality;
+}
+
 namespace play {
 
 struct PlayArgs {
@@ -34,7 +38,7 @@ struct PlayArgs {
     std::optional<std::string> screen;  // WIDTHxHEIGHT, in place of width and height
     bool simulatedViewer = false;
     bool demo = false;
-    std::string quality = "high";
+    std::optional<std::string> quality;  // absent: the quality stored on the settings page
     bool quiet = false;
     bool verbose = false;
     std::string recordDir;      // write a replay of every level attempt here
@@ -47,6 +51,9 @@ int Run(const PlayArgs& args);
 
 // `busgame play --replay FILE`: plays the replay in the window (ReplayWindow.cpp).
 int RunReplay(const PlayArgs& args);
+
+// The window's quality by its command-line name: "low", "best" or "high".
+desktop::RenderQuality QualityNamed(const std::string& name);
 
 // The clips a bus keeps for itself, which the window makes with the scene's.
 void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips);
@@ -68,7 +75,8 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     command
         ->add_option("--quality", args.quality,
                      "Drawing quality: high; best (multisampled edges, for a graphics card); "
-                     "low for slow machines (no smoothing or shadows, fewer trees)")
+                     "low for slow machines (no smoothing or shadows, fewer trees); without it, "
+                     "the one chosen on the settings page")
         ->check(CLI::IsMember({"high", "best", "low"}));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");

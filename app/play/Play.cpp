@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
+#include "game/menus/GameSettings.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
 #include "play/Command.h"
@@ -37,7 +38,20 @@ void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& c
     });
 }
 
+desktop::RenderQuality QualityNamed(const std::string& name) {
+    if (name == "low") return desktop::RenderQuality::Low();
+    if (name == "best") return desktop::RenderQuality::Best();
+    return desktop::RenderQuality::High();
+}
+
 namespace {
+
+// The graphics quality the settings page keeps: low or high.
+desktop::RenderQuality StoredQuality(const engine::Prefs& prefs) {
+    return game::GameSettings::Read(prefs).quality == game::GameSettings::Quality::Low
+               ? desktop::RenderQuality::Low()
+               : desktop::RenderQuality::High();
+}
 
 runner::ScriptResult LoadScript(const PlayArgs& args) {
     if (args.scriptPath.empty())
@@ -128,9 +142,9 @@ int Run(const PlayArgs& args) {
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
-    options.quality = args.quality == "low"    ? desktop::RenderQuality::Low()
-                      : args.quality == "best" ? desktop::RenderQuality::Best()
-                                               : desktop::RenderQuality::High();
+    // The command line's quality holds until the player chooses another on the settings page.
+    options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine.prefs());
+    options.chosenQuality = [&engine] { return StoredQuality(engine.prefs()); };
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();

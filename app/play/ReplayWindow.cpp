@@ -101,6 +101,7 @@ int RunReplay(const PlayArgs& args) {
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
     options.recordAudioPath = args.recordAudioPath;
+    options.quality = QualityNamed(args.quality.value_or("high"));
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = r.header.viewerDriven;

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
+#include "game/content/Music.h"
 #include "game/content/Scenes.h"
 #include "game/content/Widgets.h"
 #include "game/flow/DontDestroyOnLoad.h"
@@ -43,6 +44,9 @@ void BuildStartupScene(engine::Engine& engine, const AdSettings& ads) {
     startup.AddComponent<DontDestroyOnLoad>();
     ApplyAdSettings(ads, manager, controller);
     engine.CreateObject("Settings").AddComponent<SettingsAtLaunch>();
+    engine::Object& music = engine.CreateObject("Music");
+    music.AddComponent<DontDestroyOnLoad>();
+    music.AddComponent<MusicPlayer>();
 }
 
 }  // namespace game::content

@@ -98,6 +98,10 @@ float StoredMasterVolume(const engine::Prefs& prefs) {
     return prefs.GetInt(keys::Sound) == 1 ? 0.0f : StoredVolume(prefs, keys::SoundVolume);
 }
 
+float StoredMusicVolume(const engine::Prefs& prefs) {
+    return StoredVolume(prefs, keys::MusicVolume);
+}
+
 void ApplyStoredSettings(engine::Engine& engine) {
     const engine::Prefs& prefs = engine.prefs();
     engine::AudioListener::volume = StoredMasterVolume(prefs);

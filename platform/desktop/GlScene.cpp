@@ -268,6 +268,36 @@ GlScene::GlScene(RenderQuality quality, GlslDialect dialect)
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
+    BuildQuality();
+}
+
+GlScene::~GlScene() {
+    if (ok()) {
+        for (Buffer* b :
+             {&box_, &sphere_, &tube_, &tyre_, &rim_, &world_, &effectsBuffer_, &lines_})
+            Release(*b);
+        for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
+        for (const Program& program : programs_)
+            if (program.id) gl::DeleteProgram(program.id);
+        for (unsigned program : {depth_, sky_, edges_})
+            if (program) gl::DeleteProgram(program);
+        if (noise_) gl::DeleteTextures(1, &noise_);
+        ReleaseQuality();
+        if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    }
+    delete u_;
+}
+
+void GlScene::SetQuality(RenderQuality quality) {
+    if (!ok()) return;
+    ReleaseQuality();
+    quality_ = quality;
+    BuildQuality();
+}
+
+// The sun's shadow map, and what the card allows of the multisampling asked for; the targets
+// follow at the next draw, and the world with its trees.
+void GlScene::BuildQuality() {
     if (quality_.shadowSize > 0) {
         gl::GenTextures(1, &shadowTexture_);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -297,30 +327,21 @@ GlScene::GlScene(RenderQuality quality, GlslDialect dialect)
         quality_.samples = std::min(quality_.samples, static_cast<int>(most));
     }
     if (quality_.samples > 0) quality_.edgeFilter = false;
+    targetWidth_ = targetHeight_ = 0;
+    worldBuilt_ = false;
 }
 
-GlScene::~GlScene() {
-    if (ok()) {
-        for (Buffer* b :
-             {&box_, &sphere_, &tube_, &tyre_, &rim_, &world_, &effectsBuffer_, &lines_})
-            Release(*b);
-        for (auto& [mesh, entry] : meshes_) Release(entry.buffer);
-        for (const Program& program : programs_)
-            if (program.id) gl::DeleteProgram(program.id);
-        for (unsigned program : {depth_, sky_, edges_})
-            if (program) gl::DeleteProgram(program);
-        if (noise_) gl::DeleteTextures(1, &noise_);
-        if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
-        if (shadowTarget_) gl::DeleteFramebuffers(1, &shadowTarget_);
-        if (target_) gl::DeleteFramebuffers(1, &target_);
-        if (colour_) gl::DeleteRenderbuffers(1, &colour_);
-        if (depthBuffer_) gl::DeleteRenderbuffers(1, &depthBuffer_);
-        if (frameTarget_) gl::DeleteFramebuffers(1, &frameTarget_);
-        if (frameTexture_) gl::DeleteTextures(1, &frameTexture_);
-        if (frameDepth_) gl::DeleteRenderbuffers(1, &frameDepth_);
-        if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    }
-    delete u_;
+void GlScene::ReleaseQuality() {
+    if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
+    if (shadowTarget_) gl::DeleteFramebuffers(1, &shadowTarget_);
+    if (target_) gl::DeleteFramebuffers(1, &target_);
+    if (colour_) gl::DeleteRenderbuffers(1, &colour_);
+    if (depthBuffer_) gl::DeleteRenderbuffers(1, &depthBuffer_);
+    if (frameTarget_) gl::DeleteFramebuffers(1, &frameTarget_);
+    if (frameTexture_) gl::DeleteTextures(1, &frameTexture_);
+    if (frameDepth_) gl::DeleteRenderbuffers(1, &frameDepth_);
+    shadowTexture_ = shadowTarget_ = target_ = colour_ = depthBuffer_ = 0;
+    frameTarget_ = frameTexture_ = frameDepth_ = 0;
 }
 
 bool GlScene::BuildPrograms(GlslDialect dialect) {

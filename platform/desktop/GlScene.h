@@ -29,6 +29,7 @@ struct RenderQuality {
     static RenderQuality High() { return {}; }
     static RenderQuality Best() { return {4, false, 1536, 1, 60, 500, true}; }
     static RenderQuality Low() { return {0, false, 0, 0, 75, 120, true}; }
+    bool operator==(const RenderQuality&) const = default;
 };
 
 // Where the sun stands: a unit vector from the ground towards it.
@@ -55,6 +56,10 @@ public:
     void Draw(const DrawList& list, const View& view, int width, int height, bool showTriggers,
               float dt = 0);
     const Effects& effects() const { return effects_; }
+    // Draws at another quality from the next frame: the shadow map, the frame's targets and the
+    // world are made again for it. What it draws at is `quality` less what the card lacks.
+    void SetQuality(RenderQuality quality);
+    const RenderQuality& quality() const { return quality_; }
 
 private:
     struct Buffer {
@@ -85,6 +90,8 @@ private:
     static void Refill(Buffer& buffer, const std::vector<Vertex>& vertices);
     static void Release(Buffer& buffer);
     bool BuildPrograms(GlslDialect dialect);
+    void BuildQuality();
+    void ReleaseQuality();
     void BuildTargets(int width, int height);
     void FilterEdges(int width, int height);
     void UpdateWorld(const DrawList& list);

@@ -252,6 +252,15 @@ void AddPerson(const engine::Object& object, const engine::Renderer& renderer, D
                     Scaled(coat, 0.4f), material::kMatte));
 }
 
+// A wheel with no collider to be drawn by, at its object's pose.
+void AddDrawnWheel(const engine::Object& object, const engine::Renderer& renderer, DrawList& list) {
+    const engine::Vector3 size = renderer.size;
+    const Matrix4 model = ObjectPose(object.transform()) * Matrix4::Translation(renderer.center) *
+                          Matrix4::Scaling({size.x, size.y / 2, size.z / 2});
+    list.shapes.push_back({ShapeKind::Wheel, model, renderer.color});
+    list.bounds.Add(model.TransformPoint({0, 0, 0}));
+}
+
 }  // namespace
 
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
@@ -274,6 +283,8 @@ void AddLook(const engine::Object& object, const engine::Renderer& renderer, Dra
             return AddHazard(object, renderer, list);
         case Look::Person:
             return AddPerson(object, renderer, list, memory);
+        case Look::Wheel:
+            return AddDrawnWheel(object, renderer, list);
     }
 }
 

@@ -13,6 +13,17 @@ constexpr double kRestartJump = 0.05;  // s the game's position may fall back be
 constexpr float kRampSeconds = 0.01f;
 constexpr float kMaxRate = 4;
 
+constexpr double kWrapWindow = 0.25;  // s either side of a loop's end its clock wraps within
+
+// Whether the game started the source again: its position fell back, and not by a looping clip
+// wrapping round from its end to its start, which the voice does by itself.
+bool Restarted(double lastStart, const VoiceSpec& cue, int sampleRate) {
+    if (cue.startSeconds + kRestartJump >= lastStart) return false;
+    if (!cue.loop) return true;
+    const double length = static_cast<double>(cue.samples->size()) / sampleRate;
+    return lastStart < length - kWrapWindow || cue.startSeconds > kWrapWindow;
+}
+
 float OnePoleAlpha(float cutoffHz, int sampleRate) {
     return 1.0f - std::exp(-2 * engine::kPi * cutoffHz / static_cast<float>(sampleRate));
 }
@@ -42,7 +53,7 @@ void Mixer::Update(const MixFrame& frame) {
             voices_.push_back(Start(cue, false));
             continue;
         }
-        if (cue.startSeconds + kRestartJump < it->lastStart)
+        if (Restarted(it->lastStart, cue, sampleRate_))
             it->position = cue.startSeconds * sampleRate_;
         it->lastStart = cue.startSeconds;
         it->cue = cue;

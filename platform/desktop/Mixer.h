@@ -28,7 +28,8 @@ struct MixFrame {
 
 // Mixes voices into mono samples. A source keeps its own playback position from frame to frame
 // (so sound does not stutter when frames come unevenly); it starts where the game says, restarts
-// when the game's position jumps back, and gain changes are ramped to avoid clicks.
+// when the game's position jumps back (but not when a looping clip's position wraps round from
+// its end to its start), and gain changes are ramped to avoid clicks.
 class Mixer {
 public:
     explicit Mixer(int sampleRate) : sampleRate_(sampleRate) {}

@@ -64,8 +64,17 @@ struct Front {
     bool showTriggers = false;
     bool overview = false;  // F2: the whole course from above in place of the game's camera
     bool sceneLoaded = false;
+    std::optional<RenderQuality> chosen;  // the latest answer of the options' chosenQuality
     const engine::Engine& engine;
 };
+
+// A quality chosen while the window runs takes effect at once.
+void FollowChosenQuality(Front& front, const PlayOptions& options) {
+    if (!options.chosenQuality) return;
+    const RenderQuality now = options.chosenQuality();
+    if (front.chosen && *front.chosen != now) front.scene.SetQuality(now);
+    front.chosen = now;
+}
 
 // Tells the front when a scene has loaded, for as long as the play lasts.
 class SceneLoadWatch {
@@ -205,6 +214,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     front.networks.SetViewerDriven(options.viewerDrivesAds);
     const SceneLoadWatch watch(engine, front.sceneLoaded);
     PrepareClips(engine, front, options);
+    FollowChosenQuality(front, options);
     EventPointer pointer(*front.window, front.pointers, [&] { PumpEvents(front, options); });
     if (options.onWindow) options.onWindow(pointer);
 
@@ -226,6 +236,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         runSeconds += frameDt;
         last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
         if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
+        FollowChosenQuality(front, options);
         std::vector<engine::Ref<engine::Button>> clicked = Render(engine, front);
         Hear(engine, front, frameDt);
         if (last) break;  // the back buffer holds the last frame for the screenshot

@@ -41,6 +41,10 @@ struct PlayOptions {
     // Stop after this much game time (run time when the game is paused).
     std::optional<double> seconds;
     RenderQuality quality = RenderQuality::High();
+    // Asked every frame: the quality the player has chosen now (on a settings page, say). When
+    // its answer changes, the window draws at the new one from that frame on; until then at
+    // `quality`. Unset: `quality` throughout.
+    std::function<RenderQuality()> chosenQuality;
     // Write a PNG of the last frame here.
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.

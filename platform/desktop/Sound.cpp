@@ -24,13 +24,15 @@ float Attenuation(const engine::AudioSource& source, float distance) {
 
 }  // namespace
 
-Samples ClipBank::Get(const std::string& name, float seconds) {
-    const auto key = std::make_pair(name, seconds);
+Samples ClipBank::Get(const engine::AudioClip& clip) {
+    const auto key = std::make_pair(clip.name, clip.length);
     auto it = clips_.find(key);
     if (it == clips_.end())
         it = clips_
-                 .emplace(key, std::make_shared<const std::vector<float>>(
-                                   SynthesiseClip(name, seconds, sampleRate_)))
+                 .emplace(key,
+                          std::make_shared<const std::vector<float>>(
+                              clip.render ? clip.render(sampleRate_)
+                                          : SynthesiseClip(clip.name, clip.length, sampleRate_)))
                  .first;
     return it->second;
 }
@@ -38,7 +40,7 @@ Samples ClipBank::Get(const std::string& name, float seconds) {
 int ClipBank::Prepare(const std::vector<engine::AudioClipRef>& clips) {
     const int before = size();
     for (const engine::AudioClipRef& clip : clips)
-        if (clip) Get(clip->name, clip->length);
+        if (clip) Get(*clip);
     return size() - before;
 }
 
@@ -66,7 +68,7 @@ VoiceSpec SoundScene::Describe(const engine::AudioSource& source, const engine::
                                engine::Vector3 listener, float master) {
     VoiceSpec cue;
     cue.id = reinterpret_cast<std::uintptr_t>(&source);
-    cue.samples = bank_.Get(clip.name, clip.length);
+    cue.samples = bank_.Get(clip);
     const float distance = engine::Distance(source.transform().position(), listener);
     const float spatial = engine::Clamp01(source.spatialBlend);
     cue.gain = engine::Clamp01(source.volume) * master *

@@ -16,12 +16,14 @@ class Engine;
 
 namespace desktop {
 
-// Clips synthesised once per name and length, at one sample rate. Prepare makes them ahead of
-// play (synthesis takes far longer than a frame); Get makes any the game names later.
+// Clips synthesised once per name and length, at one sample rate; a clip that renders itself is
+// rendered in place of the synthesis. Prepare makes them ahead of play (synthesis takes far
+// longer than a frame); Get makes any the game names later.
 class ClipBank {
 public:
     explicit ClipBank(int sampleRate) : sampleRate_(sampleRate) {}
-    Samples Get(const std::string& name, float seconds);
+    Samples Get(const engine::AudioClip& clip);
+    Samples Get(const std::string& name, float seconds) { return Get({name, seconds}); }
     // Makes every clip not yet made; returns how many were new. Null entries are skipped.
     int Prepare(const std::vector<engine::AudioClipRef>& clips);
     bool Has(const std::string& name, float seconds) const;

@@ -37,28 +37,52 @@ float DoorOpen(const engine::VehicleLook& look) {
     return std::clamp(slid / look.doorTravel, 0.0f, 1.0f);
 }
 
+// The body box: its box collider, or, on a body that is only drawn, the box round its mesh.
+void BodyBox(const engine::Object& body, const MeshView& mesh, Vector3& size, Vector3& centre) {
+    if (const auto* box = body.GetComponent<engine::BoxCollider>()) {
+        size = box->size;
+        centre = box->center;
+        return;
+    }
+    if (mesh.vertices.empty()) {
+        size = {2.5f, 3, 12};
+        centre = {0, size.y / 2, 0};
+        return;
+    }
+    Vector3 low = mesh.vertices[0], high = mesh.vertices[0];
+    for (const Vector3& v : mesh.vertices) {
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    size = high - low;
+    centre = (low + high) * 0.5f;
+}
+
 // Bumpers, mirrors and the roof's air unit; a dashboard and pillars seen from the driver's seat.
+// They are as translucent as the body.
 void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bus, DrawList& list) {
+    const Color trim{kTrim.r, kTrim.g, kTrim.b, colour.a};
     const Vector3 h = paint.half;
     for (float end : {-1.0f, 1.0f})
         list.shapes.push_back(Part(box, {0, -h.y + 0.2f, end * (h.z + 0.04f)},
-                                   {2 * h.x + 0.04f, 0.34f, 0.12f}, kTrim, material::kPaint, bus));
+                                   {2 * h.x + 0.04f, 0.34f, 0.12f}, trim, material::kPaint, bus));
     for (float side : {-1.0f, 1.0f}) {
         list.shapes.push_back(Part(box, {side * (h.x + 0.22f), h.y - 0.75f, h.z - 0.15f},
-                                   {0.36f, 0.05f, 0.05f}, kTrim, material::kPaint, bus));
+                                   {0.36f, 0.05f, 0.05f}, trim, material::kPaint, bus));
         list.shapes.push_back(Part(box, {side * (h.x + 0.38f), h.y - 1.0f, h.z - 0.15f},
-                                   {0.08f, 0.42f, 0.2f}, kTrim, material::kPaint, bus));
+                                   {0.08f, 0.42f, 0.2f}, trim, material::kPaint, bus));
     }
-    const Color roof{colour.r * 0.5f + 0.45f, colour.g * 0.5f + 0.45f, colour.b * 0.5f + 0.45f, 1};
+    const Color roof{colour.r * 0.5f + 0.45f, colour.g * 0.5f + 0.45f, colour.b * 0.5f + 0.45f,
+                     colour.a};
     list.shapes.push_back(Part(box, {0, h.y + 0.14f, -h.z * 0.35f}, {1.5f, 0.28f, 2.6f}, roof,
                                material::kPaint, bus));
     const float dash = -h.y + paint.band[0] - 0.3f;
-    list.shapes.push_back(Part(box, {0, dash, h.z - 0.45f}, {2 * h.x - 0.2f, 0.5f, 0.7f}, kTrim,
+    list.shapes.push_back(Part(box, {0, dash, h.z - 0.45f}, {2 * h.x - 0.2f, 0.5f, 0.7f}, trim,
                                material::kMatte, bus, true));
     for (float side : {-1.0f, 1.0f})
         list.shapes.push_back(Part(box, {side * (h.x - 0.1f), (dash + h.y) / 2 + 0.2f, h.z - 0.1f},
-                                   {0.12f, h.y - dash, 0.12f}, kTrim, material::kMatte, bus, true));
-    list.shapes.push_back(Part(box, {0, h.y - 0.15f, h.z - 0.4f}, {2 * h.x, 0.3f, 0.8f}, kTrim,
+                                   {0.12f, h.y - dash, 0.12f}, trim, material::kMatte, bus, true));
+    list.shapes.push_back(Part(box, {0, h.y - 0.15f, h.z - 0.4f}, {2 * h.x, 0.3f, 0.8f}, trim,
                                material::kMatte, bus, true));
 }
 
@@ -67,9 +91,8 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look, Color colour,
                     const MeshView& mesh, DrawList& list) {
     const engine::Object& body = filter.gameObject();
-    const auto* box = body.GetComponent<engine::BoxCollider>();
-    const Vector3 size = box ? box->size : Vector3{2.5f, 3, 12};
-    const Vector3 centre = box ? box->center : Vector3{0, size.y / 2, 0};
+    Vector3 size, centre;
+    BodyBox(body, mesh, size, centre);
     const engine::Transform& t = body.transform();
 
     BusPaint paint;

@@ -65,22 +65,32 @@ void CollectWheels(const engine::Engine& engine, float lag, DrawList& list) {
     });
 }
 
-// The wheels hang under the vehicle's root, beside the body.
+// The wheels hang under the vehicle's root, beside the body: its wheel colliders, or the wheels
+// drawn in their place on a vehicle that is only drawn.
 VehicleWheels WheelsOf(const engine::Object& body) {
     VehicleWheels out;
     const engine::Object* root = body.parent() ? body.parent() : &body;
     const engine::Transform& frame = body.transform();
+    auto add = [&out](engine::Vector3 at, float centreY, float radius) {
+        if (!out.any || at.z > out.frontZ) out.frontZ = at.z;
+        if (!out.any || at.z < out.rearZ) out.rearZ = at.z;
+        out.centreY = centreY;
+        out.radius = radius;
+        out.any = true;
+    };
     float motor = 0;
     for (const engine::WheelCollider* wheel :
          root->GetComponentsInChildren<engine::WheelCollider>()) {
         const engine::Vector3 at = frame.InverseTransformPoint(wheel->transform().position());
-        if (!out.any || at.z > out.frontZ) out.frontZ = at.z;
-        if (!out.any || at.z < out.rearZ) out.rearZ = at.z;
-        out.centreY = at.y - wheel->suspensionDistance * 0.5f;  // where it rides at rest
-        out.radius = wheel->radius;
-        out.any = true;
+        add(at, at.y - wheel->suspensionDistance * 0.5f, wheel->radius);  // where it rides at rest
         if (at.z > 0 && wheel->brakeTorque > 1) out.braking = true;
         motor += wheel->motorTorque;
+    }
+    for (const engine::Renderer* drawn : root->GetComponentsInChildren<engine::Renderer>()) {
+        if (drawn->look != engine::Look::Wheel) continue;
+        const engine::Vector3 at =
+            frame.InverseTransformPoint(drawn->transform().TransformPoint(drawn->center));
+        add(at, at.y, drawn->size.y / 2);
     }
     const auto* rigid = root->GetComponent<engine::Rigidbody>();
     const float forward = rigid ? engine::Dot(rigid->velocity(), frame.forward()) : 0;

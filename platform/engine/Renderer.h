@@ -26,6 +26,8 @@ enum class Look {
     Pendulum,        // its box hangs on an arm from a frame at the object's origin
     Tumbler,         // its box is a block tumbling in the air
     Person,          // its capsule is a passenger: a figure that walks when it moves
+    Wheel,           // a wheel that is only drawn (no wheel collider): a tyre size.y across and
+                     // size.x wide, turning about the object's X axis, centred on center
 };
 
 // What a road's top is made of.

@@ -146,6 +146,27 @@ TEST(Mixer, ASourceKeepsItsPositionUnlessTheGameRestartsIt) {
     EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0);
 }
 
+// A loop's clock wrapping from its end to its start is not a restart: the voice, which loops by
+// itself, plays on from where it is; the game starting it again mid-clip is one.
+TEST(Mixer, ALoopWrappingRoundKeepsItsPositionButARestartMidClipIsHeard) {
+    desktop::Mixer mixer(kRate);
+    std::vector<float> ramp(kRate);
+    std::iota(ramp.begin(), ramp.end(), 0.0f);
+    const desktop::Samples clip = std::make_shared<const std::vector<float>>(ramp);
+    desktop::MixFrame frame;
+    frame.voices.push_back({7, clip, 1, 1, true, 0.98});
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0.98f * kRate);
+    frame.voices[0].startSeconds = 0.01;  // wrapped, a little behind the voice's own clock
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0.98f * kRate + 1);
+    frame.voices[0].startSeconds = 0.5;
+    mixer.Update(frame);
+    frame.voices[0].startSeconds = 0;  // Play() again
+    mixer.Update(frame);
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0);
+}
+
 TEST(Mixer, OneShotsPlayOnceFromTheStartOnTopOfTheSource) {
     desktop::Mixer mixer(kRate);
     desktop::MixFrame frame;

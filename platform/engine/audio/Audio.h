@@ -1,16 +1,21 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 
 namespace engine {
 
-// A sound the game can play; front-ends synthesise or load the samples by name.
+// A sound the game can play; front-ends synthesise or load the samples by name, unless the clip
+// makes its own: `render` gives its mono samples in [-1, 1] at the front-end's sample rate, as
+// many as `length` seconds take. Nothing headless calls it.
 struct AudioClip {
     std::string name;
     float length = 1;  // seconds at pitch 1
+    std::function<std::vector<float>(int sampleRate)> render = {};
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 

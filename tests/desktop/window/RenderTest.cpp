@@ -234,6 +234,45 @@ TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
     }
 }
 
+// Pixels that differ between two frames by more than rounding.
+long Changed(const Frame& a, const Frame& b) {
+    long changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Pixel p = a.at(x, y), q = b.at(x, y);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+        }
+    return changed;
+}
+
+// A scene told to draw at another quality draws as one made at it: its shadow map, targets and
+// trees are made again, none kept from before; and back again.
+TEST_F(RenderTest, AChangedQualityDrawsAsASceneMadeAtIt) {
+    Level level(1);
+    const desktop::DrawList list = level.Shapes();
+    const desktop::View view = desktop::ChooseView(level.engine, list, &level.memory);
+    desktop::GlScene switched;
+    ASSERT_TRUE(switched.ok()) << switched.error();
+    const Frame high = Draw(switched, list, view);
+    const long someOfTheFrame = kWidth * kHeight / 200;
+    const struct {
+        const char* name;
+        desktop::RenderQuality quality;
+    } steps[] = {{"low", desktop::RenderQuality::Low()},
+                 {"best", desktop::RenderQuality::Best()},
+                 {"high", desktop::RenderQuality::High()}};
+    for (const auto& [name, quality] : steps) {
+        SCOPED_TRACE(name);
+        desktop::GlScene fresh(quality);
+        const Frame expected = Draw(fresh, list, view);
+        switched.SetQuality(quality);
+        EXPECT_EQ(switched.quality(), fresh.quality());
+        EXPECT_LT(Changed(Draw(switched, list, view), expected), someOfTheFrame);
+    }
+    desktop::GlScene low(desktop::RenderQuality::Low());
+    EXPECT_GT(Changed(high, Draw(low, list, view)), 4 * someOfTheFrame) << "low looks otherwise";
+}
+
 // Well above the horizon the frame is sky; below it, away from the bus, it is not.
 TEST_F(RenderTest, TheSkyIsAboveTheHorizonAndTheWorldBelowIt) {
     Level level(1);

@@ -107,6 +107,45 @@ TEST_F(WindowRunTest, ALevelRunShowsTheCourseOnTheGround) {
     EXPECT_GT(sky[2], sky[1]);  // blue above
 }
 
+// Pixels of two images of one size that differ by more than rounding.
+long Changed(const Image& a, const Image& b) {
+    long changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+        }
+    return changed;
+}
+
+// Without --quality the window draws at the quality stored by the settings page, from the start
+// or from the frame it is changed while the level runs; each frame as a run at that quality
+// draws it.
+TEST_F(WindowRunTest, TheStoredQualityIsDrawnAtLaunchAndOnceChangedWhileRunning) {
+    auto shot = [this](const std::string& name, const std::string& script,
+                       const std::string& options) {
+        const std::string png = dir + "/quality-" + name + ".png";
+        std::filesystem::remove(png);
+        const std::string path = dir + "/quality-" + name + ".script";
+        WriteFile(path, script.c_str());
+        const Outcome run = Play("--scene InGame --seconds 2 --script " + path + " " + options +
+                                 " --screenshot " + png);
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.output;
+        Image image = Load(png);
+        EXPECT_TRUE(image.pixels) << png;
+        return image;
+    };
+    const Image low = shot("flag", "", "--quality low");
+    const Image high = shot("default", "", "");
+    const Image stored = shot("stored", "pref set Quality int 0\n", "");
+    const Image changed = shot("changed", "wait 1\npref set Quality int 0\n", "");
+    ASSERT_TRUE(low.pixels && high.pixels && stored.pixels && changed.pixels);
+    const long someOfTheFrame = low.width * low.height / 200;
+    EXPECT_GT(Changed(low, high), 4 * someOfTheFrame) << "low and high look alike";
+    EXPECT_LT(Changed(stored, low), someOfTheFrame);
+    EXPECT_LT(Changed(changed, low), someOfTheFrame);
+}
+
 // Gold and warm: the coin's face.
 bool Golden(const unsigned char* p) {
     return p[0] > 200 && p[1] > 140 && p[1] < 215 && p[2] < 90;
