@@ -137,9 +137,9 @@ int Run(const PlayArgs& args) {
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
-    options.onGamepad = [](bool connected) {
-        kit::VehicleSettings::Instance().controllerType =
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
+    options.onGamepad = [&engine](bool connected) {
+        kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
     std::unique_ptr<ScriptPointer> pointer;

@@ -24,7 +24,7 @@ void AiCar::Gear::SetGear(float ratio, int speed, int targetSpeed) {
 // Settings
 
 kit::VehicleSettings& AiCar::TorkSettings() {
-    if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Instance();
+    if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Of(engine());
     return *TorkSettingsInstance;
 }
 
@@ -224,7 +224,7 @@ void AiCar::OnEnable() {
     changingGear = false;
     StartRoutine(TorkPlayerSpawned());
     behaviorSubscription_ =
-        kit::VehicleRegistry::Instance().SubscribeBehaviorChanged([this] { CheckBehavior(); });
+        kit::VehicleRegistry::Of(engine()).SubscribeBehaviorChanged([this] { CheckBehavior(); });
 }
 
 engine::Routine AiCar::TorkPlayerSpawned() {
@@ -236,7 +236,7 @@ void AiCar::Start() {
 }
 
 void AiCar::OnDisable() {
-    kit::VehicleRegistry::Instance().UnsubscribeBehaviorChanged(behaviorSubscription_);
+    kit::VehicleRegistry::Of(engine()).UnsubscribeBehaviorChanged(behaviorSubscription_);
     behaviorSubscription_ = 0;
 }
 

@@ -29,7 +29,7 @@ void AiCar::Inputs() {
         handbrakeInput = 0;
         boostInput = 0;
     } else if (canControl && !externalController) {
-        inputs = &kit::InputSource::Instance().GetInputs(engine().input());
+        inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input());
         const bool blocked = changingGear || cutGas;
         if (!AutomaticMode(*this)) {
             throttleInput = blocked ? 0.0f : inputs->throttle;

@@ -236,10 +236,7 @@ struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
         engine.LoadScene(0);
         Frames(1);
     }
-    void TearDown() override {
-        engine::AudioListener::volume = 1;
-        kit::VehicleSettings::Reset();
-    }
+    void TearDown() override { engine::AudioListener::volume = 1; }
 };
 
 TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
@@ -277,7 +274,7 @@ TEST_F(SoundSceneTest, OneShotsAreHandedOverOnceWithDistanceAttenuation) {
 }
 
 TEST_F(SoundSceneTest, EveryClipTheSceneCanPlayIsMadeBeforeItPlays) {
-    auto& settings = kit::VehicleSettings::Instance();
+    auto& settings = kit::VehicleSettings::Of(engine);
     settings.crashClips = {
         std::make_shared<const engine::AudioClip>(engine::AudioClip{"Crash9", 0.2f}), nullptr};
     settings.turboClip = nullptr;  // a vehicle without a turbo
