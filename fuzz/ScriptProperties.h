@@ -13,12 +13,16 @@
 
 namespace runner::fuzz {
 
+// A small key table and name lists, so the checked paths are fuzzed as well as the open ones.
 inline ParseOptions KeyTableOptions() {
     ParseOptions options;
     options.isKeyName = [](std::string_view name) {
         return name == "W" || name == "A" || name == "S" || name == "D" || name == "Space" ||
                name == "Keypad+" || name == "Escape";
     };
+    options.pedals = {"throttle", "steer"};
+    options.touchControls = {"gas", "left"};
+    options.networks = {"admob", "luma"};
     return options;
 }
 

@@ -1,5 +1,6 @@
 #include "runner/Scenario.h"
 
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
@@ -32,10 +33,6 @@ Overloaded(F...) -> Overloaded<F...>;
 
 std::string Quote(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-bool IsExpectation(const Command& command) {
-    return FormatCommand(command).starts_with("expect ");
 }
 
 // The shorthands for the two progress keys.
@@ -190,8 +187,9 @@ std::string Scenario::Execute(const Command& command) {
                 return problem;
             },
             [&](const ExpectAdsShowsCommand& c) -> std::string {
-                const int shows =
-                    adnet::Networks::Of(engine_).counts(*adnet::ParseNetwork(c.network)).shows();
+                const std::optional<adnet::Network> network = adnet::ParseNetwork(c.network);
+                if (!network) return "no ad network is named " + c.network;
+                const int shows = adnet::Networks::Of(engine_).counts(*network).shows();
                 if (shows == c.shows) return {};
                 return c.network + " has shown " + std::to_string(shows);
             },
@@ -201,15 +199,17 @@ std::string Scenario::Execute(const Command& command) {
             [&](const ExpectUnlockedCommand& c) {
                 return CheckIntKey(prefs, game::keys::UnlockLevels, c.level);
             },
-            [&](const HoldCommand& c) {
+            [&](const HoldCommand& c) -> std::string {
+                const std::optional<kit::ScriptedAxis> axis = kit::ScriptedAxisFromName(c.control);
+                if (!axis) return "no pedal is named " + c.control;
                 kit::VehicleSettings::Of(engine_).controllerType = kit::ControllerType::Scripted;
-                kit::InputSource::Of(engine_).SetScripted(*kit::ScriptedAxisFromName(c.control),
-                                                          c.value);
-                return std::string();
+                kit::InputSource::Of(engine_).SetScripted(*axis, c.value);
+                return {};
             },
             [&](const TouchCommand& c) -> std::string {
-                engine::Object* control =
-                    FindControl(engine_, *kit::TouchControlFromName(c.control));
+                const std::optional<kit::TouchControl> named = kit::TouchControlFromName(c.control);
+                if (!named) return "no on-screen control is named " + c.control;
+                engine::Object* control = FindControl(engine_, *named);
                 if (!control) return "no on-screen control " + c.control + " is shown";
                 return pointer_->Touch(*control, c.action == KeyAction::Down);
             },

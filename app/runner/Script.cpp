@@ -129,6 +129,16 @@ std::string Hex(unsigned char c) {
     return std::string("0x") + kDigits[c >> 4] + kDigits[c & 0xf];
 }
 
+// "a|b|c"
+std::string Joined(const std::vector<std::string>& words, std::string_view separator) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text.append(separator);
+        text += word;
+    }
+    return text;
+}
+
 // "'a', 'b' or 'c'"
 std::string Alternatives(const std::vector<std::string_view>& options) {
     std::string text;
@@ -218,6 +228,63 @@ bool SplitWords(std::string_view line, std::vector<Word>& words, std::string& er
 }
 
 // ---------------------------------------------------------------------------------------------
+// Canonical text: what the formatter writes, the parser reads back as the same value.
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string NameText(std::string_view name) {
+    return IsNameWord(name) ? std::string(name) : Quoted(name);
+}
+
+std::string SecondsText(double seconds) {
+    char buffer[512];  // the longest fixed-notation double, 5e-324, takes 326 characters
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+// Always spelled as a float (with a '.' or an exponent), so `expect pref` reads it back as one.
+std::string FloatText(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string PrefValueText(const PrefValue& value) {
+    struct Visitor {
+        std::string operator()(std::int32_t v) const { return "int " + std::to_string(v); }
+        std::string operator()(float v) const { return "float " + FloatText(v); }
+        std::string operator()(const std::string& v) const { return "string " + Quoted(v); }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+std::string ExpectationText(const PrefExpectation& expected) {
+    struct Visitor {
+        std::string operator()(std::int32_t v) const { return std::to_string(v); }
+        std::string operator()(float v) const { return FloatText(v); }
+        std::string operator()(const std::string& v) const { return Quoted(v); }
+        std::string operator()(const IntRange& r) const {
+            return std::to_string(r.low) + ".." + std::to_string(r.high);
+        }
+        std::string operator()(const FloatRange& r) const {
+            return FloatText(r.low) + ".." + FloatText(r.high);
+        }
+    };
+    return std::visit(Visitor{}, expected);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reading the arguments of one command.
 
 class LineReader {
@@ -271,8 +338,8 @@ private:
     std::string error_;
 };
 
-// Argument kinds. Each has the Value it produces, a placeholder for usage text, and Read, which
-// consumes its words or fails with a message.
+// Argument kinds. Each has the Value it produces, a placeholder for usage text, Read, which
+// consumes its words or fails with a message, and Format, the canonical text Read takes back.
 
 struct Seconds {
     using Value = double;
@@ -293,6 +360,7 @@ struct Seconds {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) { return SecondsText(value); }
 };
 
 // An object, scene or preference key name: letters, digits, _ - . or any non-empty quoted string.
@@ -310,6 +378,7 @@ struct Name {
         value = reader.Take().value;
         return true;
     }
+    static std::string Format(const Value& value) { return NameText(value); }
 };
 
 struct KeyName {
@@ -329,6 +398,7 @@ struct KeyName {
         value = reader.Take().value;
         return true;
     }
+    static std::string Format(const Value& value) { return value; }
 };
 
 // One of a few fixed bare words.
@@ -352,6 +422,13 @@ struct Choice {
         for (const auto& option : options) spellings.push_back(option.first);
         return reader.Expected(Alternatives(spellings));
     }
+    std::string Format(Value value) const {
+        for (const auto& [spelling, option] : options) {
+            if (option == value) return std::string(spelling);
+        }
+        assert(false && "a choice formats only the options it reads");
+        return {};
+    }
 };
 
 // A quoted string, possibly empty: log lines and UI texts.
@@ -364,6 +441,7 @@ struct Text {
         value = reader.Take().value;
         return true;
     }
+    static std::string Format(const Value& value) { return Quoted(value); }
 };
 
 bool ReadInt(LineReader& reader, std::string_view word, std::int32_t& value) {
@@ -392,6 +470,11 @@ struct AdsWords {
         const std::string problem = reader.options().checkAds(value);
         return problem.empty() || reader.Fail(problem);
     }
+    static std::string Format(const Value& value) {
+        std::string text;
+        for (const std::string& word : value) text += (text.empty() ? "" : " ") + word;
+        return text;
+    }
 };
 
 // A count: a non-negative 32-bit integer.
@@ -410,49 +493,66 @@ struct Count {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) { return std::to_string(value); }
+};
+
+// A word from a list of names the layer that owns them hands in through ParseOptions: the
+// pedals, the on-screen controls, the ad networks. Without a list any bare identifier is taken,
+// and the executor refuses a name its layer does not know.
+struct ListedName {
+    using Value = std::string;
+    const std::vector<std::string> ParseOptions::*names;
+    std::string_view what;         // without a list: "a pedal"
+    std::string_view placeholder;  // without a list: "PEDAL"
+    bool quoteEach = false;        // name them as 'a', 'b' or 'c' in messages, else as a|b|c
+
+    std::string Placeholder(const ParseOptions& options) const {
+        const std::vector<std::string>& list = options.*names;
+        return list.empty() ? std::string(placeholder) : Joined(list, "|");
+    }
+
+    bool Read(LineReader& reader, Value& value) const {
+        const std::vector<std::string>& list = reader.options().*names;
+        const bool known =
+            !reader.AtEnd() && !reader.Peek().quoted &&
+            (list.empty() ? IsIdentifier(reader.Peek().value)
+                          : std::find(list.begin(), list.end(), reader.Peek().value) != list.end());
+        if (!known) return reader.Expected(Wanted(list));
+        value = reader.Take().value;
+        return true;
+    }
+
+    std::string Wanted(const std::vector<std::string>& list) const {
+        if (list.empty()) return std::string(what);
+        if (quoteEach) return Alternatives({list.begin(), list.end()});
+        return Joined(list, "|");
+    }
+
+    static std::string Format(const Value& value) { return value; }
 };
 
 // An ad network's name followed by the word "shows": `admob shows`.
 struct NetworkShows {
     using Value = std::string;
-    std::string_view placeholder = "admob|ironsource|facebook|luma shows";
+    ListedName network{&ParseOptions::networks, "an ad network", "NETWORK"};
+
+    std::string Placeholder(const ParseOptions& options) const {
+        return network.Placeholder(options) + " shows";
+    }
 
     bool Read(LineReader& reader, Value& value) const {
-        static constexpr std::string_view kNetworks[] = {"admob", "ironsource", "facebook", "luma"};
-        if (reader.AtEnd() || reader.Peek().quoted ||
-            std::find(std::begin(kNetworks), std::end(kNetworks), reader.Peek().value) ==
-                std::end(kNetworks)) {
-            return reader.Expected("admob|ironsource|facebook|luma");
-        }
-        value = reader.Take().value;
+        if (!network.Read(reader, value)) return false;
         if (reader.AtEnd() || reader.Peek().quoted || reader.Peek().value != "shows") {
             return reader.Expected("'shows'");
         }
         reader.Take();
         return true;
     }
+
+    static std::string Format(const Value& value) { return value + " shows"; }
 };
 
-// A pedal the scripted driver can hold, and how far: `throttle 0.8`, `steer -0.5`.
-struct Pedal {
-    using Value = std::string;
-    std::string_view placeholder = "throttle|brake|steer|clutch|handbrake|boost";
-
-    bool Read(LineReader& reader, Value& value) const {
-        static constexpr std::string_view kPedals[] = {"throttle", "brake",     "steer",
-                                                       "clutch",   "handbrake", "boost"};
-        if (reader.AtEnd() || reader.Peek().quoted ||
-            std::find(std::begin(kPedals), std::end(kPedals), reader.Peek().value) ==
-                std::end(kPedals)) {
-            return reader.Expected(placeholder);
-        }
-        value = reader.Take().value;
-        return true;
-    }
-};
-
-// A pedal position: -1..1 for the steering, 0..1 for the others (checked against the pedal
-// read just before it).
+// A pedal position in -1..1: the steering's whole travel; the pedals use 0..1 of it.
 struct PedalValue {
     using Value = float;
     std::string_view placeholder = "VALUE";
@@ -469,6 +569,7 @@ struct PedalValue {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) { return FloatText(value); }
 };
 
 // A whole number that may be negative: `-1`.
@@ -485,6 +586,7 @@ struct SignedInt {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) { return std::to_string(value); }
 };
 
 // A signed finite number: a coordinate.
@@ -501,6 +603,7 @@ struct Coordinate {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) { return FloatText(value); }
 };
 
 // `int|float|string VALUE`: two words, the type naming how to read the value.
@@ -556,6 +659,8 @@ struct TypedPrefValue {
         }
         return "a string value";
     }
+
+    static std::string Format(const Value& value) { return PrefValueText(value); }
 };
 
 // `VALUE` or `A..B`; see PrefExpectation for how the spelling picks the type.
@@ -615,6 +720,8 @@ struct PrefExpected {
         }
         return true;
     }
+
+    static std::string Format(const Value& value) { return ExpectationText(value); }
 };
 
 // `A..B` of two numbers.
@@ -637,17 +744,29 @@ struct NumberRange {
         reader.Take();
         return true;
     }
+    static std::string Format(Value value) {
+        return FloatText(value.low) + ".." + FloatText(value.high);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
 // The grammar: one row per command.
 
 using RowReader = std::function<std::optional<Command>(LineReader&)>;
+using RowFormatter = std::function<std::string(const Command&)>;
+using RowUsage = std::function<std::string(const ParseOptions&)>;
+
+// Expectations are counted and stop the run when they fail; actions only stop it when they
+// cannot be carried out.
+enum class RowRole { Action, Expectation };
 
 struct CommandRow {
     std::vector<std::string_view> name;  // the command's words: {"expect", "log"}
-    std::string usage;                   // "expect log \"TEXT\""
+    RowRole role = RowRole::Action;
+    std::size_t kind = 0;  // the Command alternative it reads and formats
+    RowUsage usage;        // "expect log \"TEXT\""
     RowReader read;
+    RowFormatter format;  // the canonical line, which `read` takes back as the same command
 };
 
 std::vector<std::string_view> SplitName(std::string_view name) {
@@ -660,11 +779,46 @@ std::vector<std::string_view> SplitName(std::string_view name) {
     return words;
 }
 
-// A row whose builder fills Cmd{line, argument values...} in argument order.
+// A kind's placeholder: fixed, or made from the names ParseOptions hands in.
+template <class Kind>
+std::string PlaceholderOf(const Kind& kind, const ParseOptions& options) {
+    if constexpr (requires { kind.Placeholder(options); }) {
+        return kind.Placeholder(options);
+    } else {
+        return std::string(kind.placeholder);
+    }
+}
+
+// A command's argument fields, after its line: Cmd is {line, one field per argument}.
+template <std::size_t N, class Cmd>
+auto Arguments(const Cmd& c) {
+    static_assert(N <= 4, "a command takes at most four arguments");
+    if constexpr (N == 0) {
+        return std::tuple<>();
+    } else if constexpr (N == 1) {
+        const auto& [line, a] = c;
+        return std::tie(a);
+    } else if constexpr (N == 2) {
+        const auto& [line, a, b] = c;
+        return std::tie(a, b);
+    } else if constexpr (N == 3) {
+        const auto& [line, a, b, d] = c;
+        return std::tie(a, b, d);
+    } else {
+        const auto& [line, a, b, d, e] = c;
+        return std::tie(a, b, d, e);
+    }
+}
+
+// A row whose reader fills Cmd{line, argument values...} in argument order, and whose formatter
+// writes the name and each argument's canonical text in the same order.
 template <class Cmd, class... Kinds>
-CommandRow Row(std::string_view name, Kinds... kinds) {
-    std::string usage(name);
-    ((usage += ' ', usage += kinds.placeholder), ...);
+CommandRow Row(RowRole role, std::string_view name, Kinds... kinds) {
+    RowUsage usage = [name, kinds...](const ParseOptions& options) {
+        std::string text(name);
+        ((text += ' ', text += PlaceholderOf(kinds, options)), ...);
+        return text;
+    };
     RowReader read = [kinds...](LineReader& reader) -> std::optional<Command> {
         std::tuple<typename Kinds::Value...> values;
         const bool ok =
@@ -676,7 +830,25 @@ CommandRow Row(std::string_view name, Kinds... kinds) {
             },
             values);
     };
-    return CommandRow{SplitName(name), std::move(usage), std::move(read)};
+    RowFormatter format = [name, kinds...](const Command& command) {
+        std::string text(name);
+        std::apply([&](const auto&... value) { ((text += ' ', text += kinds.Format(value)), ...); },
+                   Arguments<sizeof...(Kinds)>(std::get<Cmd>(command)));
+        return text;
+    };
+    return CommandRow{SplitName(name),        role,
+                      Command(Cmd{}).index(), std::move(usage),
+                      std::move(read),        std::move(format)};
+}
+
+template <class Cmd, class... Kinds>
+CommandRow Action(std::string_view name, Kinds... kinds) {
+    return Row<Cmd>(RowRole::Action, name, kinds...);
+}
+
+template <class Cmd, class... Kinds>
+CommandRow Expectation(std::string_view name, Kinds... kinds) {
+    return Row<Cmd>(RowRole::Expectation, name, kinds...);
 }
 
 const std::vector<CommandRow>& Grammar() {
@@ -687,41 +859,48 @@ const std::vector<CommandRow>& Grammar() {
         const Name prefKey{"a preference key", "KEY"};
         const Choice<KeyAction> keyAction{{{"down", KeyAction::Down}, {"up", KeyAction::Up}},
                                           "down|up"};
-        std::vector<CommandRow> table;
-        table.push_back(Row<WaitCommand>("wait", Seconds{}));
-        table.push_back(Row<ClickCommand>("click", button));
-        table.push_back(Row<KeyCommand>("key", keyAction, KeyName{}));
-        table.push_back(Row<PrefSetCommand>("pref set", prefKey, TypedPrefValue{}));
-        table.push_back(Row<ExpectLogCommand>("expect log", Text{}));
-        table.push_back(Row<ExpectNoLogCommand>("expect no-log", Text{}));
-        table.push_back(Row<ExpectPrefCommand>("expect pref", prefKey, PrefExpected{}));
-        table.push_back(Row<ExpectSceneCommand>("expect scene", scene));
-        table.push_back(Row<ExpectShownCommand>("expect shown", object));
-        table.push_back(Row<ExpectHiddenCommand>("expect hidden", object));
-        table.push_back(Row<ExpectTextCommand>("expect text", object, Text{}));
-        table.push_back(
-            Row<PlaceCommand>("place", object, Coordinate{"X"}, Coordinate{"Y"}, Coordinate{"Z"}));
-        table.push_back(Row<AdsCommand>("ads", AdsWords{}));
-        table.push_back(Row<ExpectAdsShowsCommand>("expect ads", NetworkShows{}, Count{}));
-        table.push_back(Row<ExpectCoinsCommand>("expect coins", Count{}));
-        table.push_back(Row<ExpectUnlockedCommand>("expect unlocked", Count{}));
-        table.push_back(Row<HoldCommand>("hold", Pedal{}, PedalValue{}));
-        table.push_back(Row<TouchCommand>("touch", keyAction,
-                                          Choice<std::string>{{{"left", "left"},
-                                                               {"right", "right"},
-                                                               {"gas", "gas"},
-                                                               {"brake", "brake"},
-                                                               {"handbrake", "handbrake"}},
-                                                              "left|right|gas|brake|handbrake"}));
-        table.push_back(Row<ReleaseCommand>("release"));
-        table.push_back(Row<ExpectBusSpeedCommand>("expect bus speed", NumberRange{}));
-        table.push_back(Row<ExpectBusGearCommand>("expect bus gear", Count{}));
-        table.push_back(Row<ExpectBusDirectionCommand>("expect bus direction", SignedInt{}));
-        table.push_back(Row<ExpectBusDentCommand>("expect bus dent", NumberRange{}));
-        table.push_back(Row<ExpectBusSparksCommand>("expect bus sparks", NumberRange{}));
-        return table;
+        const ListedName pedal{&ParseOptions::pedals, "a pedal", "PEDAL"};
+        const ListedName touchControl{&ParseOptions::touchControls, "an on-screen control",
+                                      "CONTROL", true};
+        return std::vector<CommandRow>{
+            Action<WaitCommand>("wait", Seconds{}),
+            Action<ClickCommand>("click", button),
+            Action<KeyCommand>("key", keyAction, KeyName{}),
+            Action<PrefSetCommand>("pref set", prefKey, TypedPrefValue{}),
+            Expectation<ExpectLogCommand>("expect log", Text{}),
+            Expectation<ExpectNoLogCommand>("expect no-log", Text{}),
+            Expectation<ExpectPrefCommand>("expect pref", prefKey, PrefExpected{}),
+            Expectation<ExpectSceneCommand>("expect scene", scene),
+            Expectation<ExpectShownCommand>("expect shown", object),
+            Expectation<ExpectHiddenCommand>("expect hidden", object),
+            Expectation<ExpectTextCommand>("expect text", object, Text{}),
+            Action<PlaceCommand>("place", object, Coordinate{"X"}, Coordinate{"Y"},
+                                 Coordinate{"Z"}),
+            Action<AdsCommand>("ads", AdsWords{}),
+            Expectation<ExpectAdsShowsCommand>("expect ads", NetworkShows{}, Count{}),
+            Expectation<ExpectCoinsCommand>("expect coins", Count{}),
+            Expectation<ExpectUnlockedCommand>("expect unlocked", Count{}),
+            Action<HoldCommand>("hold", pedal, PedalValue{}),
+            Action<TouchCommand>("touch", keyAction, touchControl),
+            Action<ReleaseCommand>("release"),
+            Expectation<ExpectBusSpeedCommand>("expect bus speed", NumberRange{}),
+            Expectation<ExpectBusGearCommand>("expect bus gear", Count{}),
+            Expectation<ExpectBusDirectionCommand>("expect bus direction", SignedInt{}),
+            Expectation<ExpectBusDentCommand>("expect bus dent", NumberRange{}),
+            Expectation<ExpectBusSparksCommand>("expect bus sparks", NumberRange{}),
+        };
     }();
     return rows;
+}
+
+// The row of each Command alternative, found by the alternative's index.
+const CommandRow& RowOf(const Command& command) {
+    static const std::vector<const CommandRow*> byKind = [] {
+        std::vector<const CommandRow*> rows(std::variant_size_v<Command>, nullptr);
+        for (const CommandRow& row : Grammar()) rows[row.kind] = &row;
+        return rows;
+    }();
+    return *byKind[command.index()];
 }
 
 [[maybe_unused]] bool IsPrefix(const std::vector<std::string_view>& a,
@@ -782,8 +961,10 @@ void CheckGrammar() {
         for (std::size_t j = 0; j < rows.size(); ++j) {
             assert((i == j || !IsPrefix(rows[i].name, rows[j].name)) &&
                    "a command name must not be the start of another's");
+            assert((i == j || rows[i].kind != rows[j].kind) && "one row per Command alternative");
         }
     }
+    assert(rows.size() == std::variant_size_v<Command> && "a row for every Command alternative");
 #endif
 }
 
@@ -804,67 +985,10 @@ std::optional<Command> ParseLine(std::string_view line, int lineNumber, const Pa
     }
     if (!reader.AtEnd()) {
         error = "unexpected " + Shown(reader.Peek().raw) + " after " + Shown(reader.Context()) +
-                " (usage: " + row->usage + ")";
+                " (usage: " + row->usage(options) + ")";
         return std::nullopt;
     }
     return command;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Canonical text.
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-std::string NameText(std::string_view name) {
-    return IsNameWord(name) ? std::string(name) : Quoted(name);
-}
-
-std::string SecondsText(double seconds) {
-    char buffer[512];  // the longest fixed-notation double, 5e-324, takes 326 characters
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
-}
-
-// Always spelled as a float (with a '.' or an exponent), so `expect pref` reads it back as one.
-std::string FloatText(float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
-}
-
-std::string PrefValueText(const PrefValue& value) {
-    struct Visitor {
-        std::string operator()(std::int32_t v) const { return "int " + std::to_string(v); }
-        std::string operator()(float v) const { return "float " + FloatText(v); }
-        std::string operator()(const std::string& v) const { return "string " + Quoted(v); }
-    };
-    return std::visit(Visitor{}, value);
-}
-
-std::string ExpectationText(const PrefExpectation& expected) {
-    struct Visitor {
-        std::string operator()(std::int32_t v) const { return std::to_string(v); }
-        std::string operator()(float v) const { return FloatText(v); }
-        std::string operator()(const std::string& v) const { return Quoted(v); }
-        std::string operator()(const IntRange& r) const {
-            return std::to_string(r.low) + ".." + std::to_string(r.high);
-        }
-        std::string operator()(const FloatRange& r) const {
-            return FloatText(r.low) + ".." + FloatText(r.high);
-        }
-    };
-    return std::visit(Visitor{}, expected);
 }
 
 }  // namespace
@@ -954,83 +1078,22 @@ int CommandLine(const Command& command) {
 }
 
 std::string FormatCommand(const Command& command) {
-    struct Visitor {
-        std::string operator()(const WaitCommand& c) const {
-            return "wait " + SecondsText(c.seconds);
-        }
-        std::string operator()(const ClickCommand& c) const {
-            return "click " + NameText(c.object);
-        }
-        std::string operator()(const KeyCommand& c) const {
-            return std::string("key ") + (c.action == KeyAction::Down ? "down " : "up ") + c.key;
-        }
-        std::string operator()(const PrefSetCommand& c) const {
-            return "pref set " + NameText(c.key) + " " + PrefValueText(c.value);
-        }
-        std::string operator()(const ExpectLogCommand& c) const {
-            return "expect log " + Quoted(c.text);
-        }
-        std::string operator()(const ExpectNoLogCommand& c) const {
-            return "expect no-log " + Quoted(c.text);
-        }
-        std::string operator()(const ExpectPrefCommand& c) const {
-            return "expect pref " + NameText(c.key) + " " + ExpectationText(c.expected);
-        }
-        std::string operator()(const ExpectSceneCommand& c) const {
-            return "expect scene " + NameText(c.scene);
-        }
-        std::string operator()(const ExpectShownCommand& c) const {
-            return "expect shown " + NameText(c.object);
-        }
-        std::string operator()(const ExpectHiddenCommand& c) const {
-            return "expect hidden " + NameText(c.object);
-        }
-        std::string operator()(const ExpectTextCommand& c) const {
-            return "expect text " + NameText(c.object) + " " + Quoted(c.text);
-        }
-        std::string operator()(const AdsCommand& c) const {
-            std::string text = "ads";
-            for (const std::string& word : c.words) text += " " + word;
-            return text;
-        }
-        std::string operator()(const ExpectAdsShowsCommand& c) const {
-            return "expect ads " + c.network + " shows " + std::to_string(c.shows);
-        }
-        std::string operator()(const ExpectCoinsCommand& c) const {
-            return "expect coins " + std::to_string(c.coins);
-        }
-        std::string operator()(const HoldCommand& c) const {
-            return "hold " + c.control + " " + FloatText(c.value);
-        }
-        std::string operator()(const TouchCommand& c) const {
-            return std::string("touch ") + (c.action == KeyAction::Down ? "down " : "up ") +
-                   c.control;
-        }
-        std::string operator()(const ReleaseCommand&) const { return "release"; }
-        std::string operator()(const ExpectBusSpeedCommand& c) const {
-            return "expect bus speed " + FloatText(c.speed.low) + ".." + FloatText(c.speed.high);
-        }
-        std::string operator()(const ExpectBusGearCommand& c) const {
-            return "expect bus gear " + std::to_string(c.gear);
-        }
-        std::string operator()(const ExpectBusDirectionCommand& c) const {
-            return "expect bus direction " + std::to_string(c.direction);
-        }
-        std::string operator()(const ExpectBusDentCommand& c) const {
-            return "expect bus dent " + FloatText(c.dent.low) + ".." + FloatText(c.dent.high);
-        }
-        std::string operator()(const ExpectBusSparksCommand& c) const {
-            return "expect bus sparks " + FloatText(c.sparks.low) + ".." + FloatText(c.sparks.high);
-        }
-        std::string operator()(const ExpectUnlockedCommand& c) const {
-            return "expect unlocked " + std::to_string(c.level);
-        }
-        std::string operator()(const PlaceCommand& c) const {
-            return "place " + NameText(c.object) + " " + FloatText(c.x) + " " + FloatText(c.y) +
-                   " " + FloatText(c.z);
-        }
-    };
-    return std::visit(Visitor{}, command);
+    return RowOf(command).format(command);
+}
+
+std::vector<std::string> CommandNames() {
+    std::vector<std::string> names;
+    for (const CommandRow& row : Grammar()) {
+        std::string name;
+        for (std::string_view word : row.name)
+            name += (name.empty() ? "" : " ") + std::string(word);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool IsExpectation(const Command& command) {
+    return RowOf(command).role == RowRole::Expectation;
 }
 
 }  // namespace runner

@@ -160,8 +160,8 @@ struct ExpectUnlockedCommand {
     bool operator==(const ExpectUnlockedCommand&) const = default;
 };
 
-// `hold throttle|brake|steer|clutch|handbrake|boost VALUE`: the scripted driver holds a pedal
-// (steer -1 full left .. 1 full right, the others 0..1) until changed or released.
+// `hold PEDAL VALUE`: the scripted driver holds one of its axes (kit::ScriptedAxis; steer -1 full
+// left .. 1 full right, the others 0..1) until changed or released.
 struct HoldCommand {
     int line = 0;
     std::string control;
@@ -169,8 +169,8 @@ struct HoldCommand {
     bool operator==(const HoldCommand&) const = default;
 };
 
-// `touch down|up CONTROL`: a finger presses or lets go of an on-screen control of the level:
-// left, right, gas, brake or handbrake. Each control has a finger of its own, so several may be
+// `touch down|up CONTROL`: a finger presses or lets go of an on-screen control of the level
+// (kit::TouchControl). Each control has a finger of its own, so several may be
 // held at once.
 struct TouchCommand {
     int line = 0;
@@ -221,8 +221,8 @@ struct ExpectBusSparksCommand {
 };
 
 // Adding a command: a struct here (line first, then one field per argument, in order), an
-// alternative in this variant, a row in the grammar table in Script.cpp, and a case in
-// FormatCommand.
+// alternative in this variant, and a row in the grammar table in Script.cpp, which reads it,
+// formats it and says whether it is an expectation; the executor then carries it out.
 using Command =
     std::variant<WaitCommand, ClickCommand, KeyCommand, PrefSetCommand, ExpectLogCommand,
                  ExpectNoLogCommand, ExpectPrefCommand, ExpectSceneCommand, ExpectShownCommand,
@@ -261,6 +261,12 @@ struct ParseOptions {
     // Checks the words of an `ads` command: an empty string accepts them, else the reason.
     // When empty, any words are taken.
     std::function<std::string(const std::vector<std::string>&)> checkAds;
+    // The names `hold`, `touch` and `expect ads` take, from the layers that own them: the
+    // scripted driver's axes, the on-screen controls, the ad networks. When a list is empty, any
+    // identifier is taken there, and the executor refuses a name its layer does not know.
+    std::vector<std::string> pedals;
+    std::vector<std::string> touchControls;
+    std::vector<std::string> networks;
 };
 
 // Longest line accepted, in bytes without the line break.
@@ -284,5 +290,12 @@ int CommandLine(const Command& command);
 // Canonical script text for a command (no line break): parsing it gives the same command back.
 // For progress output and failure messages.
 std::string FormatCommand(const Command& command);
+
+// Every command's name, in the grammar's order: "wait", "click", ..., "expect bus sparks".
+std::vector<std::string> CommandNames();
+
+// Whether the command checks the game (`expect ...`) rather than acting on it: expectations are
+// counted, and a failed one stops the run.
+bool IsExpectation(const Command& command);
 
 }  // namespace runner

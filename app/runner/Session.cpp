@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adnet/Commands.h"
+#include "adnet/Types.h"
 #include "engine/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/PrefsPath.h"
@@ -14,13 +15,14 @@
 #include "game/ads/AdSettings.h"
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
+#include "kit/InputSource.h"
 #include "runner/Run.h"
 #include "runner/RunFiles.h"
 
 namespace runner {
 
 ParseOptions ScriptChecks() {
-    ParseOptions options;
+    ParseOptions options = ScriptNames();
     options.isKeyName = [](std::string_view name) {
         return engine::KeyFromName(name) != engine::KeyCode::None;
     };
@@ -28,6 +30,18 @@ ParseOptions ScriptChecks() {
         const std::vector<std::string_view> views(words.begin(), words.end());
         return adnet::ValidateCommand(views);
     };
+    return options;
+}
+
+ParseOptions ScriptNames() {
+    ParseOptions options;
+    for (int i = 0; i < kit::kScriptedAxisCount; ++i)
+        options.pedals.emplace_back(kit::ScriptedAxisName(static_cast<kit::ScriptedAxis>(i)));
+    for (int i = 0; i < kit::kTouchControlCount; ++i)
+        options.touchControls.emplace_back(
+            kit::TouchControlName(static_cast<kit::TouchControl>(i)));
+    for (const adnet::Network network : adnet::kAllNetworks)
+        options.networks.emplace_back(adnet::NetworkName(network));
     return options;
 }
 

@@ -22,8 +22,13 @@ struct ContentSettings;
 // settings, and the start-up skip of --scene.
 namespace runner {
 
-// Checks key names against the engine's table and `ads` lines against the ad networks' grammar.
+// Checks key names against the engine's table, `ads` lines against the ad networks' grammar,
+// and the names of ScriptNames.
 ParseOptions ScriptChecks();
+
+// Only the names the scripted driver's axes, the on-screen controls and the ad networks are
+// known by, each from the layer that owns it.
+ParseOptions ScriptNames();
 
 // The store a run plays on: in memory, the given file, or the default file. Its messages (a file
 // moved aside, a failed flush, a store kept in memory) reach standard error as they happen and

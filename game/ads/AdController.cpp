@@ -1,6 +1,8 @@
 #include "game/ads/AdController.h"
 
+#include <algorithm>
 #include <exception>
+#include <string>
 
 #include "engine/Engine.h"
 #include "game/ads/AdManager.h"
@@ -55,6 +57,84 @@ void AdController::OnDestroy() {
     if (FacebookRewardedVideoAd) FacebookRewardedVideoAd->Dispose();
 }
 
+// --- Either kind, driven by the table ---
+
+namespace {
+
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+void AdController::Request(adnet::AdKind kind, AdType type) {
+    const AdKindRow& row = AdNetworkOf(type).of(kind);
+    const AdKindFields& fields = AdKindFieldsOf(kind);
+    log().Write(row.requestLevel, row.requestLine);
+    if (row.keepsReadyAd && row.ready(*this)) {
+        if (!row.readyAlreadyLine.empty()) log().Info(row.readyAlreadyLine);
+        return;
+    }
+    this->*fields.requested = type;
+    ++(this->*fields.requestCount);
+    row.load(*this);
+}
+
+// Every direct rewarded show clears IsVideoRewarded, so a video closed without its reward never
+// pays out from an earlier video's flag.
+void AdController::Show(adnet::AdKind kind, AdType type) {
+    const AdKindRow& row = AdNetworkOf(type).of(kind);
+    const bool ready = row.ready(*this);
+    log().Info(std::string(row.showLine) + (row.showLineTellsReady ? BoolText(ready) : ""));
+    if (kind == adnet::AdKind::Rewarded) IsVideoRewarded = false;
+    if (ready) {
+        if (row.readyLine) log().Info(row.readyLine(*this));
+        row.show(*this);
+        return;
+    }
+    log().Info(row.notReadyLine);
+    this->*AdKindFieldsOf(kind).failedShow = type;
+    ShowOther(kind);
+}
+
+// The order is the table's whatever the rotation; only the network that just failed is skipped.
+void AdController::ShowOther(adnet::AdKind kind) {
+    const AdKindFields& fields = AdKindFieldsOf(kind);
+    const AdType failed = this->*fields.failedShow;
+    log().Info(std::string(fields.fallBackLine) + std::string(AdTypeName(failed)));
+    for (const AdNetworkRow& network : AdNetworks()) {
+        const AdKindRow& row = network.of(kind);
+        if (network.type == failed || !(this->*row.enabled) || !row.ready(*this)) continue;
+        if (!row.fallBackLine.empty()) log().Info(row.fallBackLine);
+        row.show(*this);
+        return;
+    }
+    if (!fields.nothingReadyLine.empty()) log().Info(fields.nothingReadyLine);
+}
+
+void AdController::RequestOtherInLoadFailCase(adnet::AdKind kind) {
+    const AdKindFields& fields = AdKindFieldsOf(kind);
+    if (this->*fields.requestCount >= this->*fields.requestable) return;
+    const AdType failed = this->*fields.requested;
+    if (!AdNetworkOf(failed).of(kind).requestable()) return;
+    const auto networks = AdNetworks();
+    const std::size_t from = static_cast<std::size_t>(
+        std::find_if(networks.begin(), networks.end(),
+                     [failed](const AdNetworkRow& n) { return n.type == failed; }) -
+        networks.begin());
+    for (std::size_t step = 1; step < networks.size(); ++step) {
+        const AdNetworkRow& next = networks[(from + step) % networks.size()];
+        if (next.of(kind).requestable() && IsEnabled(kind, next.type)) {
+            Request(kind, next.type);
+            return;
+        }
+    }
+}
+
+bool AdController::IsEnabled(adnet::AdKind kind, AdType type) const {
+    return this->*AdNetworkOf(type).of(kind).enabled;
+}
+
 adnet::Networks& AdController::networks() {
     if (!networks_) networks_ = &adnet::Networks::Of(engine());
     return *networks_;
@@ -98,13 +178,14 @@ std::function<void()> AdController::BindAd(void (AdController::*method)(const Pl
 
 void AdController::StartRewardedShow(AdType network, const void* ad) {
     const AdManager* manager = AdManager::Instance.get();
-    rewardedShows_[static_cast<std::size_t>(network)] =
+    rewardedShows_[static_cast<std::size_t>(Index(network))] =
         RewardedShow{manager ? manager->rewardRequestToken() : 0, ad};
 }
 
 const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, const void* ad,
                                                              std::string_view event) {
-    const std::optional<RewardedShow>& show = rewardedShows_[static_cast<std::size_t>(network)];
+    const std::optional<RewardedShow>& show =
+        rewardedShows_[static_cast<std::size_t>(Index(network))];
     if (show && (!show->ad || show->ad == ad)) return &*show;
     log().Info("------- Dropped a stray " + std::string(event) + " event of " +
                std::string(AdTypeName(network)));
@@ -112,7 +193,7 @@ const AdController::RewardedShow* AdController::ShowAwaiting(AdType network, con
 }
 
 void AdController::EndRewardedShow(AdType network) {
-    rewardedShows_[static_cast<std::size_t>(network)].reset();
+    rewardedShows_[static_cast<std::size_t>(Index(network))].reset();
 }
 
 void AdController::RewardedShowClosed(AdType network, const void* ad,
@@ -127,19 +208,20 @@ void AdController::RewardedShowClosed(AdType network, const void* ad,
 void AdController::HandOverReward(int token, std::string_view exceptionLine) {
     AdManager* manager = AdManager::Instance.get();
     if (!manager) return;
-    const auto guarded = [&](auto&& step) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            log().Error(std::string(exceptionLine) + e.what());
-        } catch (...) {
-            log().Error(std::string(exceptionLine) + "unknown exception");
-        }
-    };
     // The next preload is asked for even when the page's callback failed, so that one faulty
     // callback does not leave the rotation without a video.
-    guarded([&] { manager->VideoWatchedSuccessfully(IsVideoRewarded, token); });
-    guarded([&] { manager->RequestRewardVideo(); });
+    Guarded(exceptionLine, [&] { manager->VideoWatchedSuccessfully(IsVideoRewarded, token); });
+    Guarded(exceptionLine, [&] { manager->RequestRewardVideo(); });
+}
+
+void AdController::Guarded(std::string_view exceptionLine, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        log().Error(std::string(exceptionLine) + e.what());
+    } catch (...) {
+        log().Error(std::string(exceptionLine) + "unknown exception");
+    }
 }
 
 bool AdController::IsLumaReady(std::string_view placementId) {

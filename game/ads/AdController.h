@@ -14,6 +14,7 @@
 #include "adnet/Networks.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "game/ads/AdNetworkTable.h"
 #include "game/ads/AdSettings.h"
 #include "game/ads/AdType.h"
 
@@ -27,6 +28,10 @@ namespace game {
 // their events, preloads and shows ads on the network the rotation manager chose, falls back to
 // the other networks when that one has nothing ready, and tells the manager when to preload the
 // next ad. It publishes itself when created, before AdManager's creation step writes its flags.
+//
+// Loading, showing and both fall-back chains are one procedure each, for either kind of ad,
+// driven by the table of networks (AdNetworkTable.h); the per-network operations below are
+// the names the game calls them by.
 class AdController : public engine::Component, private adnet::luma::Listener {
 public:
     static engine::Ref<AdController> Instance;
@@ -74,6 +79,20 @@ public:
     void Update() override;
     void OnApplicationPause(bool isPaused) override;
     void OnDestroy() override;
+
+    // --- Either kind, on the network of `type` ---
+    // Preloads an ad, unless the network keeps one still ready; counts the request.
+    void Request(adnet::AdKind kind, AdType type);
+    // Shows the network's ad if it is ready, else runs the fall-back chain.
+    void Show(adnet::AdKind kind, AdType type);
+    // The fall-back chain: the first network in table order, other than the one whose show
+    // just found nothing, that is in the rotation and has an ad ready.
+    void ShowOther(adnet::AdKind kind);
+    // The load-failure chain: the next network after the failed request's, cycling in table
+    // order, that needs explicit loads and is in the rotation; at most as many requests as
+    // there are such networks per preload of the manager.
+    void RequestOtherInLoadFailCase(adnet::AdKind kind);
+    bool IsEnabled(adnet::AdKind kind, AdType type) const;
 
     // --- Interstitials ---
     void RequestAdmobInterstitial();
@@ -147,6 +166,12 @@ public:
 private:
     using PlacementAd = adnet::facebook::PlacementAd;
 
+    // The rows of AdNetworkTable.h; theirs are the per-network steps below.
+    static const std::array<AdNetworkRow, adnet::kNetworkCount> kNetworkRows;
+    static const std::array<AdKindFields, 2> kKindFields;
+    friend std::span<const AdNetworkRow> AdNetworks();
+    friend const AdKindFields& AdKindFieldsOf(adnet::AdKind kind);
+
     // The Luma network's listener events.
     void OnReady(const std::string& placementId) override { OnLumaAdsReady(placementId); }
     void OnError(const std::string& message) override { OnLumaAdsDidError(message); }
@@ -193,6 +218,8 @@ private:
     // Passes IsVideoRewarded to the manager for the request of `token` and asks for the next
     // rewarded preload; a failure of either is logged as `exceptionLine` and its message.
     void HandOverReward(int token, std::string_view exceptionLine);
+    // Runs `step`; a failure is logged at error level as `exceptionLine` and its message.
+    void Guarded(std::string_view exceptionLine, const std::function<void()>& step);
     // A close of `network`'s rewarded show: the hand-over, unless the close is a stray.
     void RewardedShowClosed(AdType network, const void* ad, std::string_view exceptionLine);
     bool IsLumaReady(std::string_view placementId);
@@ -211,7 +238,7 @@ private:
 
     engine::Ref<adnet::Networks> networks_;
     bool ironSourceInterstitialSubscribed_ = false;
-    std::array<std::optional<RewardedShow>, 4> rewardedShows_;  // by AdType
+    std::array<std::optional<RewardedShow>, adnet::kNetworkCount> rewardedShows_;  // by AdType
 };
 
 }  // namespace game

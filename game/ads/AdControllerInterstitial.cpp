@@ -1,5 +1,5 @@
-// The interstitial side of AdController: preloads, shows with their fall-back chain, the
-// load-failure chain and the networks' interstitial events.
+// The interstitial side of AdController: the operations by network, which run the table-driven
+// procedures of AdController.cpp, and the networks' interstitial events.
 #include <string>
 
 #include "engine/Engine.h"
@@ -10,95 +10,30 @@ namespace game {
 
 namespace {
 
-const char* BoolText(bool value) {
-    return value ? "True" : "False";
-}
+constexpr adnet::AdKind kInterstitial = adnet::AdKind::Interstitial;
 
 }  // namespace
 
-// --- Preloads ---
+// --- Preloads and shows, by network ---
 
 void AdController::RequestAdmobInterstitial() {
-    log().Info("-------- Request Admob Interstitial");
-    if (AdmobInterstitialAd && AdmobInterstitialAd->IsLoaded()) {
-        log().Info("------ Admob Ad Ready Already(interstitial) so returning");
-        return;
-    }
-    CurrentInterstitialAdType_Request = AdType::Admob;
-    ++RequestInterstitialLoopCheckCount;
-    AdmobInterstitialAd = networks().admob().CreateInterstitialAd(AdmobInterstialID);
-    AdmobInterstitialAd->OnLoaded += Bind(&AdController::HandleOnAdLoaded);
-    AdmobInterstitialAd->OnFailedToLoad += Bind(&AdController::HandleOnAdFailedToLoad);
-    AdmobInterstitialAd->OnOpening += Bind(&AdController::HandleOnAdOpened);
-    AdmobInterstitialAd->OnClosed += Bind(&AdController::HandleOnAdClosed);
-    AdmobInterstitialAd->OnLeavingApplication += Bind(&AdController::HandleOnAdLeavingApplication);
-    AdmobInterstitialAd->LoadAd(adnet::admob::AdRequest{});
+    Request(kInterstitial, AdType::Admob);
 }
 
 void AdController::RequestIronSourceInterstitialAd() {
-    log().Info("--------- Request IronSource Interstitial Ad");
-    CurrentInterstitialAdType_Request = AdType::IronSource;
-    ++RequestInterstitialLoopCheckCount;
-    networks().ironSource().LoadInterstitial();
+    Request(kInterstitial, AdType::IronSource);
 }
 
 void AdController::RequestFacebookInterstitial() {
-    log().Info("--------- Request Facebook Interstitial");
-    CurrentInterstitialAdType_Request = AdType::Facebook;
-    ++RequestInterstitialLoopCheckCount;
-    auto ad = networks().facebook().CreateInterstitialAd(FacebookInterstitialID);
-    FacebookInterstitialAd = ad;
-    // The loaded ad, if any, went with the object it replaced.
-    IsFacebookInterstitialLoaded = false;
-    ad->Register(gameObject());
-    ad->onLoaded = Bind(&AdController::FacebookInterstitialLoaded);
-    ad->onFailedToLoad = Bind(&AdController::FacebookInterstitialFailed);
-    ad->onImpression = Bind(&AdController::FacebookInterstitialImpression);
-    ad->onClick = Bind(&AdController::FacebookInterstitialClicked);
-    ad->onClosed = BindAd(&AdController::FacebookInterstitialClosed, ad);
-    ad->onActivityDestroyed = Bind(&AdController::FacebookInterstitialActivityDestroyed);
-    ad->LoadAd();
+    Request(kInterstitial, AdType::Facebook);
 }
 
-// Cycles AdMob, ironSource, Facebook from the failed network over the networks in the
-// rotation, until as many loads as there are requestable networks were made.
 void AdController::RequestOtherInterstitialAdInLoadFailCase() {
-    if (RequestInterstitialLoopCheckCount >= possibleInterstitialRequestTypeCount) return;
-    switch (CurrentInterstitialAdType_Request) {
-        case AdType::Admob:
-            if (IsEnableIronSourceInterstitial)
-                RequestIronSourceInterstitialAd();
-            else if (IsEnableFacebookInterstitial)
-                RequestFacebookInterstitial();
-            break;
-        case AdType::IronSource:
-            if (IsEnableFacebookInterstitial)
-                RequestFacebookInterstitial();
-            else if (IsEnableAdmobInterstitial)
-                RequestAdmobInterstitial();
-            break;
-        case AdType::Facebook:
-            if (IsEnableAdmobInterstitial)
-                RequestAdmobInterstitial();
-            else if (IsEnableIronSourceInterstitial)
-                RequestIronSourceInterstitialAd();
-            break;
-        case AdType::Luma:
-            break;
-    }
+    RequestOtherInLoadFailCase(kInterstitial);
 }
-
-// --- Shows ---
 
 void AdController::ShowAdmobInterstitial() {
-    log().Info("------ ShowAdmobInterstitial");
-    if (AdmobInterstitialAd && AdmobInterstitialAd->IsLoaded()) {
-        AdmobInterstitialAd->Show();
-        return;
-    }
-    log().Info("------- Admob Interstitial not ready try for other interstitial");
-    CurrentInterstitialAdType_Show = AdType::Admob;
-    ShowOtherInterstitialAd();
+    Show(kInterstitial, AdType::Admob);
 }
 
 bool AdController::IsIronSourceInterstitialAdAvailable() {
@@ -106,73 +41,19 @@ bool AdController::IsIronSourceInterstitialAdAvailable() {
 }
 
 void AdController::ShowIronSourceInterstitialAd() {
-    const bool available = IsIronSourceInterstitialAdAvailable();
-    log().Info(std::string("------- Show IronSource Interstitial is Available=") +
-               BoolText(available));
-    if (available) {
-        networks().ironSource().ShowInterstitial();
-        return;
-    }
-    log().Info("------- Ironsource Interstitial not ready try for other interstitial");
-    CurrentInterstitialAdType_Show = AdType::IronSource;
-    ShowOtherInterstitialAd();
+    Show(kInterstitial, AdType::IronSource);
 }
 
 void AdController::ShowFacebookInterstitial() {
-    log().Info(std::string("-------- Show FacebookInterstitial IsFacebookInterstitialLoaded=") +
-               BoolText(IsFacebookInterstitialLoaded));
-    if (IsFacebookInterstitialLoaded && FacebookInterstitialAd) {
-        FacebookInterstitialAd->Show();
-        IsFacebookInterstitialLoaded = false;
-        return;
-    }
-    log().Info("------- Facebook Interstitial not ready try for other interstitial");
-    CurrentInterstitialAdType_Show = AdType::Facebook;
-    ShowOtherInterstitialAd();
+    Show(kInterstitial, AdType::Facebook);
 }
 
 void AdController::ShowLumaInterstitialAd() {
-    log().Info("------- Show Luma Interstitial Ad");
-    if (IsLumaReady(adnet::luma::kDefaultPlacement)) {
-        networks().luma().Show();
-        return;
-    }
-    log().Info("------- Luma Interstitial not ready try for other interstitial");
-    CurrentInterstitialAdType_Show = AdType::Luma;
-    ShowOtherInterstitialAd();
+    Show(kInterstitial, AdType::Luma);
 }
 
-// Tries AdMob, ironSource, Facebook and Luma in this order, whatever the rotation, skipping the
-// network that just failed and those not in the interstitial rotation.
 void AdController::ShowOtherInterstitialAd() {
-    const AdType failed = CurrentInterstitialAdType_Show;
-    log().Info("--------- ShowOtherInterstitial Ad currentType=" + std::string(AdTypeName(failed)));
-    if (failed != AdType::Admob && IsEnableAdmobInterstitial && AdmobInterstitialAd &&
-        AdmobInterstitialAd->IsLoaded()) {
-        AdmobInterstitialAd->Show();
-        return;
-    }
-    if (failed != AdType::IronSource && IsEnableIronSourceInterstitial &&
-        IsIronSourceInterstitialAdAvailable()) {
-        log().Info("------ Admob Interstitial not ready, Show IronSource Interstital");
-        networks().ironSource().ShowInterstitial();
-        return;
-    }
-    if (failed != AdType::Facebook && IsEnableFacebookInterstitial &&
-        IsFacebookInterstitialLoaded && FacebookInterstitialAd) {
-        log().Info("------ Admob and Ironsource Interstitial not ready, show Facebook Interstital");
-        FacebookInterstitialAd->Show();
-        IsFacebookInterstitialLoaded = false;
-        return;
-    }
-    if (failed != AdType::Luma && IsEnableLumaInterstitial &&
-        IsLumaReady(adnet::luma::kDefaultPlacement)) {
-        log().Info(
-            "------ Admob Ironsource and Facebook Interstitial not ready, show Luma Interstital");
-        networks().luma().Show();
-        return;
-    }
-    log().Info("------ Ads not ready to display");
+    ShowOther(kInterstitial);
 }
 
 // --- AdMob interstitial events ---

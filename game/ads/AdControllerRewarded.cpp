@@ -1,5 +1,6 @@
-// The rewarded side of AdController: preloads, shows with their fall-back chain, the
-// load-failure chain, reward tracking and the hand-back of the result to the manager.
+// The rewarded side of AdController: the operations by network, which run the table-driven
+// procedures of AdController.cpp, reward tracking, the networks' rewarded events and the
+// hand-back of the result to the manager.
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,9 +13,7 @@ namespace game {
 
 namespace {
 
-const char* BoolText(bool value) {
-    return value ? "True" : "False";
-}
+constexpr adnet::AdKind kRewarded = adnet::AdKind::Rewarded;
 
 // Whole amounts without decimals: 10, 2.5.
 std::string AmountText(double amount) {
@@ -23,78 +22,31 @@ std::string AmountText(double amount) {
     return text.str();
 }
 
-}  // namespace
-
-// --- Preloads ---
-
-void AdController::RequestAdmobRewardedAd() {
-    log().Error("-------- RequestAdmob RewardedAd");
-    if (AdmobRewardedAd && AdmobRewardedAd->IsLoaded()) return;
-    CurrentRewardAdType_Request = AdType::Admob;
-    ++RequestRewardedLoopCheckCount;
-    AdmobRewardedAd = networks().admob().CreateRewardedAd(AdmobRewardedID);
-    AdmobRewardedAd->OnLoaded += Bind(&AdController::HandleRewardedAdLoaded);
-    AdmobRewardedAd->OnFailedToLoad += Bind(&AdController::HandleRewardedAdFailedToLoad);
-    AdmobRewardedAd->OnOpening += Bind(&AdController::HandleRewardedAdOpening);
-    AdmobRewardedAd->OnFailedToShow += Bind(&AdController::HandleRewardedAdFailedToShow);
-    AdmobRewardedAd->OnEarnedReward += Bind(&AdController::HandleUserEarnedReward);
-    AdmobRewardedAd->OnClosed += Bind(&AdController::HandleRewardedAdClosed);
-    AdmobRewardedAd->LoadAd(adnet::admob::AdRequest{});
-}
-
-void AdController::RequestFacebookRewardedVideo() {
-    log().Info("--------- Request Facebook Rewarded Video");
-    CurrentRewardAdType_Request = AdType::Facebook;
-    ++RequestRewardedLoopCheckCount;
-    auto ad = networks().facebook().CreateRewardedVideoAd(FacebookRewardedID);
-    FacebookRewardedVideoAd = ad;
-    // The loaded ad, if any, went with the object it replaced.
-    IsFacebookRewardLoaded = false;
-    ad->Register(gameObject());
-    ad->onLoaded = Bind(&AdController::FacebookRewardLoaded);
-    ad->onFailedToLoad = Bind(&AdController::FacebookRewardFailed);
-    ad->onImpression = Bind(&AdController::FacebookRewardImpression);
-    ad->onClick = Bind(&AdController::FacebookRewardClicked);
-    ad->onRewardValidated = BindAd(&AdController::FacebookRewardValidated, ad);
-    ad->onRewardNotValidated = Bind(&AdController::FacebookRewardNotValidated);
-    ad->onClosed = BindAd(&AdController::FacebookRewardClosed, ad);
-    ad->onActivityDestroyed = BindAd(&AdController::FacebookRewardActivityDestroyed, ad);
-    ad->LoadAd();
-}
-
-// Only AdMob and Facebook load on request; each is tried at most once per RequestRewardVideo.
-void AdController::RequestOtherRewardAdInLoadFailCase() {
-    if (RequestRewardedLoopCheckCount >= possibleRewardedRequestTypeCount) return;
-    if (CurrentRewardAdType_Request == AdType::Facebook && IsEnableAdmobReward)
-        RequestAdmobRewardedAd();
-    else if (CurrentRewardAdType_Request == AdType::Admob && IsEnableFacebookReward)
-        RequestFacebookRewardedVideo();
-}
-
-// --- Shows ---
-// Every direct show clears IsVideoRewarded, so a video closed without its reward never pays
-// out from an earlier video's flag. Each network's show call starts the show its events must
-// belong to.
-
-namespace {
-
+// A Facebook ad as the show that awaits its events knows it.
 const void* Identity(const adnet::facebook::PlacementAd* ad) {
     return ad;
 }
 
 }  // namespace
 
+// --- Preloads and shows, by network ---
+// Each network's show starts the show its events must belong to (the table's show steps).
+
+void AdController::RequestAdmobRewardedAd() {
+    Request(kRewarded, AdType::Admob);
+}
+
+void AdController::RequestFacebookRewardedVideo() {
+    Request(kRewarded, AdType::Facebook);
+}
+
+// Only AdMob and Facebook load on request; each is tried at most once per RequestRewardVideo.
+void AdController::RequestOtherRewardAdInLoadFailCase() {
+    RequestOtherInLoadFailCase(kRewarded);
+}
+
 void AdController::ShowAdmobRewardedAd() {
-    log().Info("--------- Show Admob RewardedAd");
-    IsVideoRewarded = false;
-    if (AdmobRewardedAd && AdmobRewardedAd->IsLoaded()) {
-        StartRewardedShow(AdType::Admob, AdmobRewardedAd.get());
-        AdmobRewardedAd->Show();
-        return;
-    }
-    log().Info("------- Admob Reward not ready try for other Reward");
-    CurrentRewardAdType_Show = AdType::Admob;
-    ShowOtherRewardAd();
+    Show(kRewarded, AdType::Admob);
 }
 
 bool AdController::IsIronSourceRewardedVideoAvailable() {
@@ -102,75 +54,19 @@ bool AdController::IsIronSourceRewardedVideoAvailable() {
 }
 
 void AdController::ShowIronSourceRewardedVideo() {
-    const bool available = IsIronSourceRewardedVideoAvailable();
-    log().Info(std::string("--------- ShowIronSourceRewarded video is available=") +
-               BoolText(available));
-    IsVideoRewarded = false;
-    if (available) {
-        StartRewardedShow(AdType::IronSource);
-        networks().ironSource().ShowRewardedVideo();
-        return;
-    }
-    log().Info("------- Ironsource Reward not ready try for other reward");
-    CurrentRewardAdType_Show = AdType::IronSource;
-    ShowOtherRewardAd();
+    Show(kRewarded, AdType::IronSource);
 }
 
 void AdController::ShowFacebookRewardedVideo() {
-    log().Info("-------- Show Facebook Reward");
-    IsVideoRewarded = false;
-    if (IsFacebookRewardLoaded && FacebookRewardedVideoAd) {
-        ShowFacebookReward();
-        return;
-    }
-    log().Info("------- Facebook Reward not ready try for other Reward");
-    CurrentRewardAdType_Show = AdType::Facebook;
-    ShowOtherRewardAd();
+    Show(kRewarded, AdType::Facebook);
 }
 
 void AdController::ShowLumaRewardedVideo() {
-    log().Info("-------- Show Luma Rewarded Video");
-    IsVideoRewarded = false;
-    if (IsLumaReady(myPlacementId)) {
-        log().Info("------- Luma Reward ready, Show placementID=" + myPlacementId);
-        StartRewardedShow(AdType::Luma);
-        networks().luma().Show(myPlacementId);
-        return;
-    }
-    log().Info("------- Luma Reward not ready try for other Reward");
-    CurrentRewardAdType_Show = AdType::Luma;
-    ShowOtherRewardAd();
+    Show(kRewarded, AdType::Luma);
 }
 
-// Tries AdMob, ironSource, Facebook and Luma in this order, whatever the rotation, skipping the
-// network that just failed and those not in the rewarded rotation.
 void AdController::ShowOtherRewardAd() {
-    const AdType failed = CurrentRewardAdType_Show;
-    log().Info("--------- ShowOtherRewardAd currentType=" + std::string(AdTypeName(failed)));
-    if (failed != AdType::Admob && IsEnableAdmobReward && AdmobRewardedAd &&
-        AdmobRewardedAd->IsLoaded()) {
-        StartRewardedShow(AdType::Admob, AdmobRewardedAd.get());
-        AdmobRewardedAd->Show();
-        return;
-    }
-    if (failed != AdType::IronSource && IsEnableIronSourceReward &&
-        IsIronSourceRewardedVideoAvailable()) {
-        log().Info("------ Admob Reward not ready, Show IronSource Reward");
-        StartRewardedShow(AdType::IronSource);
-        networks().ironSource().ShowRewardedVideo();
-        return;
-    }
-    if (failed != AdType::Facebook && IsEnableFacebookReward && IsFacebookRewardLoaded &&
-        FacebookRewardedVideoAd) {
-        log().Info("------ Admob and Ironsource Reward not ready, Show Facebook Reward");
-        ShowFacebookReward();
-        return;
-    }
-    if (failed != AdType::Luma && IsEnableLumaReward && IsLumaReady(myPlacementId)) {
-        log().Info("------ Admob Ironsource and Facebook Reward not ready, Show Luma Reward");
-        StartRewardedShow(AdType::Luma);
-        networks().luma().Show(myPlacementId);
-    }
+    ShowOther(kRewarded);
 }
 
 // A refused Facebook show says so at once and sends no event: its show is over then.
@@ -327,14 +223,10 @@ void AdController::OnLumaAdsDidFinish(const std::string& placementId,
                 IsVideoRewarded = true;
                 // The reward is handed over at once; a failing callback must not keep the
                 // next preload from being flagged below.
-                try {
+                Guarded("------- Luma Exception e=", [&] {
                     if (AdManager* manager = AdManager::Instance.get())
                         manager->VideoWatchedSuccessfully(true, *token);
-                } catch (const std::exception& e) {
-                    log().Error(std::string("------- Luma Exception e=") + e.what());
-                } catch (...) {
-                    log().Error("------- Luma Exception e=unknown exception");
-                }
+                });
             }
             break;
     }

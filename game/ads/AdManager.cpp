@@ -8,7 +8,6 @@
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/ads/AdController.h"
-#include "game/ads/RotationCode.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 
@@ -82,16 +81,10 @@ void AdManager::SetDefaultValues() {
     AdController* c = controller();
     assert(c && "AdController must publish itself before AdManager sets up the rotation");
     if (c) {
-        c->IsEnableAdmobInterstitial = false;
-        c->IsEnableAdmobReward = false;
-        c->IsEnableLumaInterstitial = false;
-        c->IsEnableLumaReward = false;
-        c->IsEnableIronSourceInterstitial = false;
-        c->IsEnableIronSourceReward = false;
-        c->IsEnableFacebookInterstitial = false;
-        c->IsEnableFacebookReward = false;
-        c->possibleInterstitialRequestTypeCount = 0;
-        c->possibleRewardedRequestTypeCount = 0;
+        for (adnet::AdKind kind : adnet::kAllKinds) {
+            for (const AdNetworkRow& network : AdNetworks()) c->*network.of(kind).enabled = false;
+            c->*AdKindFieldsOf(kind).requestable = 0;
+        }
     }
     AdIndexAtRAdsList = -1;
     AdIndexAtVideoRAdsList = -1;
@@ -103,8 +96,8 @@ void AdManager::SetInitialAdIndex(bool IsGotRemoteData) {
     engine().log().Info("------- SetInitialAdIndex");
     SetDefaultValues();
     if (AdController* c = controller()) {
-        EnableInterstitialNetworks(*c);
-        EnableRewardedNetworks(*c);
+        EnableNetworks(*c, adnet::AdKind::Interstitial, RotationAdsList);
+        EnableNetworks(*c, adnet::AdKind::Rewarded, RotationVideoAdsList);
     }
     if (IsGotRemoteData) engine().log().Error("----- Set Initial AdIndex Got xml data");
     setNextInterstitialAdIndex();
@@ -113,58 +106,15 @@ void AdManager::SetInitialAdIndex(bool IsGotRemoteData) {
     RequestRewardVideo();
 }
 
-// A network listed twice counts once; the Luma network loads by itself and counts nothing.
-void AdManager::EnableInterstitialNetworks(AdController& c) {
-    for (int code : RotationAdsList) {
-        bool* flag = nullptr;
-        bool requestable = true;
-        switch (code) {
-            case rotation::Admob:
-                flag = &c.IsEnableAdmobInterstitial;
-                break;
-            case rotation::IronSource:
-                flag = &c.IsEnableIronSourceInterstitial;
-                break;
-            case rotation::Luma:
-                flag = &c.IsEnableLumaInterstitial;
-                requestable = false;
-                break;
-            case rotation::Facebook:
-                flag = &c.IsEnableFacebookInterstitial;
-                break;
-            default:
-                continue;
-        }
-        if (requestable && !*flag) ++c.possibleInterstitialRequestTypeCount;
-        *flag = true;
-    }
-}
-
-// Only AdMob and Facebook rewarded videos need explicit loads.
-void AdManager::EnableRewardedNetworks(AdController& c) {
-    for (int code : RotationVideoAdsList) {
-        bool* flag = nullptr;
-        bool requestable = false;
-        switch (code) {
-            case rotation::Admob:
-                flag = &c.IsEnableAdmobReward;
-                requestable = true;
-                break;
-            case rotation::IronSource:
-                flag = &c.IsEnableIronSourceReward;
-                break;
-            case rotation::Luma:
-                flag = &c.IsEnableLumaReward;
-                break;
-            case rotation::Facebook:
-                flag = &c.IsEnableFacebookReward;
-                requestable = true;
-                break;
-            default:
-                continue;
-        }
-        if (requestable && !*flag) ++c.possibleRewardedRequestTypeCount;
-        *flag = true;
+// A network listed twice counts once; one that loads this kind by itself counts nothing.
+void AdManager::EnableNetworks(AdController& c, adnet::AdKind kind, const std::vector<int>& list) {
+    for (int code : list) {
+        const AdNetworkRow* network = AdNetworkOfCode(code);
+        if (!network) continue;
+        const AdKindRow& row = network->of(kind);
+        bool& enabled = c.*row.enabled;
+        if (row.requestable() && !enabled) ++(c.*AdKindFieldsOf(kind).requestable);
+        enabled = true;
     }
 }
 
@@ -186,35 +136,28 @@ void AdManager::RequestAd() {
     c->RequestInterstitialLoopCheckCount = 0;
     if (RotationAdsList.empty()) return;
     try {
-        RequestInterstitialFor(CodeAt(RotationAdsList, AdIndexAtRAdsList));
+        RequestFor(adnet::AdKind::Interstitial, CodeAt(RotationAdsList, AdIndexAtRAdsList));
     } catch (const std::exception& e) {
         engine().log().Info(std::string("Request Ad With Delay exception=") + e.what());
     }
 }
 
-void AdManager::RequestInterstitialFor(int code) {
+// A network that loads by itself has a stand-by preloaded instead, so that its slot's show has
+// a fall-back ready.
+void AdManager::RequestFor(adnet::AdKind kind, int code) {
+    const AdNetworkRow* network = AdNetworkOfCode(code);
+    if (!network) return;
     AdController& c = *controller();
-    switch (code) {
-        case rotation::Admob:
-            c.RequestAdmobInterstitial();
-            break;
-        case rotation::IronSource:
-            c.RequestIronSourceInterstitialAd();
-            break;
-        case rotation::Luma:
-            // The Luma network loads by itself; keep a stand-by ready on another network.
-            if (c.IsEnableAdmobInterstitial)
-                c.RequestAdmobInterstitial();
-            else if (c.IsEnableIronSourceInterstitial)
-                c.RequestIronSourceInterstitialAd();
-            else if (c.IsEnableFacebookInterstitial)
-                c.RequestFacebookInterstitial();
-            break;
-        case rotation::Facebook:
-            c.RequestFacebookInterstitial();
-            break;
-        default:
-            break;
+    const AdKindRow& row = network->of(kind);
+    if (row.requestable()) {
+        c.Request(kind, network->type);
+        return;
+    }
+    for (AdType standBy : row.standBys) {
+        if (c.IsEnabled(kind, standBy)) {
+            c.Request(kind, standBy);
+            return;
+        }
     }
 }
 
@@ -225,33 +168,9 @@ void AdManager::RequestRewardVideo() {
     c->RequestRewardedLoopCheckCount = 0;
     if (RotationVideoAdsList.empty()) return;
     try {
-        RequestRewardedFor(CodeAt(RotationVideoAdsList, AdIndexAtVideoRAdsList));
+        RequestFor(adnet::AdKind::Rewarded, CodeAt(RotationVideoAdsList, AdIndexAtVideoRAdsList));
     } catch (const std::exception& e) {
         engine().log().Info(std::string("Request Ad With Delay exception=") + e.what());
-    }
-}
-
-void AdManager::RequestRewardedFor(int code) {
-    AdController& c = *controller();
-    switch (code) {
-        case rotation::Admob:
-            c.RequestAdmobRewardedAd();
-            break;
-        case rotation::IronSource:
-            // ironSource loads its videos by itself; keep a stand-by on AdMob or Facebook.
-            if (c.IsEnableAdmobReward)
-                c.RequestAdmobRewardedAd();
-            else if (c.IsEnableFacebookReward)
-                c.RequestFacebookRewardedVideo();
-            break;
-        case rotation::Luma:
-            if (c.IsEnableAdmobReward) c.RequestAdmobRewardedAd();
-            break;
-        case rotation::Facebook:
-            c.RequestFacebookRewardedVideo();
-            break;
-        default:
-            break;
     }
 }
 
@@ -273,26 +192,12 @@ void AdManager::ShowAd() {
     }
     AdController* c = controller();
     engine::Log& log = engine().log();
-    switch (CodeOrNone(RotationAdsList, AdIndexAtRAdsList)) {
-        case rotation::Admob:
-            log.Info("----- Show Admobe Interstitial Ad");
-            if (c) c->ShowAdmobInterstitial();
-            break;
-        case rotation::IronSource:
-            log.Info("----- Show IronSource interstitial Ad");
-            if (c) c->ShowIronSourceInterstitialAd();
-            break;
-        case rotation::Luma:
-            log.Info("----- Show Luma interstitial Ad");
-            if (c) c->ShowLumaInterstitialAd();
-            break;
-        case rotation::Facebook:
-            log.Info("----- Show Facebook interstitial Ad");
-            if (c) c->ShowFacebookInterstitial();
-            break;
-        default:
-            log.Error("----------- Ads Not Activated");
-            break;
+    if (const AdNetworkRow* network =
+            AdNetworkOfCode(CodeOrNone(RotationAdsList, AdIndexAtRAdsList))) {
+        log.Info(network->interstitial.managerShowLine);
+        if (c) c->Show(adnet::AdKind::Interstitial, network->type);
+    } else {
+        log.Error("----------- Ads Not Activated");
     }
     // An attempt counts against the delay and moves the rotation on, shown or not.
     LastAdShownTime = static_cast<float>(now);
@@ -309,25 +214,10 @@ void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback)
     ++rewardRequestToken_;
     if (AdIndexAtVideoRAdsList < 0 || RotationVideoAdsList.empty()) return;
     AdController* c = controller();
-    switch (CodeOrNone(RotationVideoAdsList, AdIndexAtVideoRAdsList)) {
-        case rotation::Admob:
-            log.Info("-------- Reward callback Show Admob reward based video");
-            if (c) c->ShowAdmobRewardedAd();
-            break;
-        case rotation::IronSource:
-            log.Info("-------- Reward callback Show IronSource reward based video");
-            if (c) c->ShowIronSourceRewardedVideo();
-            break;
-        case rotation::Luma:
-            log.Info("-------- Reward callback Show Luma reward based video");
-            if (c) c->ShowLumaRewardedVideo();
-            break;
-        case rotation::Facebook:
-            log.Info("-------- Reward callback Show Facebook reward based video");
-            if (c) c->ShowFacebookRewardedVideo();
-            break;
-        default:
-            break;
+    if (const AdNetworkRow* network =
+            AdNetworkOfCode(CodeOrNone(RotationVideoAdsList, AdIndexAtVideoRAdsList))) {
+        log.Info(network->rewarded.managerShowLine);
+        if (c) c->Show(adnet::AdKind::Rewarded, network->type);
     }
     setNextVideoAdIndex();
 }

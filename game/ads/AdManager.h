@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adnet/Types.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -21,8 +22,8 @@ using RewardVideoCallback = std::function<void(bool rewarded)>;
 // The ad rotation manager on the start-up object, the one entry point through which the game
 // asks for ads. It counts launches, covers the screen with the loading page and loads the menu
 // 3.0 s after start; it walks one rotation list for interstitials and one for rewarded videos
-// (rotation codes, RotationCode.h), keeps interstitials AdDelay seconds apart, has the
-// controller preload the next ad and hands a rewarded video's outcome to the page that asked.
+// (rotation codes, a column of AdNetworkTable.h), keeps interstitials AdDelay seconds apart, has
+// the controller preload the next ad and hands a rewarded video's outcome to the page that asked.
 class AdManager : public engine::Component {
 public:
     static engine::Ref<AdManager> Instance;
@@ -73,10 +74,10 @@ public:
 
 private:
     AdController* controller() const;
-    void EnableInterstitialNetworks(AdController& controller);
-    void EnableRewardedNetworks(AdController& controller);
-    void RequestInterstitialFor(int code);
-    void RequestRewardedFor(int code);
+    // Sets the controller's flags of the networks in `list` and counts those needing loads.
+    void EnableNetworks(AdController& controller, adnet::AdKind kind, const std::vector<int>& list);
+    // Preloads `kind` for the slot holding `code`.
+    void RequestFor(adnet::AdKind kind, int code);
     // True, after logging that the request of `operation` is not taken, while an ad is on screen.
     bool AdOnScreen(std::string_view operation);
 

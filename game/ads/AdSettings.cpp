@@ -7,7 +7,7 @@
 
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
-#include "game/ads/RotationCode.h"
+#include "game/ads/AdNetworkTable.h"
 #include "game/json/JsonText.h"
 
 namespace game {
@@ -45,7 +45,9 @@ std::string ReadList(const Json& value, std::vector<int>& out) {
     out.clear();
     for (std::size_t i = 0; i < value.size(); ++i) {
         std::int64_t code = 0;
-        if (!WholeInRange(value[i], rotation::Admob, rotation::Facebook, code)) {
+        if (!WholeInRange(value[i], std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max(), code) ||
+            !AdNetworkOfCode(static_cast<int>(code))) {
             return "entry " + std::to_string(i) + " must be a rotation code from 1 to 4, got " +
                    value[i].dump();
         }

@@ -26,6 +26,15 @@ std::optional<Network> ParseNetwork(std::string_view name) {
     return std::nullopt;
 }
 
+std::string NetworkNames(std::string_view separator) {
+    std::string names;
+    for (Network n : kAllNetworks) {
+        if (!names.empty()) names += separator;
+        names += NetworkName(n);
+    }
+    return names;
+}
+
 std::optional<AdKind> ParseKind(std::string_view name) {
     for (AdKind k : kAllKinds)
         if (KindName(k) == name) return k;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace adnet {
@@ -18,7 +19,10 @@ inline constexpr std::array<AdKind, 2> kAllKinds{AdKind::Interstitial, AdKind::R
 
 std::string_view NetworkName(Network network);  // "admob", "ironsource", "facebook", "luma"
 std::string_view KindName(AdKind kind);         // "interstitial", "rewarded"
+// The network of a lower-case name; none for any other text.
 std::optional<Network> ParseNetwork(std::string_view name);
+// Every network's name, in the order of kAllNetworks, joined by `separator`.
+std::string NetworkNames(std::string_view separator);
 std::optional<AdKind> ParseKind(std::string_view name);
 
 inline constexpr int Index(Network network) {

@@ -7,22 +7,26 @@
 
 namespace kit {
 
-std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name) {
-    if (name == "throttle") return ScriptedAxis::Throttle;
-    if (name == "brake") return ScriptedAxis::Brake;
-    if (name == "steer") return ScriptedAxis::Steer;
-    if (name == "clutch") return ScriptedAxis::Clutch;
-    if (name == "handbrake") return ScriptedAxis::Handbrake;
-    if (name == "boost") return ScriptedAxis::Boost;
-    return std::nullopt;
-}
-
 namespace {
+
+constexpr std::array<std::string_view, kScriptedAxisCount> kScriptedAxisNames = {
+    "throttle", "brake", "steer", "clutch", "handbrake", "boost"};
 
 constexpr std::array<std::string_view, kTouchControlCount> kTouchControlNames = {
     "left", "right", "gas", "brake", "handbrake"};
 
 }  // namespace
+
+std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name) {
+    for (int i = 0; i < kScriptedAxisCount; ++i)
+        if (kScriptedAxisNames[static_cast<std::size_t>(i)] == name)
+            return static_cast<ScriptedAxis>(i);
+    return std::nullopt;
+}
+
+std::string_view ScriptedAxisName(ScriptedAxis axis) {
+    return kScriptedAxisNames[static_cast<std::size_t>(axis)];
+}
 
 std::optional<TouchControl> TouchControlFromName(std::string_view name) {
     for (int i = 0; i < kTouchControlCount; ++i)

@@ -14,9 +14,11 @@ namespace kit {
 
 // The six values a scripted driver holds until it changes them.
 enum class ScriptedAxis { Throttle, Brake, Steer, Clutch, Handbrake, Boost };
+inline constexpr int kScriptedAxisCount = 6;
 
 // "throttle", "brake", "steer", "clutch", "handbrake", "boost"; none for any other word.
 std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name);
+std::string_view ScriptedAxisName(ScriptedAxis axis);
 
 // The on-screen controls a finger can hold: two steering buttons and three pedals.
 enum class TouchControl { Left, Right, Gas, Brake, Handbrake };

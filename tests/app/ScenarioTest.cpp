@@ -73,6 +73,26 @@ TEST_F(ScenarioTest, FailedExpectationNamesTheLineAndWhatWasFound) {
     }
 }
 
+// A script parsed without the layers' name lists may carry a name no layer knows: the run stops
+// there with the reason, rather than looking up nothing.
+TEST_F(ScenarioTest, NamesNoLayerKnowsStopTheRunWithTheReason) {
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"hold gas 1", "t.script:1: hold gas 1.0: no pedal is named gas"},
+        {"touch down throttle",
+         "t.script:1: touch down throttle: no on-screen control is named throttle"},
+        {"expect ads yahoo shows 0",
+         "t.script:1: expect ads yahoo shows 0: no ad network is named yahoo"},
+    };
+    for (const auto& c : cases) {
+        auto scenario = Make(c.script);
+        EXPECT_FALSE(scenario.RunDue(0)) << c.script;
+        EXPECT_EQ(scenario.failure(), c.failure);
+    }
+}
+
 TEST_F(ScenarioTest, KeysReachTheInputAtTheNextFrame) {
     auto scenario = Make("key down Escape\nwait 0.1\nkey up Escape\n");
     scenario.RunDue(0);

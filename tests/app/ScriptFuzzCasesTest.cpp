@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../fuzz/ScriptProperties.h"
+#include "runner/Session.h"
 
 namespace runner {
 namespace {
@@ -56,6 +58,28 @@ TEST(ScriptFuzzCasesTest, SeedInputsKeepTheProperties) {
     const auto dir = FuzzDir() / "corpus-seed";
     ReplayFolder(dir);
     EXPECT_GE(InputsIn(dir).size(), 3u);
+}
+
+// The fuzzer builds its inputs from the dictionary's words: every word of every command, and
+// every name the game's layers give pedals, on-screen controls and networks, must be there.
+TEST(ScriptFuzzCasesTest, DictionaryHoldsEveryCommandWordAndName) {
+    std::vector<std::string> words;
+    std::istringstream dict(ReadAll(FuzzDir() / "script.dict"));
+    for (std::string line; std::getline(dict, line);) {
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+            words.push_back(line.substr(1, line.size() - 2));
+    }
+    const auto has = [&](const std::string& word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    for (const std::string& name : CommandNames()) {
+        std::istringstream split(name);
+        for (std::string word; split >> word;) EXPECT_TRUE(has(word)) << word << " of " << name;
+    }
+    const ParseOptions names = ScriptNames();
+    for (const auto* list : {&names.pedals, &names.touchControls, &names.networks}) {
+        for (const std::string& name : *list) EXPECT_TRUE(has(name)) << name;
+    }
 }
 
 }  // namespace

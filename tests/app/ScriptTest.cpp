@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "runner/Session.h"
 
 namespace runner {
 
@@ -24,8 +27,9 @@ namespace {
 
 constexpr std::string_view kFile = "t.script";
 
-// The script, or a test failure naming the error.
-Script ParseOk(std::string_view text, const ParseOptions& options = {}) {
+// The script, or a test failure naming the error. The names of pedals, on-screen controls and ad
+// networks are the ones their layers know the game's by.
+Script ParseOk(std::string_view text, const ParseOptions& options = ScriptNames()) {
     ScriptResult result = ParseScript(text, kFile, options);
     if (const auto* error = std::get_if<ScriptError>(&result)) {
         ADD_FAILURE() << "unexpected error: " << error->Message();
@@ -35,7 +39,7 @@ Script ParseOk(std::string_view text, const ParseOptions& options = {}) {
 }
 
 // The error message, or "" with a test failure when the script parses.
-std::string ParseError(std::string_view text, const ParseOptions& options = {}) {
+std::string ParseError(std::string_view text, const ParseOptions& options = ScriptNames()) {
     ScriptResult result = ParseScript(text, kFile, options);
     if (const auto* error = std::get_if<ScriptError>(&result)) return error->Message();
     ADD_FAILURE() << "expected an error for: " << text;
@@ -139,6 +143,14 @@ TEST(ScriptTest, FormattedCommandsParseBackToThemselves) {
         const Script script = ParseOk(text);
         ASSERT_EQ(script.commands.size(), 1u) << text;
         EXPECT_EQ(script.commands[0].command, good.expected) << text;
+    }
+}
+
+TEST(ScriptTest, TheExpectCommandsAreTheExpectations) {
+    for (const GoodLine& good : kGoodLines) {
+        SCOPED_TRACE(good.line);
+        EXPECT_EQ(IsExpectation(good.expected),
+                  FormatCommand(good.expected).starts_with("expect "));
     }
 }
 
@@ -318,6 +330,61 @@ TEST(ScriptTest, BadLinesAreRefusedWithAClearMessage) {
     }
 }
 
+// The names of pedals, on-screen controls and ad networks are the lists the options hand in;
+// without a list any identifier is taken and the usage shows a placeholder.
+TEST(ScriptTest, ListedNamesComeFromTheOptions) {
+    const ParseOptions none;
+    ParseOptions oneEach;
+    oneEach.pedals = {"pedal_a"};
+    oneEach.touchControls = {"pad"};
+    oneEach.networks = {"net1", "net2"};
+    const struct {
+        std::string_view line;
+        const ParseOptions& options;
+        std::string_view message;
+    } refused[] = {
+        {"hold \"gas\" 1", none, "t.script:1: expected a pedal after 'hold', got '\"gas\"'"},
+        {"touch down a-b", none,
+         "t.script:1: expected an on-screen control after 'touch down', got 'a-b'"},
+        {"expect ads x.y shows 1", none,
+         "t.script:1: expected an ad network after 'expect ads', got 'x.y'"},
+        {"hold gas 1 2", none,
+         "t.script:1: unexpected '2' after 'hold gas 1' (usage: hold PEDAL VALUE)"},
+        {"expect ads x shows 1 2", none,
+         "t.script:1: unexpected '2' after 'expect ads x shows 1' (usage: expect ads NETWORK "
+         "shows N)"},
+        {"hold throttle 1", oneEach, "t.script:1: expected pedal_a after 'hold', got 'throttle'"},
+        {"touch up gas", oneEach, "t.script:1: expected 'pad' after 'touch up', got 'gas'"},
+        {"expect ads luma shows 1", oneEach,
+         "t.script:1: expected net1|net2 after 'expect ads', got 'luma'"},
+        {"hold steer 1 2", ScriptNames(),
+         "t.script:1: unexpected '2' after 'hold steer 1' (usage: hold "
+         "throttle|brake|steer|clutch|handbrake|boost VALUE)"},
+        {"touch up gas x", ScriptNames(),
+         "t.script:1: unexpected 'x' after 'touch up gas' (usage: touch down|up "
+         "left|right|gas|brake|handbrake)"},
+        {"expect ads luma shows 1 2", ScriptNames(),
+         "t.script:1: unexpected '2' after 'expect ads luma shows 1' (usage: expect ads "
+         "admob|ironsource|facebook|luma shows N)"},
+    };
+    for (const auto& bad : refused) {
+        SCOPED_TRACE(bad.line);
+        EXPECT_EQ(ParseError(bad.line, bad.options), bad.message);
+    }
+
+    const Script script = ParseOk(
+        "hold gas 1\ntouch down throttle\nexpect ads yahoo shows 0\n"
+        "hold pedal_a 0.5\n",
+        none);
+    ASSERT_EQ(script.commands.size(), 4u);
+    EXPECT_EQ(script.commands[0].command, (Command{HoldCommand{1, "gas", 1.0f}}));
+    EXPECT_EQ(script.commands[1].command, (Command{TouchCommand{2, KeyAction::Down, "throttle"}}));
+    EXPECT_EQ(script.commands[2].command, (Command{ExpectAdsShowsCommand{3, "yahoo", 0}}));
+    EXPECT_EQ(ParseOk("hold pedal_a 0.5\ntouch up pad\nexpect ads net2 shows 1\n", oneEach)
+                  .commands.size(),
+              3u);
+}
+
 TEST(ScriptTest, LongWordsAreCutInMessages) {
     const std::string digits(400, '9');
     EXPECT_EQ(ParseError("wait " + digits),
@@ -410,6 +477,24 @@ TEST(ScriptTest, KeyNamesAreCheckedByTheEngineTable) {
     EXPECT_EQ(ParseError("key down Foo\n", options), "t.script:1: unknown key name 'Foo'");
     EXPECT_EQ(ParseError("key down Keypad+\n"),
               "t.script:1: expected a key name after 'key down', got 'Keypad+'");
+}
+
+// The README's list of commands names each command of the grammar at the start of a line.
+TEST(ScriptTest, ReadmeListsEveryCommand) {
+    const auto readme =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << readme;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const std::string& name : CommandNames()) {
+        const std::string start = "    " + name;
+        const bool listed = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(start) &&
+                   (line.size() == start.size() || line[start.size()] == ' ');
+        });
+        EXPECT_TRUE(listed) << name;
+    }
 }
 
 TEST(ScriptTest, ErrorMessageNamesFileAndLine) {
