@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "PhysicsFixture.h"
 
@@ -128,6 +130,36 @@ TEST_F(PhysicsTest, ForceAtPositionSpinsTheBodyAboutItsCentreOfMass) {
     Steps(1);
     EXPECT_TRUE(Near(pushed.velocity(), {dt(), 0, 0}, 1e-5f));
     EXPECT_TRUE(Near(pushed.angularVelocity(), {0, 0, -3 * dt()}, 1e-4f));
+}
+
+// Pushes at a point's offset, taken once, are the pushes at the point itself, to the bit: on a
+// body turned, moving and spinning, with its centre of mass off its origin.
+TEST_F(PhysicsTest, VelocityAndImpulseAtAnOffsetMatchThoseAtThePoint) {
+    auto tilted = [&](std::string name, Vector3 at) -> Rigidbody& {
+        Rigidbody& body = Box(std::move(name), at, {2, 1, 5}, 700);
+        body.transform().SetRotation(Quaternion::Euler({7, 31, -4}));
+        body.SetCenterOfMass({0.3f, -0.4f, 1.1f});
+        body.SetVelocity({3.1f, -0.2f, 7.3f});
+        body.SetAngularVelocity({0.4f, -1.3f, 0.7f});
+        return body;
+    };
+    Rigidbody& byPoint = tilted("ByPoint", {0, 5, 0});
+    Rigidbody& byOffset = tilted("ByOffset", {0, 5, 0});
+    byOffset.gameObject().SetLayer(3);
+    physics().SetLayerCollision(0, 3, false);
+    physics().SyncTransforms();
+    const Vector3 points[] = {{0.9f, 4.2f, 2.3f}, {-1.1f, 4.4f, -2.6f}, {0, 5, 0}};
+    const Vector3 impulses[] = {{120, 3400, -75}, {-900, 10, 2500}, {0, 0, 0}};
+    auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        const Vector3 offset = byOffset.OffsetFromCenterOfMass(points[i]);
+        EXPECT_TRUE(same(byOffset.VelocityAtOffset(offset), byPoint.GetPointVelocity(points[i])));
+        byPoint.AddForceAtPosition(impulses[i], points[i], ForceMode::Impulse);
+        byOffset.AddImpulseAtOffset(impulses[i], offset);
+        EXPECT_TRUE(same(byOffset.velocity(), byPoint.velocity()));
+        EXPECT_TRUE(same(byOffset.angularVelocity(), byPoint.angularVelocity()));
+    }
+    EXPECT_FALSE(same(byOffset.velocity(), {3.1f, -0.2f, 7.3f}));  // the pushes took
 }
 
 TEST_F(PhysicsTest, AngularVelocityIsCappedAtMaxAngularVelocity) {

@@ -1,3 +1,10 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -201,6 +208,99 @@ TEST_F(PhysicsQueryTest, PreStepCastsSeeBodiesWhereTheStepStarts) {
     Steps(20);
     ASSERT_EQ(heights.size(), 20u);
     for (float y : heights) EXPECT_NEAR(y, 3.5f, 1e-3f);
+}
+
+// Rays against a small mesh are tested without Bullet's tree walk; they must come out exactly
+// as the walk has them, on the faces, over the seam between two triangles and just past the
+// edges, where Bullet's triangle test accepts hits a little outside a triangle that its tree
+// then culls.
+TEST(SmallMeshRaycastTest, MatchesBulletsTreeWalkToTheBit) {
+    FakePrefs prefs;
+    engine::Engine engine{prefs};
+    // A graded deck as the levels build them: the top face and the two long sides.
+    const float x = 6, z = 200, y = -1;
+    const std::vector<Vector3> vertices = {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z},
+                                           {-x, y, -z}, {x, y, -z}, {x, y, z}, {-x, y, z}};
+    const std::vector<int> indices = {0, 2, 1, 0, 3, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    Object& deck = engine.CreateObject("Deck");
+    deck.transform().SetPositionAndRotation({3, 10, -40},
+                                            Quaternion::AngleAxis(-2.3f, Vector3::right()));
+    auto& mesh = deck.AddComponent<MeshCollider>();
+    mesh.vertices = vertices;
+    mesh.indices = indices;
+
+    // The same mesh in a bare Bullet world, cast through Bullet's own walk.
+    btTriangleMesh triangles(true, false);
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+        auto corner = [&](std::size_t k) {
+            const Vector3 v = vertices[static_cast<std::size_t>(indices[i + k])];
+            return btVector3(v.x, v.y, v.z);
+        };
+        triangles.addTriangle(corner(0), corner(1), corner(2));
+    }
+    btBvhTriangleMeshShape shape(&triangles, true);
+    const Vector3 p = deck.transform().position();
+    const Quaternion q = deck.transform().rotation();
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    object.setWorldTransform(
+        btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld bare(&dispatcher, &broadphase, &configuration);
+    bare.addCollisionObject(&object);
+
+    std::vector<std::pair<Vector3, Vector3>> rays;  // origin (deck frame) and direction
+    for (int i = -12; i <= 12; ++i) {
+        const float past = 0.004f * static_cast<float>(i);  // m beyond an edge
+        for (float along : {-150.0f, 0.0f, 77.7f}) {
+            rays.push_back({{x + past, 3, along}, {0, -1, 0}});
+            rays.push_back({{-x - past, 3, along}, {0.01f, -1, 0.02f}});
+        }
+        for (float across : {-5.9f, 0.0f, 2.5f}) {
+            rays.push_back({{across, 3, z + past}, {0, -1, 0}});
+            rays.push_back({{across, 3, -z - past}, {0, -1, -0.03f}});
+        }
+        // Over the seam between the top face's two triangles.
+        rays.push_back(
+            {{x * past * 50, 2, z * past * 50 + 0.001f * static_cast<float>(i)}, {0, -1, 0}});
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-1, 1);
+    for (int i = 0; i < 300; ++i)
+        rays.push_back({{spread(random) * 8, spread(random) * 3, spread(random) * 220},
+                        {spread(random), spread(random) - 0.5f, spread(random)}});
+    // Level with the top face, and at the side walls from beside them.
+    rays.push_back({{-10, 0, 5}, {1, 0, 0}});
+    rays.push_back({{10, -0.5f, 5}, {-1, 0, 0.1f}});
+
+    int hits = 0;
+    for (const auto& [local, direction] : rays) {
+        const Vector3 origin = deck.transform().TransformPoint(local);
+        const Vector3 world = deck.transform().TransformDirection(direction);
+        const float length = 6;
+        RaycastHit ours;
+        const bool hit = engine.physics().Raycast(origin, world, length, ours);
+        const Vector3 end = origin + world.normalized() * length;
+        btCollisionWorld::ClosestRayResultCallback theirs(btVector3(origin.x, origin.y, origin.z),
+                                                          btVector3(end.x, end.y, end.z));
+        theirs.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        bare.rayTest(theirs.m_rayFromWorld, theirs.m_rayToWorld, theirs);
+        ASSERT_EQ(hit, theirs.hasHit())
+            << "ray from " << local.x << ", " << local.y << ", " << local.z;
+        if (!hit) continue;
+        ++hits;
+        const btVector3& n = theirs.m_hitNormalWorld;
+        const Vector3 normal = Vector3{n.x(), n.y(), n.z()}.normalized();
+        EXPECT_EQ(ours.distance, theirs.m_closestHitFraction * length);
+        EXPECT_EQ(ours.normal.x, normal.x);
+        EXPECT_EQ(ours.normal.y, normal.y);
+        EXPECT_EQ(ours.normal.z, normal.z);
+        EXPECT_EQ(ours.collider, &mesh);
+    }
+    EXPECT_GT(hits, 100);  // the table reaches the faces, not only the air around them
+    bare.removeCollisionObject(&object);
 }
 
 }  // namespace

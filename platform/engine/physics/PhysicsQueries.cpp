@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/Object.h"
@@ -75,6 +77,116 @@ bool EnterBox(const btVector3& from, const btVector3& to, const btVector3& half,
     return true;
 }
 
+// A ray against the triangles of a small mesh, as Bullet's tree walk tests it but without the
+// walk: its leaves in the tree's own order, each culled by the very box test the walk applies to
+// it, so the same triangles are tested in the same order and the closest hit comes out the same
+// to the bit. The inner nodes can be skipped: a leaf's box lies inside its parents' boxes, and
+// the box tests only pass more often on larger boxes. Meshes of more triangles are left to
+// Bullet, whose walk pays off there.
+class SmallMeshRay : public btTriangleRaycastCallback {
+public:
+    static constexpr int kMaxTriangles = 16;
+
+    SmallMeshRay(btCollisionWorld::RayResultCallback& result, const btCollisionObject& object,
+                 const btVector3& from, const btVector3& to)
+        : btTriangleRaycastCallback(from, to, result.m_flags),
+          result_(result),
+          object_(object),
+          basis_(object.getWorldTransform().getBasis()) {
+        m_hitFraction = result.m_closestHitFraction;
+    }
+
+    // False, testing nothing, when the mesh is not one this can test.
+    bool Run(btBvhTriangleMeshShape& shape) {
+        btOptimizedBvh* tree = shape.getOptimizedBvh();
+        btStridingMeshInterface* triangles = shape.getMeshInterface();
+        if (!tree || !tree->isQuantized() || !triangles || triangles->getNumSubParts() != 1)
+            return false;
+        const unsigned char* vertexBase = nullptr;
+        const unsigned char* indexBase = nullptr;
+        int vertexCount = 0, vertexStride = 0, indexStride = 0, triangleCount = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+        triangles->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType,
+                                                    vertexStride, &indexBase, indexStride,
+                                                    triangleCount, indexType, 0);
+        const bool fits = vertexType == PHY_FLOAT && indexType == PHY_INTEGER &&
+                          triangleCount > 0 && triangleCount <= kMaxTriangles &&
+                          tree->getQuantizedNodeArray().size() >= 2 * triangleCount - 1;
+        if (fits) {
+            const Mesh mesh{vertexBase, vertexStride, indexBase, indexStride,
+                            triangles->getScaling()};
+            WalkLeaves(*tree, 2 * triangleCount - 1, mesh);
+        }
+        triangles->unLockReadOnlyVertexBase(0);
+        return fits;
+    }
+
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part,
+                       int triangle) override {
+        btCollisionWorld::LocalShapeInfo shapeInfo;
+        shapeInfo.m_shapePart = part;
+        shapeInfo.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult hit(&object_, &shapeInfo, basis_ * normal, fraction);
+        return result_.addSingleResult(hit, true);
+    }
+
+private:
+    struct Mesh {
+        const unsigned char* vertices;
+        int vertexStride;
+        const unsigned char* indices;
+        int indexStride;
+        btVector3 scaling;
+    };
+
+    void WalkLeaves(btOptimizedBvh& tree, int nodeCount, const Mesh& mesh) {
+        // The ray as the walk sets it up: inverse unit direction, its signs, and its length.
+        btVector3 direction = m_to - m_from;
+        direction.safeNormalize();
+        const btScalar length = direction.dot(m_to - m_from);
+        for (int axis = 0; axis < 3; ++axis)
+            direction[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT)
+                                                               : btScalar(1.0) / direction[axis];
+        const unsigned sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
+        btVector3 low = m_from, high = m_from;
+        low.setMin(m_to);
+        high.setMax(m_to);
+        unsigned short quantizedLow[3], quantizedHigh[3];
+        tree.quantizeWithClamp(quantizedLow, low, 0);
+        tree.quantizeWithClamp(quantizedHigh, high, 1);
+        const btQuantizedBvhNode* nodes = &tree.getQuantizedNodeArray()[0];
+        for (int i = 0; i < nodeCount; ++i) {
+            const btQuantizedBvhNode& node = nodes[i];
+            if (!node.isLeafNode() ||
+                !testQuantizedAabbAgainstQuantizedAabb(
+                    quantizedLow, quantizedHigh, node.m_quantizedAabbMin, node.m_quantizedAabbMax))
+                continue;
+            const btVector3 bounds[2] = {tree.unQuantize(node.m_quantizedAabbMin),
+                                         tree.unQuantize(node.m_quantizedAabbMax)};
+            btScalar enter = 1.0;
+            if (!btRayAabb2(m_from, direction, sign, bounds, enter, 0.0f, length)) continue;
+            TestTriangle(mesh, node.getTriangleIndex());
+        }
+    }
+
+    void TestTriangle(const Mesh& mesh, int index) {
+        const auto* corners =
+            reinterpret_cast<const unsigned*>(mesh.indices + index * mesh.indexStride);
+        btVector3 triangle[3];
+        for (int k = 2; k >= 0; --k) {
+            const auto* v =
+                reinterpret_cast<const float*>(mesh.vertices + corners[k] * mesh.vertexStride);
+            triangle[k] = btVector3(v[0] * mesh.scaling.getX(), v[1] * mesh.scaling.getY(),
+                                    v[2] * mesh.scaling.getZ());
+        }
+        processTriangle(triangle, 0, index);
+    }
+
+    btCollisionWorld::RayResultCallback& result_;
+    const btCollisionObject& object_;
+    btMatrix3x3 basis_;
+};
+
 class ClosestRay : public btCollisionWorld::RayResultCallback {
 public:
     // Bullet's default ray test against convex shapes (boxes, spheres) is a sub-simplex cast that
@@ -89,9 +201,15 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btCollisionObject* object = ObjectOf(proxy);
         if (!filter_.AcceptsObject(object)) return false;
-        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-        HitBox(*object);
-        return false;
+        switch (object->getCollisionShape()->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE:
+                HitBox(*object);
+                return false;
+            case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+                return !HitSmallMesh(*object);
+            default:
+                return true;
+        }
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool inWorld) override {
         Collider* hit = ColliderOf(result.m_collisionObject, ChildIndex(result.m_localShapeInfo));
@@ -123,6 +241,16 @@ private:
         self.m_collisionObject = &object;
         self.collider = ColliderOf(&object, -1);
         self.normal = pose.getBasis() * local;
+    }
+
+    // Small meshes are tested here, in the mesh's own frame as Bullet would test them.
+    bool HitSmallMesh(const btCollisionObject& object) const {
+        auto& self = const_cast<ClosestRay&>(*this);
+        auto& shape = const_cast<btBvhTriangleMeshShape&>(
+            static_cast<const btBvhTriangleMeshShape&>(*object.getCollisionShape()));
+        const btTransform toMesh = object.getWorldTransform().inverse();
+        SmallMeshRay ray(self, object, toMesh * from_, toMesh * to_);
+        return ray.Run(shape);
     }
 
     const QueryFilter& filter_;

@@ -114,6 +114,16 @@ Vector3 Rigidbody::GetRelativePointVelocity(Vector3 localPoint) const {
     return GetPointVelocity(position() + rotation() * localPoint);
 }
 
+Vector3 Rigidbody::OffsetFromCenterOfMass(Vector3 worldPoint) const {
+    if (!body_) return worldPoint - worldCenterOfMass();
+    return FromBt(ToBt(worldPoint) - body_->getCenterOfMassPosition());
+}
+
+Vector3 Rigidbody::VelocityAtOffset(Vector3 offset) const {
+    if (!body_) return velocity_ + Cross(angularVelocity_, offset);
+    return FromBt(body_->getVelocityInLocalPoint(ToBt(offset)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Forces
 
@@ -195,6 +205,13 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
             break;
     }
     Wake(force);
+}
+
+void Rigidbody::AddImpulseAtOffset(Vector3 impulse, Vector3 offset) {
+    btRigidBody* body = LiveBody();
+    if (!body || IsZero(impulse)) return;
+    body->applyImpulse(ToBt(impulse), ToBt(offset));
+    Wake(impulse);
 }
 
 // ---------------------------------------------------------------------------------------------

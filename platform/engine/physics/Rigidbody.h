@@ -73,6 +73,13 @@ public:
     // World velocity of a world point moving with the body.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
     Vector3 GetRelativePointVelocity(Vector3 localPoint) const;
+    // For many pushes in one physics step at points that keep their place on the body in it (a
+    // wheel's sub-steps): a world point's offset from the centre of mass, taken once, and the
+    // velocity and an impulse at such an offset, the same as GetPointVelocity and
+    // AddForceAtPosition(..., ForceMode::Impulse) at the point.
+    Vector3 OffsetFromCenterOfMass(Vector3 worldPoint) const;
+    Vector3 VelocityAtOffset(Vector3 offset) const;
+    void AddImpulseAtOffset(Vector3 impulse, Vector3 offset);
 
     void WakeUp();
     // Stops the body and lets it sleep until something wakes it.

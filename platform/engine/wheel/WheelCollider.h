@@ -147,11 +147,18 @@ private:
         int below = 8;
         int above = 2;
     };
+    // A point that keeps its place on the body through one step, with its offset from the
+    // body's centre of mass, taken once for the step.
+    struct BodyPoint {
+        Vector3 world;
+        Vector3 offset;
+    };
     // What the step's cast found and what it implies, reused by every sub-step.
     struct Contact {
         Vector3 up;           // suspension axis, world
         Vector3 top;          // wheel centre at full compression, world
-        Vector3 applyPoint;   // where forces act, world
+        BodyPoint hit;        // the ground hit
+        BodyPoint apply;      // where forces act
         float extension = 0;  // m of the centre below `top`, < 0 past the hard stop
         Rigidbody* ground = nullptr;
     };
@@ -207,7 +214,8 @@ private:
     void SetGroundFrame();
     Vector3 ForcePoint(const Rigidbody& body) const;
     Vector3 WheelForward() const;
-    Vector3 GroundVelocity(const Rigidbody& body, Vector3 point, Vector3 gravityDrift) const;
+    Vector3 GroundVelocity(const Rigidbody& body, const BodyPoint& point,
+                           Vector3 gravityDrift) const;
     float SuspensionForce(float closingSpeed) const;
     void RollOnGround(Vector3 velocity, float load, Vector3& force);
     TyreAtSpin TyreAt(float groundSpeed, float floor) const;

@@ -121,8 +121,10 @@ void WheelCollider::PrepareStep(const Rigidbody& body, float sprungMass, float h
     const float target = Clamp01(targetPosition) * suspensionDistance;
     step_.restingLoad = sprungMass_ * gravity + spring * (compression_ - target);
     if (!grounded_) return;
-    contact_.applyPoint = ForcePoint(body);
-    const Vector3 slide = TangentPart(GroundVelocity(body, contact_.applyPoint, {}), hit_.normal);
+    const Vector3 applyPoint = ForcePoint(body);
+    contact_.hit = {hit_.point, body.OffsetFromCenterOfMass(hit_.point)};
+    contact_.apply = {applyPoint, body.OffsetFromCenterOfMass(applyPoint)};
+    const Vector3 slide = TangentPart(GroundVelocity(body, contact_.apply, {}), hit_.normal);
     holding_ = motorTorque == 0 && slide.magnitude() < kLowSpeed;
 }
 
@@ -136,10 +138,11 @@ Vector3 WheelCollider::ForcePoint(const Rigidbody& body) const {
     return along > 0.1f ? point - contact_.up * (above / along) : point - bodyUp * above;
 }
 
-Vector3 WheelCollider::GroundVelocity(const Rigidbody& body, Vector3 point,
+Vector3 WheelCollider::GroundVelocity(const Rigidbody& body, const BodyPoint& point,
                                       Vector3 gravityDrift) const {
-    Vector3 v = body.GetPointVelocity(point) + gravityDrift;
-    if (contact_.ground && contact_.ground != &body) v -= contact_.ground->GetPointVelocity(point);
+    Vector3 v = body.VelocityAtOffset(point.offset) + gravityDrift;
+    if (contact_.ground && contact_.ground != &body)
+        v -= contact_.ground->GetPointVelocity(point.world);
     return v;
 }
 
@@ -152,7 +155,7 @@ void WheelCollider::MeasureSubStep(const Rigidbody& body, Vector3 gravityDrift) 
         spin_ = SolveSpin(step_.slipFloor, 0, 1, TyreAt(0, step_.slipFloor));
         return;
     }
-    const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
+    const Vector3 v = GroundVelocity(body, contact_.hit, gravityDrift);
     const float load = SuspensionForce(-Dot(v, hit_.normal));
     hit_.force = load;
     Vector3 force = hit_.normal * load;
@@ -227,7 +230,7 @@ float WheelCollider::FrictionCircle(float forward, float sideways, float load) c
 
 // At the force point on the body; the ground body, if it moves, takes the reaction.
 void WheelCollider::ApplyImpulse(Rigidbody& body, Vector3 impulse) {
-    body.AddForceAtPosition(impulse, contact_.applyPoint, ForceMode::Impulse);
+    body.AddImpulseAtOffset(impulse, contact_.apply.offset);
     if (contact_.ground && contact_.ground != &body && !contact_.ground->isKinematic)
         contact_.ground->AddForceAtPosition(-impulse, hit_.point, ForceMode::Impulse);
 }
@@ -243,13 +246,13 @@ void WheelCollider::BeginStop(const Rigidbody& body, float dt) {
     if (!grounded_ || contact_.extension >= 0) return;
     stop_.dt = dt;
     stop_.speed = std::min(-contact_.extension, kMaxStopDepth) * kStopRecovery / dt;
-    stop_.mass = EffectiveMass(body, contact_.applyPoint, hit_.normal);
+    stop_.mass = EffectiveMass(body, contact_.apply.world, hit_.normal);
 }
 
 void WheelCollider::IterateStop(Rigidbody& body, Vector3 gravityDrift) {
     if (stop_.mass == 0) return;
     const Vector3 n = hit_.normal;
-    const float closing = -Dot(GroundVelocity(body, contact_.applyPoint, gravityDrift), n);
+    const float closing = -Dot(GroundVelocity(body, contact_.apply, gravityDrift), n);
     const float impulse = std::max(0.0f, stop_.impulse + stop_.mass * (closing + stop_.speed));
     ApplyImpulse(body, n * (impulse - stop_.impulse));
     hit_.force += (impulse - stop_.impulse) / stop_.dt;
@@ -269,14 +272,14 @@ void WheelCollider::BeginHold(const Rigidbody& body, float dt) {
     const float rolling = brakeTorque > 0 ? brakeTorque / radius * dt : kRollingResistance * load;
     h.limitForward = std::min(h.peakForward, rolling);
     h.limitSideways = h.peakSideways;
-    h.massForward = EffectiveMass(body, contact_.applyPoint, hit_.forwardDir);
-    h.massSideways = EffectiveMass(body, contact_.applyPoint, hit_.sidewaysDir);
+    h.massForward = EffectiveMass(body, contact_.apply.world, hit_.forwardDir);
+    h.massSideways = EffectiveMass(body, contact_.apply.world, hit_.sidewaysDir);
     h.forward = h.sideways = 0;
 }
 
 void WheelCollider::IterateHold(Rigidbody& body, Vector3 gravityDrift) {
     Hold& h = hold_;
-    const Vector3 v = GroundVelocity(body, contact_.applyPoint, gravityDrift);
+    const Vector3 v = GroundVelocity(body, contact_.apply, gravityDrift);
     float forward =
         Clamp(h.forward - h.massForward * Dot(v, hit_.forwardDir), -h.limitForward, h.limitForward);
     float sideways = Clamp(h.sideways - h.massSideways * Dot(v, hit_.sidewaysDir), -h.limitSideways,
@@ -295,7 +298,7 @@ void WheelCollider::IterateHold(Rigidbody& body, Vector3 gravityDrift) {
 
 // The held wheel rolls with what is left of the ground speed.
 void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
-    const Vector3 v = GroundVelocity(body, hit_.point, gravityDrift);
+    const Vector3 v = GroundVelocity(body, contact_.hit, gravityDrift);
     const float forwardSpeed = Dot(v, hit_.forwardDir);
     spin_ = forwardSpeed / radius;
     hit_.forwardSlip =
