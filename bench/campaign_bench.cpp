@@ -13,17 +13,11 @@
 #include "engine/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/Campaign.h"
 
 namespace {
 
 runner::CampaignResult PlayOnce(engine::Prefs& prefs) {
-    kit::VehicleSettings::Reset();
-    kit::InputSource::Instance().Reset();
-    kit::VehicleRegistry::Instance().Reset();
     runner::CampaignOptions options;
     options.quiet = true;
     return runner::PlayCampaign(prefs, options, runner::FullCampaign(), nullptr);

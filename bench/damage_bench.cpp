@@ -11,7 +11,6 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/vehicle/AiCar.h"
 #include "game/vehicle/BusSetup.h"
-#include "kit/VehicleSettings.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ namespace {
 class DamagedBus {
 public:
     DamagedBus() {
-        kit::VehicleSettings::Reset();
         engine_.LoadScene(engine_.RegisterScene("Bus", [this](engine::Engine& e) {
             engine::Object& root = e.CreateObject("Bus");
             root.AddComponent<engine::Rigidbody>().useGravity = false;

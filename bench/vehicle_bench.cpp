@@ -114,10 +114,8 @@ struct Grid {
 class BusWorld {
 public:
     explicit BusWorld(int count) {
-        kit::VehicleSettings::Reset();
-        kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
-        kit::InputSource& input = kit::InputSource::Instance();
-        input.Reset();
+        kit::VehicleSettings::Of(engine_).controllerType = kit::ControllerType::Scripted;
+        kit::InputSource& input = kit::InputSource::Of(engine_);
         input.SetScripted(kit::ScriptedAxis::Throttle, 0.6f);
         input.SetScripted(kit::ScriptedAxis::Steer, 1);
         const Grid grid(count);
@@ -140,7 +138,6 @@ public:
         }));
         for (int i = 0; i < kSettleSteps; ++i) Step();
     }
-    ~BusWorld() { kit::InputSource::Instance().Reset(); }
     void Step() { engine_.Tick(kStep); }
     // The bus logs every collision it is told of ("Col" and the other side's name).
     bool touched() const {

@@ -17,7 +17,6 @@
 #include "game/vehicle/AiCar.h"
 #include "game/vehicle/Deck.h"
 #include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
 #include "kit/VehicleSettings.h"
 #include "kit/WheelComponent.h"
 
@@ -88,10 +87,7 @@ public:
     Rig(double& clock, const game::content::BusDesign& design, std::vector<Piece> track,
         Vector3 spawn, engine::Quaternion pose)
         : clock_(clock), engine_(prefs_) {
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-        kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
+        kit::VehicleSettings::Of(engine_).controllerType = kit::ControllerType::Scripted;
         engine_.LoadScene(engine_.RegisterScene(
             "ProvingGround", [this, &design, track, spawn, pose](engine::Engine& e) {
                 for (const Piece& piece : track)
@@ -103,11 +99,7 @@ public:
             }));
         engine_.Tick(kStep);
     }
-    ~Rig() {
-        clock_ += seconds_;
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-    }
+    ~Rig() { clock_ += seconds_; }
     Rig(const Rig&) = delete;
     Rig& operator=(const Rig&) = delete;
 
@@ -126,9 +118,9 @@ public:
     }
 
     void Hold(ScriptedAxis axis, float value) {
-        kit::InputSource::Instance().SetScripted(axis, value);
+        kit::InputSource::Of(engine_).SetScripted(axis, value);
     }
-    void Release() { kit::InputSource::Instance().ReleaseScripted(); }
+    void Release() { kit::InputSource::Of(engine_).ReleaseScripted(); }
     void Step() {
         engine_.Tick(kStep);
         seconds_ += kStep;

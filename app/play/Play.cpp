@@ -47,8 +47,8 @@ desktop::RenderQuality QualityNamed(const std::string& name) {
 namespace {
 
 // The graphics quality the settings page keeps: low or high.
-desktop::RenderQuality StoredQuality(const engine::Prefs& prefs) {
-    return game::GameSettings::Read(prefs).quality == game::GameSettings::Quality::Low
+desktop::RenderQuality StoredQuality(engine::Engine& engine) {
+    return game::GameSettings::Read(engine).quality == game::GameSettings::Quality::Low
                ? desktop::RenderQuality::Low()
                : desktop::RenderQuality::High();
 }
@@ -143,17 +143,17 @@ int Run(const PlayArgs& args) {
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
     // The command line's quality holds until the player chooses another on the settings page.
-    options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine.prefs());
-    options.chosenQuality = [&engine] { return StoredQuality(engine.prefs()); };
+    options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine);
+    options.chosenQuality = [&engine] { return StoredQuality(engine); };
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
-    options.onGamepad = [](bool connected) {
-        kit::VehicleSettings::Instance().controllerType =
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
+    options.onGamepad = [&engine](bool connected) {
+        kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
     std::unique_ptr<ScriptPointer> pointer;

@@ -80,7 +80,7 @@ std::optional<adnet::Viewer> ViewerFromWord(const std::string& word) {
 Player::Player(engine::Engine& engine, const Replay& replay) : engine_(engine), replay_(replay) {}
 
 Player::~Player() {
-    kit::InputSource::Instance().SetPlayback(std::nullopt);
+    kit::InputSource::Of(engine_).SetPlayback(std::nullopt);
 }
 
 std::string Player::Check(const Replay& replay) {
@@ -106,8 +106,8 @@ void Player::Begin() {
     engine_.Tick(h.frameDt);  // the start-up object's first frame
     PrepareAds(h);
     for (double waited = 0; waited < kAdsWarmUp; waited += h.frameDt) engine_.Tick(h.frameDt);
-    kit::InputSource::Instance().Reset();
-    kit::VehicleSettings::Instance().controllerType =
+    kit::InputSource::Of(engine_).Reset();
+    kit::VehicleSettings::Of(engine_).controllerType =
         static_cast<kit::ControllerType>(h.controllerType);
     networks.behaviour().pauseGame = h.adsPauseGame;
     networks.SetViewerDriven(h.viewerDriven);
@@ -140,9 +140,9 @@ void Player::BeforeFrame() {
         const auto& v = frame.values;
         kit::VehicleInputs record;
         record.SetInput(v[0], v[1], v[2], v[3], v[4], v[5]);
-        kit::InputSource::Instance().SetPlayback(record);
+        kit::InputSource::Of(engine_).SetPlayback(record);
     } else {
-        kit::InputSource::Instance().SetPlayback(kit::VehicleInputs{});
+        kit::InputSource::Of(engine_).SetPlayback(kit::VehicleInputs{});
     }
     if (driver_) driver_->frame = frame.drive == Drive::Outside ? &frame : nullptr;
 }

@@ -143,7 +143,7 @@ void Recorder::Begin() {
     h.bus = StoredInt(start_.stored, game::keys::SelectBus, game::keys::SelectBusRange);
     h.frameDt = facts_.frameDt;
     h.fixedDt = engine_.time().fixedDeltaTime;
-    h.controllerType = static_cast<int>(kit::VehicleSettings::Instance().controllerType);
+    h.controllerType = static_cast<int>(kit::VehicleSettings::Of(engine_).controllerType);
     h.dataHash = facts_.dataHash;
     h.stored = start_.stored;
     h.storedHash = HashStored(h.stored);
@@ -167,7 +167,7 @@ Frame Recorder::DriverFrame() {
         frame.values = tap_->values;
         return frame;
     }
-    const kit::VehicleInputs& in = kit::InputSource::Instance().inputs();
+    const kit::VehicleInputs& in = kit::InputSource::Of(engine_).inputs();
     frame.values = {in.throttle, in.brake, in.steer, in.clutch, in.handbrake, in.boost};
     return frame;
 }

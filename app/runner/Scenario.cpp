@@ -97,10 +97,11 @@ std::string DirectPointer::Click(engine::Button& button) {
 
 std::string DirectPointer::Touch(engine::Object& control, bool down) {
     if (down)
-        kit::InputSource::Instance().TouchDown(
-            control.GetComponent<kit::OnScreenControl>()->control, ScriptFinger(control));
+        kit::InputSource::Of(control.engine())
+            .TouchDown(control.GetComponent<kit::OnScreenControl>()->control,
+                       ScriptFinger(control));
     else
-        kit::InputSource::Instance().TouchUp(ScriptFinger(control));
+        kit::InputSource::Of(control.engine()).TouchUp(ScriptFinger(control));
     return {};
 }
 
@@ -141,7 +142,7 @@ std::string Scenario::Execute(const Command& command) {
             },
             [&](const KeyCommand& c) {
                 // A script's keys are the keyboard's, as `hold` takes the scripted controls.
-                kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
+                kit::VehicleSettings::Of(engine_).controllerType = kit::ControllerType::Keyboard;
                 keys_.Press(engine::KeyFromName(c.key), c.action == KeyAction::Down,
                             engine_.input());
                 return std::string();
@@ -201,8 +202,8 @@ std::string Scenario::Execute(const Command& command) {
             [&](const HoldCommand& c) -> std::string {
                 const std::optional<kit::ScriptedAxis> axis = kit::ScriptedAxisFromName(c.control);
                 if (!axis) return "no pedal is named " + c.control;
-                kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
-                kit::InputSource::Instance().SetScripted(*axis, c.value);
+                kit::VehicleSettings::Of(engine_).controllerType = kit::ControllerType::Scripted;
+                kit::InputSource::Of(engine_).SetScripted(*axis, c.value);
                 return {};
             },
             [&](const TouchCommand& c) -> std::string {
@@ -213,7 +214,7 @@ std::string Scenario::Execute(const Command& command) {
                 return pointer_->Touch(*control, c.action == KeyAction::Down);
             },
             [&](const ReleaseCommand&) {
-                kit::InputSource::Instance().ReleaseScripted();
+                kit::InputSource::Of(engine_).ReleaseScripted();
                 return std::string();
             },
             [&](const ExpectBusSpeedCommand& c) -> std::string {

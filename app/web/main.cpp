@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
     options.realTime = args.scriptPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
     // Keys on a computer, a gamepad while one is plugged in; a script's `hold` takes over.
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
-    options.onGamepad = [](bool connected) {
-        kit::VehicleSettings::Instance().controllerType =
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
+    options.onGamepad = [&engine](bool connected) {
+        kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
     std::unique_ptr<ScriptPointer> pointer;

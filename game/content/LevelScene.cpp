@@ -105,7 +105,7 @@ void BuildLevelSceneFrom(engine::Engine& engine, const GameData& data) {
     // player's default view.
     engine::Object& camera = engine.CreateObject("MainCamera");
     camera.AddComponent<engine::Camera>();
-    camera.AddComponent<kit::VehicleCamera>().mode = GameSettings::Read(engine.prefs()).camera;
+    camera.AddComponent<kit::VehicleCamera>().mode = GameSettings::Read(engine).camera;
 
     BuildLevelHud(engine, manager);
     BuildLevelPages(engine, manager);

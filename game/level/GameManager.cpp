@@ -56,7 +56,7 @@ void GameManager::Awake() {
     myCar = engine().FindWithTag(tags::MyPlayer);
     // The vehicle kit's camera and controls follow the bus the player drives.
     if (auto* car = myCar ? myCar->GetComponent<AiCar>() : nullptr)
-        kit::VehicleRegistry::Instance().SetActivePlayerVehicle(car);
+        kit::VehicleRegistry::Of(engine()).SetActivePlayerVehicle(car);
     prefs.SetInt(keys::PreLfOnce, 0);
 }
 

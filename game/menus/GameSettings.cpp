@@ -22,11 +22,12 @@ int StoredChoice(const engine::Prefs& prefs, std::string_view key, int fallback,
 
 }  // namespace
 
-GameSettings GameSettings::Read(const engine::Prefs& prefs) {
+GameSettings GameSettings::Read(engine::Engine& engine) {
+    const engine::Prefs& prefs = engine.prefs();
     GameSettings s;
     s.soundVolume = StoredVolume(prefs, keys::SoundVolume);
     s.musicVolume = StoredVolume(prefs, keys::MusicVolume);
-    const int now = static_cast<int>(ControlsOf(kit::VehicleSettings::Instance().controllerType));
+    const int now = static_cast<int>(ControlsOf(kit::VehicleSettings::Of(engine).controllerType));
     s.controls = static_cast<Controls>(StoredChoice(prefs, keys::ControlType, now, 3));
     s.camera = static_cast<kit::VehicleCamera::Mode>(StoredChoice(prefs, keys::CameraView, 0, 3));
     s.quality = static_cast<Quality>(StoredChoice(prefs, keys::Quality, 1, 1));
@@ -105,9 +106,9 @@ float StoredMusicVolume(const engine::Prefs& prefs) {
 void ApplyStoredSettings(engine::Engine& engine) {
     const engine::Prefs& prefs = engine.prefs();
     engine::AudioListener::volume = StoredMasterVolume(prefs);
-    const GameSettings settings = GameSettings::Read(prefs);
+    const GameSettings settings = GameSettings::Read(engine);
     if (prefs.HasKey(keys::ControlType))
-        kit::VehicleSettings::Instance().controllerType = ControllerOf(settings.controls);
+        kit::VehicleSettings::Of(engine).controllerType = ControllerOf(settings.controls);
     engine.ForEachObject([&settings](engine::Object& object) {
         if (auto* camera = object.GetComponent<kit::VehicleCamera>())
             camera->mode = settings.camera;

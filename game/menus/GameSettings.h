@@ -27,9 +27,9 @@ struct GameSettings {
     Quality quality = Quality::High;
     bool ghost = true;
 
-    // Values out of range (an edited store) are held to it; a control type never chosen is the
-    // one the vehicles use now.
-    static GameSettings Read(const engine::Prefs& prefs);
+    // The choices in the engine's store. Values out of range (an edited store) are held to it; a
+    // control type never chosen is the one the engine's vehicles use now.
+    static GameSettings Read(engine::Engine& engine);
 };
 
 kit::ControllerType ControllerOf(GameSettings::Controls controls);

@@ -36,7 +36,7 @@ void SettingsPage::OnEnable() {
 
 void SettingsPage::Step(Row row, int direction) {
     engine::Prefs& prefs = engine().prefs();
-    const GameSettings s = GameSettings::Read(prefs);
+    const GameSettings s = GameSettings::Read(engine());
     switch (row) {
         case Row::Sound:
             prefs.SetFloat(keys::SoundVolume, Stepped(s.soundVolume, direction));
@@ -62,7 +62,7 @@ void SettingsPage::Step(Row row, int direction) {
 }
 
 void SettingsPage::Refresh() {
-    const GameSettings s = GameSettings::Read(engine().prefs());
+    const GameSettings s = GameSettings::Read(engine());
     const std::array<std::string, RowCount> shown = {
         Percent(s.soundVolume), Percent(s.musicVolume), NameOf(s.controls),
         NameOf(s.camera),       NameOf(s.quality),      s.ghost ? "On" : "Off"};

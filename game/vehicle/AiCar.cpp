@@ -18,7 +18,7 @@ namespace game {
 // Settings
 
 kit::VehicleSettings& AiCar::TorkSettings() const {
-    if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Instance();
+    if (!TorkSettingsInstance) TorkSettingsInstance = &kit::VehicleSettings::Of(engine());
     return *TorkSettingsInstance;
 }
 
@@ -174,7 +174,7 @@ void AiCar::OnEnable() {
     changingGear = false;
     StartRoutine(TorkPlayerSpawned());
     behaviorSubscription_ =
-        kit::VehicleRegistry::Instance().SubscribeBehaviorChanged([this] { CheckBehavior(); });
+        kit::VehicleRegistry::Of(engine()).SubscribeBehaviorChanged([this] { CheckBehavior(); });
 }
 
 engine::Routine AiCar::TorkPlayerSpawned() {
@@ -186,7 +186,7 @@ void AiCar::Start() {
 }
 
 void AiCar::OnDisable() {
-    kit::VehicleRegistry::Instance().UnsubscribeBehaviorChanged(behaviorSubscription_);
+    kit::VehicleRegistry::Of(engine()).UnsubscribeBehaviorChanged(behaviorSubscription_);
     behaviorSubscription_ = 0;
 }
 

@@ -111,7 +111,7 @@ void AiCar::OnCollisionEnter(const engine::Collision& collision) {
     CollisionParticles(first.point);
     if (collision.relativeVelocity.magnitude() < minimumCollisionForce) return;
     if (OnTorkPlayerCollision.HasSubscribers() &&
-        kit::VehicleRegistry::Instance().activePlayerVehicle() == this && !useDamage)
+        kit::VehicleRegistry::Of(engine()).activePlayerVehicle() == this && !useDamage)
         return;
     const int otherLayer = collision.gameObject ? collision.gameObject->layer() : 0;
     if (damageFilter.Contains(otherLayer)) {

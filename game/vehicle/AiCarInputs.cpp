@@ -25,7 +25,7 @@ void AiCar::Inputs() {
     if (canControl && !externalController && ControlsCovered(engine())) {
         driver.Release(0);
     } else if (canControl && !externalController) {
-        inputs = &kit::InputSource::Instance().GetInputs(engine().input());
+        inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input());
         driver.Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas, cutGas,
                     !TorkSettings().useAutomaticClutch);
         GetExternalInputs();

@@ -58,7 +58,7 @@ std::string EventPointer::Touch(const engine::Object& object, std::int64_t finge
     SDL_PushEvent(&event);
     pump_();
     const auto* control = object.GetComponent<kit::OnScreenControl>();
-    if (down && control && !kit::InputSource::Instance().touched(control->control))
+    if (down && control && !kit::InputSource::Of(object.engine()).touched(control->control))
         return "the touch did not reach the control";
     return {};
 }

@@ -55,7 +55,7 @@ std::vector<engine::AudioClipRef> ClipsOfScene(const engine::Engine& engine) {
             if (const auto* source = dynamic_cast<const engine::AudioSource*>(&object.component(i)))
                 clips.insert(clips.end(), {source->clip, source->lastOneShot()});
     });
-    const kit::VehicleSettings& settings = kit::VehicleSettings::Instance();
+    const kit::VehicleSettings& settings = kit::VehicleSettings::Of(engine);
     for (const auto* list :
          {&settings.gearShiftingClips, &settings.crashClips, &settings.blowoutClip})
         clips.insert(clips.end(), list->begin(), list->end());

@@ -67,7 +67,7 @@ void Pointers::Down(std::int64_t pointer, float x, float y, const engine::Screen
     if (target.button && target.button->clickable()) press.button = *target.button;
     if (target.control) {
         press.control = *target.control;
-        kit::InputSource::Instance().TouchDown(target.control->control, pointer);
+        kit::InputSource::Of(engine_).TouchDown(target.control->control, pointer);
     }
     if (press.button || press.control) presses_.push_back(std::move(press));
 }
@@ -79,14 +79,14 @@ void Pointers::Move(std::int64_t pointer, float x, float y, const engine::Screen
     const Target target = At(x, y, screen);
     if (!target.control || target.control == press->control.get()) return;
     press->control = *target.control;
-    kit::InputSource::Instance().TouchDown(target.control->control, pointer);
+    kit::InputSource::Of(engine_).TouchDown(target.control->control, pointer);
 }
 
 void Pointers::Up(std::int64_t pointer, float x, float y, const engine::Screen& screen) {
     if (pointer == kMousePointer && x >= 0) mouseX_ = x, mouseY_ = y;
     Press* press = Find(pointer);
     if (!press) return;
-    if (press->control) kit::InputSource::Instance().TouchUp(pointer);
+    if (press->control) kit::InputSource::Of(engine_).TouchUp(pointer);
     if (press->button && x >= 0 && At(x, y, screen).button == press->button.get())
         clicks_.push_back(press->button);
     presses_.erase(presses_.begin() + (press - presses_.data()));
@@ -100,14 +100,14 @@ void Pointers::Forget() {
             ++press;
             continue;
         }
-        kit::InputSource::Instance().TouchUp(press->pointer);
+        kit::InputSource::Of(engine_).TouchUp(press->pointer);
         press = presses_.erase(press);
     }
 }
 
 void Pointers::ReleaseAll() {
     for (const Press& press : presses_)
-        if (press.control) kit::InputSource::Instance().TouchUp(press.pointer);
+        if (press.control) kit::InputSource::Of(engine_).TouchUp(press.pointer);
     presses_.clear();
 }
 

@@ -48,6 +48,7 @@ public:
     Input& input() { return input_; }
     Random& random() { return random_; }
     Services& services() { return services_; }
+    const Services& services() const { return services_; }
     PhysicsWorld& physics() { return *physics_; }
     // Screen size in pixels; set by the run before the first frame.
     Screen& screen() { return screen_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/Math.h"
 
 namespace kit {
@@ -38,9 +39,9 @@ std::string_view TouchControlName(TouchControl control) {
     return kTouchControlNames[static_cast<std::size_t>(control)];
 }
 
-InputSource& InputSource::Instance() {
-    static InputSource source;
-    return source;
+InputSource& InputSource::Of(engine::Engine& engine) {
+    return engine.services().Get<InputSource>(
+        [&engine] { return std::make_unique<InputSource>(VehicleSettings::Of(engine)); });
 }
 
 void InputSource::Reset() {
@@ -56,25 +57,24 @@ const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
         inputs_ = *playback_;
         return inputs_;
     }
-    const VehicleSettings& settings = VehicleSettings::Instance();
-    switch (settings.controllerType) {
+    switch (settings_.controllerType) {
         case ControllerType::Keyboard:
-            FillKeyboard(input, settings.keyboard);
+            FillKeyboard(input, settings_.keyboard);
             AddTouches();
             break;
         case ControllerType::Mobile:
             FillMobile();
             break;
         case ControllerType::XBox360One:
-            FillGamepad(input, settings.Xbox360OneInput);
+            FillGamepad(input, settings_.Xbox360OneInput);
             AddTouches();
             break;
         case ControllerType::PS4:
-            FillGamepad(input, settings.PS4Input);
+            FillGamepad(input, settings_.PS4Input);
             AddTouches();
             break;
         case ControllerType::LogitechSteeringWheel:
-            FillGamepad(input, settings.LogitechSteeringWheelInput);
+            FillGamepad(input, settings_.LogitechSteeringWheelInput);
             AddTouches();
             break;
         case ControllerType::Custom:

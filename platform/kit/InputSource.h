@@ -45,12 +45,17 @@ struct MobileControls {
     float boost = 0;      // [0, 1]
 };
 
-// The shared source of every vehicle's driving values. GetInputs refills one record from the
-// controller type selected in VehicleSettings; the vehicle reads its extra controls (lights,
-// engine, gears) through the key and button edges below. There is one global source.
+// The source of the driving values every vehicle of one engine shares. GetInputs refills one
+// record from the controller type selected in the engine's VehicleSettings; the vehicle reads its
+// extra controls (lights, engine, gears) through the key and button edges below.
 class InputSource {
 public:
-    static InputSource& Instance();
+    // The source of `engine`, made on first use.
+    static InputSource& Of(engine::Engine& engine);
+    explicit InputSource(const VehicleSettings& settings) : settings_(settings) {}
+    InputSource(const InputSource&) = delete;
+    InputSource& operator=(const InputSource&) = delete;
+
     // Clears the scripted values, the on-screen controls and the record.
     void Reset();
 
@@ -106,6 +111,7 @@ private:
     void FillMobile();
     void FillScripted();
 
+    const VehicleSettings& settings_;
     VehicleInputs inputs_;
     VehicleInputs scripted_;
     std::optional<VehicleInputs> playback_;

@@ -31,7 +31,7 @@ const engine::BoxCollider* BodyBox(const engine::Object& followed) {
 
 engine::Object* VehicleCamera::Followed() const {
     if (engine::Object* followed = target.get()) return followed;
-    engine::Component* player = VehicleRegistry::Instance().activePlayerVehicle();
+    engine::Component* player = VehicleRegistry::Of(engine()).activePlayerVehicle();
     return player ? &player->gameObject() : nullptr;
 }
 

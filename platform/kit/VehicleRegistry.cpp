@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
-#include "kit/VehicleSettings.h"
+#include "engine/Engine.h"
 
 namespace kit {
 
-VehicleRegistry& VehicleRegistry::Instance() {
-    static VehicleRegistry registry;
-    return registry;
-}
-
-void VehicleRegistry::Reset() {
-    player_ = nullptr;
-    subscriptions_.clear();
+VehicleRegistry& VehicleRegistry::Of(engine::Engine& engine) {
+    return engine.services().Get<VehicleRegistry>(
+        [&engine] { return std::make_unique<VehicleRegistry>(VehicleSettings::Of(engine)); });
 }
 
 int VehicleRegistry::SubscribeBehaviorChanged(BehaviorChanged handler) {
@@ -34,7 +29,7 @@ int VehicleRegistry::behaviorSubscriberCount() const {
 }
 
 void VehicleRegistry::SetBehavior(int behaviorIndex) {
-    VehicleSettings::Instance().selectedBehaviorIndex = behaviorIndex;
+    settings_.selectedBehaviorIndex = behaviorIndex;
     NotifyBehaviorChanged();
 }
 

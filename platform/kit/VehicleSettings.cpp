@@ -8,11 +8,6 @@ namespace kit {
 
 namespace {
 
-std::unique_ptr<VehicleSettings>& Global() {
-    static std::unique_ptr<VehicleSettings> settings;
-    return settings;
-}
-
 engine::AudioClipRef Clip(std::string name, float seconds) {
     return std::make_shared<const engine::AudioClip>(engine::AudioClip{std::move(name), seconds});
 }
@@ -56,13 +51,12 @@ GamepadBindings GamepadBindings::WithPrefix(std::string_view prefix) {
     return b;
 }
 
-VehicleSettings& VehicleSettings::Instance() {
-    if (!Global()) Global() = std::make_unique<VehicleSettings>();
-    return *Global();
+VehicleSettings& VehicleSettings::Of(engine::Engine& engine) {
+    return engine.services().Get<VehicleSettings>();
 }
 
-void VehicleSettings::Reset() {
-    Global() = std::make_unique<VehicleSettings>();
+const VehicleSettings& VehicleSettings::Of(const engine::Engine& engine) {
+    return engine.services().Get<VehicleSettings>();
 }
 
 VehicleSettings::VehicleSettings()

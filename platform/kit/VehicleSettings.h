@@ -78,12 +78,12 @@ struct BehaviorType {
 // Builds one copy of an object template (contact sparkles); empty when there is none.
 using ObjectTemplate = std::function<engine::Object&(engine::Engine&)>;
 
-// The settings every vehicle of the game shares. There is one global object; Reset replaces it
-// with a fresh one holding the defaults, after which references to the old one read null.
+// The settings every vehicle of one engine shares, made with the defaults on first use. They go
+// with their engine, and references to them read null from then on.
 class VehicleSettings : public engine::Lifetime {
 public:
-    static VehicleSettings& Instance();
-    static void Reset();
+    static VehicleSettings& Of(engine::Engine& engine);
+    static const VehicleSettings& Of(const engine::Engine& engine);
 
     // Physics.
     bool overrideFixedTimeStep = false;  // vehicles set the game's fixed step at set-up

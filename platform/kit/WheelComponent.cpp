@@ -15,9 +15,9 @@ namespace kit {
 
 namespace {
 
-const GroundSurface& SurfaceAt(int index) {
+const GroundSurface& SurfaceAt(const engine::Engine& engine, int index) {
     static const GroundSurface kNeutral{"", 1.0f, 1.0f, 1.0f};
-    const auto& table = VehicleSettings::Instance().groundMaterials;
+    const auto& table = VehicleSettings::Of(engine).groundMaterials;
     if (index < 0 || index >= static_cast<int>(table.size())) return kNeutral;
     return table[static_cast<std::size_t>(index)];
 }
@@ -163,7 +163,8 @@ void WheelComponent::RecordContact() {
         lastGround_ = hit.collider;
         const auto* material =
             hit.collider ? hit.collider->GetComponent<GroundMaterial>() : nullptr;
-        groundIndex = material ? VehicleSettings::Instance().GroundIndex(material->surfaceName) : 0;
+        groundIndex =
+            material ? VehicleSettings::Of(engine()).GroundIndex(material->surfaceName) : 0;
     }
 }
 
@@ -187,7 +188,7 @@ void WheelComponent::ApplyLayout(const VehicleStatus& status) {
 }
 
 void WheelComponent::ApplyGrip(const VehicleStatus& status) {
-    const GroundSurface& surface = SurfaceAt(groundIndex);
+    const GroundSurface& surface = SurfaceAt(engine(), groundIndex);
     const WheelRole place = role();
     const bool rear = place == WheelRole::RearLeft || place == WheelRole::RearRight;
     // A pulled handbrake halves the rear tyres' side grip so that the tail can swing out.
@@ -222,7 +223,7 @@ void WheelComponent::ApplyESPBraking(const VehicleStatus& status) {
 }
 
 float WheelComponent::SurfaceSlipLimit() const {
-    return SurfaceAt(groundIndex).slip;
+    return SurfaceAt(engine(), groundIndex).slip;
 }
 
 }  // namespace kit

@@ -12,9 +12,6 @@
 
 #include "../engine/PrefsTestSupport.h"
 #include "game/content/CourseData.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
@@ -24,9 +21,6 @@ namespace {
 using engine::TempFolder;
 
 void ResetGlobals() {
-    kit::VehicleSettings::Reset();
-    kit::InputSource::Instance().Reset();
-    kit::VehicleRegistry::Instance().Reset();
     runner::SessionDataPaths() = {};
 }
 

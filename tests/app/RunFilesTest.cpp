@@ -14,9 +14,6 @@
 #include "../engine/PrefsTestSupport.h"
 #include "engine/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/Campaign.h"
 #include "runner/Run.h"
 
@@ -47,9 +44,6 @@ Outcome PlayInChild(const TempFolder& folder, bool limitFileSize,
             const rlimit limit{kFileSizeLimit, kFileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
         }
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
         const int code = play();
         std::fflush(nullptr);
         _exit(code);

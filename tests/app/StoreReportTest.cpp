@@ -14,9 +14,6 @@
 #include "../engine/PrefsTestSupport.h"
 #include "engine/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/Campaign.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
@@ -68,9 +65,6 @@ struct Outcome {
 };
 
 Outcome Play(Mode mode, const std::string& prefsPath, const std::string& logPath) {
-    kit::VehicleSettings::Reset();
-    kit::InputSource::Instance().Reset();
-    kit::VehicleRegistry::Instance().Reset();
     testing::internal::CaptureStderr();
     int code = 0;
     if (mode == Mode::Run) {
@@ -165,9 +159,6 @@ TEST(StoreReportTest, AVerboseRunShowsEachStoreMessageOnce) {
         c.store.prepare(path);
         const std::shared_ptr<void> holder =
             c.store.holdDuringRun ? c.store.holdDuringRun(path) : nullptr;
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
         runner::RunOptions options;
         options.prefsPath = path;
         options.seconds = 1;

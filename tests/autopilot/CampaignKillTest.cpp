@@ -19,9 +19,6 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/content/CourseData.h"
 #include "game/flow/Keys.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/Campaign.h"
 
 namespace {
@@ -101,9 +98,6 @@ pid_t StartCampaign(const std::string& path, std::uint64_t seed) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child != 0) return child;
-    kit::VehicleSettings::Reset();
-    kit::InputSource::Instance().Reset();
-    kit::VehicleRegistry::Instance().Reset();
     runner::CampaignOptions options;
     options.quiet = true;
     options.seed = seed;

@@ -14,9 +14,6 @@
 #include "game/flow/Keys.h"
 #include "game/level/GameManager.h"
 #include "game/level/SavePoints.h"
-#include "kit/InputSource.h"
-#include "kit/VehicleRegistry.h"
-#include "kit/VehicleSettings.h"
 #include "runner/Campaign.h"
 
 namespace {
@@ -51,12 +48,7 @@ protected:
     engine::MemoryPrefs prefs;
     CampaignOptions options;
 
-    CampaignTest() {
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-        options.quiet = true;
-    }
+    CampaignTest() { options.quiet = true; }
 
     // A store on which every level is open and, when asked, every bus owned; the consent page
     // has been answered.

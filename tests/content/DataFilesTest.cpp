@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/prefs/MemoryPrefs.h"
 #include "game/content/CourseData.h"
 #include "kit/VehicleSettings.h"
 
@@ -60,7 +62,9 @@ TEST(ShippedData, DearerBusesAreHeavierStrongerFasterAndGrippier) {
 }
 
 TEST(ShippedData, EverySurfaceADeckMayNameIsOneTheTyresKnow) {
-    const auto& settings = kit::VehicleSettings::Instance();
+    engine::MemoryPrefs prefs;
+    const engine::Engine engine(prefs);
+    const kit::VehicleSettings& settings = kit::VehicleSettings::Of(engine);
     for (const std::string& name : game::content::SurfaceNames()) {
         const int index = settings.GroundIndex(name);
         ASSERT_LT(index, static_cast<int>(settings.groundMaterials.size()));

@@ -89,7 +89,7 @@ engine::Object& Laid(engine::Engine& e, const std::string& name, engine::Object*
 struct PointerTest : enginetest::EngineFixture, ::testing::Test {
     const engine::Screen screen{1280, 720};
     int clicks = 0;
-    kit::InputSource& source = kit::InputSource::Instance();
+    kit::InputSource& source = kit::InputSource::Of(engine);
 
     void SetUp() override {
         source.Reset();
@@ -211,7 +211,7 @@ TEST_F(PointerTest, SeveralFingersHoldSeveralControlsAndAFingerSlidesFromOneToAn
     pointers.Down(2, 60, 660, screen);    // right (bottom left corner)
     EXPECT_TRUE(source.touched(kit::TouchControl::Gas));
     EXPECT_TRUE(source.touched(kit::TouchControl::Right));
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Mobile;
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Mobile;
     EXPECT_EQ(source.GetInputs(engine.input()).throttle, 1);
     EXPECT_EQ(source.GetInputs(engine.input()).steer, 1);
     pointers.Move(2, 60, 450, screen);  // up onto left

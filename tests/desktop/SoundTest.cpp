@@ -257,10 +257,7 @@ struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
         engine.LoadScene(0);
         Frames(1);
     }
-    void TearDown() override {
-        engine::AudioListener::volume = 1;
-        kit::VehicleSettings::Reset();
-    }
+    void TearDown() override { engine::AudioListener::volume = 1; }
 };
 
 TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
@@ -298,7 +295,7 @@ TEST_F(SoundSceneTest, OneShotsAreHandedOverOnceWithDistanceAttenuation) {
 }
 
 TEST_F(SoundSceneTest, EveryClipTheSceneCanPlayIsMadeBeforeItPlays) {
-    auto& settings = kit::VehicleSettings::Instance();
+    auto& settings = kit::VehicleSettings::Of(engine);
     settings.crashClips = {
         std::make_shared<const engine::AudioClip>(engine::AudioClip{"Crash9", 0.2f}), nullptr};
     settings.turboClip = nullptr;  // a vehicle without a turbo

@@ -140,7 +140,7 @@ TEST_F(TrailerTest, AnAttachedTrailerIsPulledAndADetachedOneIsNot) {
 }
 
 TEST_F(KitTest, TheDefaultContactSparkleIsAParticleSystem) {
-    const kit::ObjectTemplate& make = kit::VehicleSettings::Instance().contactParticles;
+    const kit::ObjectTemplate& make = settings().contactParticles;
     ASSERT_TRUE(make);
     engine::Object& sparkle = make(engine);
     EXPECT_NE(sparkle.GetComponent<engine::ParticleSystem>(), nullptr);

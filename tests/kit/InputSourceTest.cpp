@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/prefs/MemoryPrefs.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
 
@@ -13,15 +15,12 @@ using kit::ScriptedAxis;
 
 class InputSourceTest : public ::testing::Test {
 protected:
+    engine::MemoryPrefs prefs;
+    engine::Engine engine{prefs};
     engine::Input input;
-    InputSource& source = InputSource::Instance();
+    InputSource& source = InputSource::Of(engine);
 
-    InputSourceTest() {
-        kit::VehicleSettings::Reset();
-        source.Reset();
-    }
-    ~InputSourceTest() override { source.Reset(); }
-    void Use(ControllerType type) { kit::VehicleSettings::Instance().controllerType = type; }
+    void Use(ControllerType type) { kit::VehicleSettings::Of(engine).controllerType = type; }
 };
 
 TEST_F(InputSourceTest, KeyboardHeldKeysGiveFullValues) {
@@ -75,7 +74,7 @@ TEST_F(InputSourceTest, AnEmptyBindingIsNeverRead) {
     input.BeginFrame();
     EXPECT_EQ(InputSource::GetAxis(input, ""), 0);
     EXPECT_FALSE(InputSource::GetButtonDown(input, ""));
-    kit::VehicleSettings::Instance().Xbox360OneInput.throttle.clear();
+    kit::VehicleSettings::Of(engine).Xbox360OneInput.throttle.clear();
     Use(ControllerType::XBox360One);
     EXPECT_EQ(source.GetInputs(input).throttle, 0);
 }
@@ -151,6 +150,35 @@ TEST_F(InputSourceTest, CustomLeavesTheRecordAsGameCodeWroteIt) {
     const kit::VehicleInputs got = source.GetInputs(input);
     EXPECT_EQ(got.throttle, 0.4f);
     EXPECT_EQ(got.boost, 0.6f);
+}
+
+// A replay's record drives whatever the controller type; Reset lets go of it, of the held
+// values and fingers, and of the record, as a replay does before it starts playing.
+TEST_F(InputSourceTest, APlayedBackRecordWinsUntilUnsetAndResetClearsEverything) {
+    Use(ControllerType::Keyboard);
+    input.SetKey(KeyCode::W, true);
+    input.BeginFrame();
+    kit::VehicleInputs record;
+    record.SetInput(0.25f, 0.5f, -0.75f, 0, 1, 0);
+    source.SetPlayback(record);
+    EXPECT_TRUE(source.playingBack());
+    EXPECT_EQ(source.GetInputs(input).throttle, 0.25f);
+    EXPECT_EQ(source.GetInputs(input).steer, -0.75f);
+    source.SetPlayback(std::nullopt);
+    EXPECT_EQ(source.GetInputs(input).throttle, 1);  // the keyboard again
+
+    source.SetPlayback(record);
+    source.SetScripted(ScriptedAxis::Brake, 1);
+    source.TouchDown(kit::TouchControl::Gas, 1);
+    source.mobile.steer = 1;
+    source.Reset();
+    EXPECT_FALSE(source.playingBack());
+    EXPECT_EQ(source.inputs().brake, 0);
+    EXPECT_EQ(source.scripted(ScriptedAxis::Brake), 0);
+    EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
+    Use(ControllerType::Mobile);
+    EXPECT_EQ(source.GetInputs(input).steer, 0);
+    EXPECT_EQ(source.GetInputs(input).throttle, 0);
 }
 
 TEST(VehicleInputsTest, EachSetterFormLeavesTheValuesItDoesNotTakeUnchanged) {

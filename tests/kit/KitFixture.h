@@ -12,18 +12,15 @@
 
 namespace kittest {
 
-// An engine whose scene a test builds, with the kit's globals fresh for every test.
+// An engine whose scene a test builds; its kit services are fresh with it.
 class KitTest : public ::testing::Test {
 protected:
     engine::MemoryPrefs prefs;
     engine::Engine engine{prefs};
 
-    KitTest() {
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-    }
-    ~KitTest() override { kit::VehicleRegistry::Instance().Reset(); }
+    kit::VehicleSettings& settings() { return kit::VehicleSettings::Of(engine); }
+    kit::InputSource& inputSource() { return kit::InputSource::Of(engine); }
+    kit::VehicleRegistry& registry() { return kit::VehicleRegistry::Of(engine); }
 
     void Load(std::function<void(engine::Engine&)> builder) {
         engine.LoadScene(engine.RegisterScene("Kit", std::move(builder)));

@@ -47,10 +47,10 @@ TEST_F(CameraTest, TurnsAfterItsTargetGradually) {
 
 TEST_F(CameraTest, WithoutATargetFollowsThePlayerVehicle) {
     auto& player = target->AddComponent<engine::Component>();
-    kit::VehicleRegistry::Instance().SetActivePlayerVehicle(&player);
+    registry().SetActivePlayerVehicle(&player);
     camera->SnapToTarget();
     EXPECT_NEAR(camera->transform().position().x, 10, 1e-4f);
-    kit::VehicleRegistry::Instance().SetActivePlayerVehicle(nullptr);
+    registry().SetActivePlayerVehicle(nullptr);
     const engine::Vector3 before = camera->transform().position();
     target->transform().SetPosition({50, 2, 0});
     Steps(2);

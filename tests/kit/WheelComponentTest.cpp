@@ -161,7 +161,7 @@ TEST_F(WheelTest, TractionControlLeavesSlowWheelsAloneAndCutsSpinningOnes) {
         Steps(1);
     }
     ASSERT_GE(rl().wheelCollider().rpm(), 100);
-    const float limit = kit::VehicleSettings::Instance().groundMaterials[0].slip;
+    const float limit = settings().groundMaterials[0].slip;
     struct Case {
         float slip;
         float torque;
@@ -276,7 +276,7 @@ TEST_F(WheelTest, ContactsAreRecordedEveryStepAndZeroInTheAir) {
 
 TEST_F(WheelTest, GripFollowsTheGroundSurfaceTheTractionAidAndTheHandbrake) {
     Build(false);
-    const kit::GroundSurface& asphalt = kit::VehicleSettings::Instance().groundMaterials[0];
+    const kit::GroundSurface& asphalt = settings().groundMaterials[0];
     EXPECT_EQ(fl().groundIndex, 0);
     EXPECT_EQ(fl().wheelCollider().forwardFriction.stiffness, asphalt.forwardStiffness);
 
@@ -288,7 +288,7 @@ TEST_F(WheelTest, GripFollowsTheGroundSurfaceTheTractionAidAndTheHandbrake) {
     ice.AddComponent<kit::GroundMaterial>().surfaceName = "Ice";
     engine.Destroy(*ground);
     Steps(3);
-    const kit::VehicleSettings& s = kit::VehicleSettings::Instance();
+    const kit::VehicleSettings& s = settings();
     const kit::GroundSurface& iceSurface =
         s.groundMaterials[static_cast<std::size_t>(s.GroundIndex("Ice"))];
     EXPECT_EQ(fl().groundIndex, s.GroundIndex("Ice"));

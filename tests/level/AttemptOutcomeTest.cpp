@@ -109,7 +109,7 @@ TEST_F(AttemptOutcomeTest, ARewardThatArrivesDuringThePauseLeavesTheGamePaused) 
 
 TEST_F(AttemptOutcomeTest, APageOverTheLevelTakesThePedals) {
     Open();
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     auto& car = *bus().GetComponent<game::AiCar>();
     engine.input().SetKey(engine::KeyCode::W, true);
     Frames(5);
@@ -123,7 +123,6 @@ TEST_F(AttemptOutcomeTest, APageOverTheLevelTakesThePedals) {
         Frames(5);
         EXPECT_GT(car.throttleInput, 0);
     }
-    kit::VehicleSettings::Reset();
 }
 
 }  // namespace

@@ -27,14 +27,14 @@ struct GhostTest : leveltest::LevelFixture, ::testing::Test {
     std::string Delta() { return Named("GhostDelta").GetComponent<engine::Text>()->text; }
     // The bus's position after each of `frames` frames on full throttle.
     std::vector<engine::Vector3> Drive(int frames) {
-        kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
-        kit::InputSource::Instance().SetScripted(kit::ScriptedAxis::Throttle, 1);
+        kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Scripted;
+        kit::InputSource::Of(engine).SetScripted(kit::ScriptedAxis::Throttle, 1);
         std::vector<engine::Vector3> trace;
         for (int i = 0; i < frames; ++i) {
             engine.Tick(kDt);
             trace.push_back(bus().transform().position());
         }
-        kit::InputSource::Instance().ReleaseScripted();
+        kit::InputSource::Of(engine).ReleaseScripted();
         return trace;
     }
 };

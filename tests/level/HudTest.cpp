@@ -16,7 +16,6 @@ struct HudTest : leveltest::LevelFixture, ::testing::Test {
     float PointerTurn() {
         return Named("GoalPointer").GetComponent<engine::RectLayout>()->rotation;
     }
-    void TearDown() override { kit::InputSource::Instance().Reset(); }
 };
 
 // The speedometer reads the bus, and the pointer leads from checkpoint to checkpoint and then to
@@ -30,13 +29,13 @@ TEST_F(HudTest, TheHudTellsSpeedGearCoinsAndTheWayToTheNextGoal) {
     EXPECT_TRUE(TextOf("GoalText").starts_with("CHECKPOINT 1  ")) << TextOf("GoalText");
     EXPECT_NEAR(PointerTurn(), 0, 15) << "the first checkpoint lies ahead of the spawn point";
 
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
-    kit::InputSource::Instance().SetScripted(kit::ScriptedAxis::Throttle, 1);
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Scripted;
+    kit::InputSource::Of(engine).SetScripted(kit::ScriptedAxis::Throttle, 1);
     RunFor(4);
     EXPECT_GT(std::stoi(TextOf("SpeedText")), 10);
     EXPECT_GT(Named("Speedometer").GetComponent<engine::Image>()->fillAmount, 0.1f);
     EXPECT_NE(TextOf("GearText"), "R");
-    kit::InputSource::Instance().ReleaseScripted();
+    kit::InputSource::Of(engine).ReleaseScripted();
 
     PlaceOn("SavePoint1");
     Frames(3);

@@ -18,9 +18,6 @@ using Controls = game::GameSettings::Controls;
 using Mode = kit::VehicleCamera::Mode;
 
 struct SettingsPageTest : menutest::MenuFixture, ::testing::Test {
-    SettingsPageTest() { kit::VehicleSettings::Reset(); }
-    ~SettingsPageTest() override { kit::VehicleSettings::Reset(); }
-
     void OpenSettings() {
         prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone);
         Open();
@@ -72,7 +69,7 @@ TEST_F(SettingsPageTest, EachStepAppliesAtOnceUnderItsOwnKey) {
     for (const Case& c : controls) {
         Press(c.button);
         EXPECT_EQ(prefs.GetInt(game::keys::ControlType), static_cast<int>(c.controls));
-        EXPECT_EQ(kit::VehicleSettings::Instance().controllerType, c.type);
+        EXPECT_EQ(kit::VehicleSettings::Of(engine).controllerType, c.type);
         EXPECT_EQ(TextOf("ControlsValue"), game::NameOf(c.controls));
     }
     Press("CameraPrevBtn");
@@ -115,21 +112,20 @@ TEST_F(SettingsPageTest, TheSoundToggleMutesTheChosenVolume) {
 
 // An edited store: values out of range are read held to it, never used as they are.
 TEST(GameSettingsRead, ValuesOutOfRangeAreHeldToIt) {
-    kit::VehicleSettings::Reset();
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Keyboard;
     engine::MemoryPrefs prefs;
+    engine::Engine engine(prefs);
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     prefs.SetFloat(game::keys::SoundVolume, 3);
     prefs.SetFloat(game::keys::MusicVolume, -2);
     prefs.SetInt(game::keys::ControlType, 9);
     prefs.SetInt(game::keys::CameraView, -1);
     prefs.SetInt(game::keys::Quality, 5);
-    const game::GameSettings s = game::GameSettings::Read(prefs);
+    const game::GameSettings s = game::GameSettings::Read(engine);
     EXPECT_FLOAT_EQ(s.soundVolume, 1);
     EXPECT_FLOAT_EQ(s.musicVolume, 0);
     EXPECT_EQ(s.controls, Controls::Keyboard);  // the one in use
     EXPECT_EQ(s.camera, Mode::Chase);
     EXPECT_EQ(s.quality, game::GameSettings::Quality::High);
-    kit::VehicleSettings::Reset();
 }
 
 // Chosen in one launch, written to the store file, in effect from the start of the next: the
@@ -138,7 +134,6 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "busgame-settings-relaunch.db").string();
     for (const std::string& file : engine::SqlitePrefs::FilesOf(path)) std::remove(file.c_str());
-    kit::VehicleSettings::Reset();
     {
         engine::Log log;
         engine::SqlitePrefs store(path, log);
@@ -160,7 +155,6 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         click("GhostPrevBtn");     // off
         store.Flush();
     }
-    kit::VehicleSettings::Reset();
     engine::AudioListener::volume = 1;
     {
         engine::Log log;
@@ -172,8 +166,8 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         second.LoadScene("Startup");
         second.Tick(1.0f / 60);
         EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.9f);
-        EXPECT_EQ(kit::VehicleSettings::Instance().controllerType, kit::ControllerType::Keyboard);
-        const game::GameSettings s = game::GameSettings::Read(store);
+        EXPECT_EQ(kit::VehicleSettings::Of(second).controllerType, kit::ControllerType::Keyboard);
+        const game::GameSettings s = game::GameSettings::Read(second);
         EXPECT_EQ(s.quality, game::GameSettings::Quality::Low);
         EXPECT_FALSE(s.ghost);
         second.LoadScene("InGame");
@@ -182,7 +176,6 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         EXPECT_EQ(second.Find("MainCamera")->GetComponent<kit::VehicleCamera>()->mode,
                   Mode::FarChase);
     }
-    kit::VehicleSettings::Reset();
     engine::AudioListener::volume = 1;
     for (const std::string& file : engine::SqlitePrefs::FilesOf(path)) std::remove(file.c_str());
 }

@@ -37,7 +37,7 @@ TEST_F(CourseTest, EveryBusDrivesFromTheSpawnPointIntoTheFinishWithHeldPedals) {
     for (int bus = 0; bus < 12; bus += 11) {  // the lightest and the heaviest
         const game::BusSpec design = game::BusSpecForMass(11000 + 500.0f * static_cast<float>(bus));
         LoadCourse(design);
-        kit::InputSource::Instance().ReleaseScripted();
+        kit::InputSource::Of(engine).ReleaseScripted();
         Hold(kit::ScriptedAxis::Throttle, 1);
         const double start = engine.time().time;
         float lowest = position().y;

@@ -200,7 +200,7 @@ TEST_F(DamageTest, ThePlayersUndamageableBusStopsAfterTheSpeedTestWhileSomeoneLi
     car->useDamage = false;
     const auto subscription =
         AiCar::OnTorkPlayerCollision.Add([](AiCar&, const engine::Collision&) {});
-    kit::VehicleRegistry::Instance().SetActivePlayerVehicle(car);
+    kit::VehicleRegistry::Of(engine).SetActivePlayerVehicle(car);
     car->OnCollisionEnter(HeadOn(20));
     EXPECT_EQ(PlayingSparkles(), 1);
     EXPECT_EQ(ColLines(), 0);

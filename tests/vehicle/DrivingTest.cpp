@@ -63,7 +63,7 @@ TEST_F(DrivingTest, ABusShiftsUpAtItsOwnShiftSpeedAndEngineSpeed) {
 
 TEST_F(DrivingTest, EveryBusReaches50In6To12SecondsAndStopsFromItWithin25Metres) {
     for (const float mass : {11000.0f, 12000.0f, 16500.0f}) {
-        kit::InputSource::Instance().ReleaseScripted();
+        kit::InputSource::Of(engine).ReleaseScripted();
         game::DeckSpec deck;
         deck.length = 800;
         LoadBus(game::BusSpecForMass(mass), deck, -350);
@@ -86,7 +86,7 @@ TEST_F(DrivingTest, EveryBusReaches50In6To12SecondsAndStopsFromItWithin25Metres)
 // throttle, so a gentle start gets going rather than slipping the clutch for ever.
 TEST_F(DrivingTest, ALightThrottlePullsABusAwayWithTheClutchClosed) {
     for (const float throttle : {0.15f, 0.3f}) {
-        kit::InputSource::Instance().ReleaseScripted();
+        kit::InputSource::Of(engine).ReleaseScripted();
         LoadBus();
         Hold(ScriptedAxis::Throttle, throttle);
         Seconds(20);
@@ -108,7 +108,7 @@ TEST_F(DrivingTest, ReverseBacksAwayNoFasterThanTheReverseSpeed) {
     deck.length = 1000;
     for (const Case c :
          {Case{"bus", 16, true}, Case{"slow bus", 8, true}, Case{"default car", 20, false}}) {
-        kit::InputSource::Instance().ReleaseScripted();
+        kit::InputSource::Of(engine).ReleaseScripted();
         if (c.bus) {
             game::BusSpec design;
             design.reverseSpeed = c.reverseSpeed;

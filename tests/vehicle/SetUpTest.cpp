@@ -258,7 +258,7 @@ TEST_F(DriveTest, AStoppedEngineSpinsDownAndDrivesNothing) {
 
 TEST_F(DriveTest, TheVehicleListensForBehaviourChangesWhileEnabled) {
     LoadCar();
-    kit::VehicleRegistry& registry = kit::VehicleRegistry::Instance();
+    kit::VehicleRegistry& registry = kit::VehicleRegistry::Of(engine);
     EXPECT_EQ(registry.behaviorSubscriberCount(), 1);
     car->gameObject().SetActive(false);
     EXPECT_EQ(registry.behaviorSubscriberCount(), 0);

@@ -43,12 +43,10 @@ struct Leg {
 
 // A fresh engine and a bus, driven along the legs; the hash of where everything ended up.
 std::uint64_t DriveAndHash(const std::vector<Leg>& legs) {
-    kit::VehicleSettings::Reset();
-    kit::InputSource& input = kit::InputSource::Instance();
-    input.Reset();
-    kit::VehicleSettings::Instance().controllerType = kit::ControllerType::Scripted;
     engine::MemoryPrefs prefs;
     engine::Engine e{prefs, 7};
+    kit::InputSource& input = kit::InputSource::Of(e);
+    kit::VehicleSettings::Of(e).controllerType = kit::ControllerType::Scripted;
     game::AiCar* bus = nullptr;
     game::DeckSpec pad;
     pad.width = 300;

@@ -85,18 +85,9 @@ protected:
     engine::CaptureSink& logged = engine.log().AddSink<engine::CaptureSink>();
     game::AiCar* car = nullptr;
 
-    DriveTest() {
-        kit::VehicleSettings::Reset();
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-        settings().controllerType = kit::ControllerType::Scripted;
-    }
-    ~DriveTest() override {
-        kit::InputSource::Instance().Reset();
-        kit::VehicleRegistry::Instance().Reset();
-    }
+    DriveTest() { settings().controllerType = kit::ControllerType::Scripted; }
 
-    static kit::VehicleSettings& settings() { return kit::VehicleSettings::Instance(); }
+    kit::VehicleSettings& settings() { return kit::VehicleSettings::Of(engine); }
 
     // Builds the scene and runs its first frame.
     void Load(std::function<void(engine::Engine&)> builder) {
@@ -119,7 +110,7 @@ protected:
     }
 
     void Hold(kit::ScriptedAxis axis, float value) {
-        kit::InputSource::Instance().SetScripted(axis, value);
+        kit::InputSource::Of(engine).SetScripted(axis, value);
     }
     void Steps(int count) {
         for (int i = 0; i < count; ++i) engine.Tick(kStep);
