@@ -17,6 +17,7 @@
 #include "game/vehicle/AiCar.h"
 #include "game/vehicle/Deck.h"
 #include "kit/InputSource.h"
+#include "kit/SpeedUnits.h"
 #include "kit/VehicleSettings.h"
 #include "kit/WheelComponent.h"
 
@@ -28,7 +29,6 @@ using engine::Vector3;
 using kit::ScriptedAxis;
 
 constexpr float kStep = 0.02f;  // s: every frame is one physics step
-constexpr float kKmh = 3.6f;    // km/h per m/s
 constexpr float kGravity = 9.81f;
 constexpr float kRoadTop = 10;  // m, the height of every flat track
 
@@ -107,9 +107,10 @@ public:
     engine::Engine& engine() { return engine_; }
     float seconds() const { return seconds_; }
     Vector3 position() const { return car_->transform().position(); }
-    float speed() const { return car_->rigid->velocity().magnitude() * kKmh; }
+    float speed() const { return car_->rigid->velocity().magnitude() * kit::kKmhPerMs; }
     float forwardSpeed() const {  // km/h, negative backwards
-        return car_->transform().InverseTransformDirection(car_->rigid->velocity()).z * kKmh;
+        return car_->transform().InverseTransformDirection(car_->rigid->velocity()).z *
+               kit::kKmhPerMs;
     }
     // Degrees in (-180, 180]: positive leans to the left.
     float roll() const {

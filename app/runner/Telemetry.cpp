@@ -2,8 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/Tags.h"
 #include "game/vehicle/AiCar.h"
 #include "game/vehicle/VehicleReadout.h"
+#include "kit/SpeedUnits.h"
 
 namespace runner {
 
@@ -34,12 +36,12 @@ void Telemetry::Row(engine::Engine& engine) {
     std::FILE* out = file_.stream();
     if (!out || !file_.ok()) return;
     std::fprintf(out, "%.4f,%s", engine.time().time, engine.activeScene().name.c_str());
-    const engine::Object* bus = engine.FindWithTag("MyPlayer");
+    const engine::Object* bus = engine.FindWithTag(game::tags::MyPlayer);
     if (bus) {
         const engine::Vector3 p = bus->transform().position();
         const engine::Vector3 r = bus->transform().eulerAngles();
         const engine::Rigidbody* body = bus->GetComponent<engine::Rigidbody>();
-        const float speed = body ? body->velocity().magnitude() * 3.6f : 0.0f;
+        const float speed = body ? body->velocity().magnitude() * kit::kKmhPerMs : 0.0f;
         std::fprintf(out, ",%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%.2f", p.x, p.y, p.z, r.x, r.y, r.z,
                      speed);
     } else {

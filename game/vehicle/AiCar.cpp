@@ -9,7 +9,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
 #include "kit/VehicleCamera.h"
-#include "kit/VehicleRegistry.h"
 #include "kit/WheelComponent.h"
 
 namespace game {
@@ -84,7 +83,6 @@ void AiCar::Awake() {
     allContactParticles = &particles;
     CreateAudios();
     if (useDamage) InitDamage();
-    CheckBehavior();
     if (steeringHelper) MakeSteerMarkers();
     if (runEngineAtAwake() || externalController) motor.Run();
 }
@@ -172,22 +170,10 @@ const kit::BehaviorType* AiCar::CheckBehavior() const {
 
 void AiCar::OnEnable() {
     changingGear = false;
-    StartRoutine(TorkPlayerSpawned());
-    behaviorSubscription_ =
-        kit::VehicleRegistry::Of(engine()).SubscribeBehaviorChanged([this] { CheckBehavior(); });
-}
-
-engine::Routine AiCar::TorkPlayerSpawned() {
-    co_await engine::WaitForEndOfFrame{};
 }
 
 void AiCar::Start() {
     Instance = this;
-}
-
-void AiCar::OnDisable() {
-    kit::VehicleRegistry::Of(engine()).UnsubscribeBehaviorChanged(behaviorSubscription_);
-    behaviorSubscription_ = 0;
 }
 
 // A controllable vehicle whose loss someone listens for leaves its camera behind in the scene.
@@ -207,7 +193,6 @@ void AiCar::Update() {
     ResetCar();
     if (useDamage) Repair();
     OtherVisuals();
-    indicatorTimer += time().deltaTime;
     gearbox.UpdateLaunched(throttleInput, time().deltaTime);
 }
 

@@ -211,7 +211,6 @@ public:
     bool& lowBeamHeadLightsOn = driver.lowBeamHeadLightsOn;
     bool& highBeamHeadLightsOn = driver.highBeamHeadLightsOn;
     IndicatorsOn& indicatorsOn = driver.indicatorsOn;
-    float& indicatorTimer = driver.indicatorTimer;
     bool& useCounterSteering = driver.useCounterSteering;
     float& counterSteeringFactor = driver.counterSteeringFactor;
 
@@ -408,7 +407,6 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     // ---- The wheels' side of the contract ----
@@ -418,7 +416,6 @@ public:
     void ReportABS(bool active) override { ABSAct = active; }
 
 private:
-    engine::Routine TorkPlayerSpawned();
     void CollectWheels();
     // Damage work (AiCarDamage.cpp).
     void CollectDeformableMeshes();
@@ -452,7 +449,6 @@ private:
 
     std::vector<engine::Vector3> workVerts_;  // reused by every dent and repair frame
     bool steerMarkersNew_ = false;            // made since the steering aid's last grounded step
-    int behaviorSubscription_ = 0;
     bool centerOfMassApplied_ = false;
     engine::Vector3 appliedCenterOfMass_;
 };

@@ -26,7 +26,6 @@ struct DriverInputs {
     bool lowBeamHeadLightsOn = false;
     bool highBeamHeadLightsOn = false;
     IndicatorsOn indicatorsOn = IndicatorsOn::Off;
-    float indicatorTimer = 0;  // s, never reset
 
     // No driver: pedals and steering let go, the handbrake as given.
     void Release(float handbrake);

@@ -6,13 +6,14 @@
 #include "engine/Mesh.h"
 #include "engine/Object.h"
 #include "engine/ParticleSystem.h"
+#include "game/flow/Tags.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/WheelComponent.h"
 
 namespace game {
 
 AiCar* FindPlayerBus(engine::Engine& engine) {
-    if (engine::Object* tagged = engine.FindWithTag("MyPlayer"))
+    if (engine::Object* tagged = engine.FindWithTag(tags::MyPlayer))
         if (auto* car = tagged->GetComponentInChildren<AiCar>()) return car;
     return AiCar::Instance.get();
 }

@@ -256,15 +256,13 @@ TEST_F(DriveTest, AStoppedEngineSpinsDownAndDrivesNothing) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-TEST_F(DriveTest, TheVehicleListensForBehaviourChangesWhileEnabled) {
+// The vehicle reads the selected behaviour when asked, so a change needs no notification.
+TEST_F(DriveTest, ReenablingEndsAGearChangeAndTheBehaviourIsReadWhenAsked) {
     LoadCar();
     kit::VehicleRegistry& registry = kit::VehicleRegistry::Of(engine);
-    EXPECT_EQ(registry.behaviorSubscriberCount(), 1);
     car->gameObject().SetActive(false);
-    EXPECT_EQ(registry.behaviorSubscriberCount(), 0);
     car->changingGear = true;
     car->gameObject().SetActive(true);
-    EXPECT_EQ(registry.behaviorSubscriberCount(), 1);
     EXPECT_FALSE(car->changingGear);
     registry.SetBehavior(1);
     EXPECT_EQ(car->CheckBehavior(), &settings().behaviorTypes[1]);
