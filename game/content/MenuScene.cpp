@@ -373,7 +373,7 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
 // One row of the settings page: its name, the value between two arrows that step it.
 void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPage& page,
                       SettingsPage::Row row, const std::string& key, const std::string& label) {
-    const float top = -100.0f - 74.0f * static_cast<float>(row);
+    const float top = -100.0f - 70.0f * static_cast<float>(row);
     Place(Style(MakeText(engine, panel, key + "Label", label),
                 {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
           at::TopLeft, {32, top}, {250, 60});
