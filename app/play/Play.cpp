@@ -47,8 +47,8 @@ desktop::RenderQuality QualityNamed(const std::string& name) {
 namespace {
 
 // The graphics quality the settings page keeps: low or high.
-desktop::RenderQuality StoredQuality(engine::Engine& engine) {
-    return game::GameSettings::Read(engine).quality == game::GameSettings::Quality::Low
+desktop::RenderQuality StoredQuality(const engine::Prefs& prefs) {
+    return game::StoredQuality(prefs) == game::GameSettings::Quality::Low
                ? desktop::RenderQuality::Low()
                : desktop::RenderQuality::High();
 }
@@ -143,8 +143,8 @@ int Run(const PlayArgs& args) {
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
     // The command line's quality holds until the player chooses another on the settings page.
-    options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine);
-    options.chosenQuality = [&engine] { return StoredQuality(engine); };
+    options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine.prefs());
+    options.chosenQuality = [&engine] { return StoredQuality(engine.prefs()); };
     options.recordAudioPath = args.recordAudioPath;
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();

@@ -30,7 +30,7 @@ GameSettings GameSettings::Read(engine::Engine& engine) {
     const int now = static_cast<int>(ControlsOf(kit::VehicleSettings::Of(engine).controllerType));
     s.controls = static_cast<Controls>(StoredChoice(prefs, keys::ControlType, now, 3));
     s.camera = static_cast<kit::VehicleCamera::Mode>(StoredChoice(prefs, keys::CameraView, 0, 3));
-    s.quality = static_cast<Quality>(StoredChoice(prefs, keys::Quality, 1, 1));
+    s.quality = StoredQuality(prefs);
     s.ghost = prefs.GetInt(keys::Ghost, 1) != 0;
     return s;
 }
@@ -101,6 +101,10 @@ float StoredMasterVolume(const engine::Prefs& prefs) {
 
 float StoredMusicVolume(const engine::Prefs& prefs) {
     return StoredVolume(prefs, keys::MusicVolume);
+}
+
+GameSettings::Quality StoredQuality(const engine::Prefs& prefs) {
+    return static_cast<GameSettings::Quality>(StoredChoice(prefs, keys::Quality, 1, 1));
 }
 
 void ApplyStoredSettings(engine::Engine& engine) {

@@ -42,6 +42,8 @@ std::string NameOf(GameSettings::Quality quality);
 float StoredMasterVolume(const engine::Prefs& prefs);
 // The chosen music volume, [0, 1].
 float StoredMusicVolume(const engine::Prefs& prefs);
+// The stored graphics quality alone, for a window that follows it every frame.
+GameSettings::Quality StoredQuality(const engine::Prefs& prefs);
 // Puts the stored sound, the chosen control type and the default camera into effect: the volume
 // now, the controls for every vehicle, the view on every vehicle camera of the scene.
 void ApplyStoredSettings(engine::Engine& engine);
