@@ -9,8 +9,8 @@
 
 namespace adnet {
 
-// A scenario command that configures the networks: the words after `ads`, as README.md lists
-// them. Parsing needs no running engine, so a script can be checked before it runs.
+// A scenario command that configures the networks: the words after `ads`, as this folder's
+// README.md lists them. Parsing needs no running engine, so a script can be checked before it runs.
 struct Command {
     std::function<void(Behaviour&)> apply;
     bool reseeds = false;  // the networks' random sequence restarts from Behaviour::seed

@@ -479,10 +479,10 @@ TEST(ScriptTest, KeyNamesAreCheckedByTheEngineTable) {
               "t.script:1: expected a key name after 'key down', got 'Keypad+'");
 }
 
-// The README's list of commands names each command of the grammar at the start of a line.
-TEST(ScriptTest, ReadmeListsEveryCommand) {
-    const auto readme =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+// The scenario language's reference names each command of the grammar at the start of a line.
+TEST(ScriptTest, TheReferenceListsEveryCommand) {
+    const auto readme = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                        "docs" / "scripts.md";
     std::ifstream in(readme);
     ASSERT_TRUE(in) << readme;
     std::vector<std::string> lines;
