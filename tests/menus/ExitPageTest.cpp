@@ -102,7 +102,8 @@ TEST_P(ExitPageTest, YesButtonSendsTheGameBackAndFinishesWithoutStoringAnything)
     EXPECT_GT(prefs.flushes, flushes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ExitPageTest, ::testing::Values("Menu", "InGame"));
+INSTANTIATE_TEST_SUITE_P(Scenes, ExitPageTest, ::testing::Values("Menu", "InGame"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(ActivityTest, OneActivityThatGoesBackAndFinishesOnce) {
     engine::MemoryPrefs prefs;
