@@ -159,7 +159,7 @@ TEST_F(DriveTest, ASceneCurveIsKeptUnlessGenerated) {
     Steps(3);
     EXPECT_EQ(car->engineTorqueCurve.keys(), flat.keys());
     car->engineRPM = 4500;
-    EXPECT_FLOAT_EQ(car->motor.Torque(), 100);
+    EXPECT_FLOAT_EQ(car->Torque(), 100);
 }
 
 // The curve is built once; a later change of the engine's numbers takes effect when the curve
