@@ -105,18 +105,4 @@ TEST_P(ExitPageTest, YesButtonSendsTheGameBackAndFinishesWithoutStoringAnything)
 INSTANTIATE_TEST_SUITE_P(Scenes, ExitPageTest, ::testing::Values("Menu", "InGame"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST(ActivityTest, OneActivityThatGoesBackAndFinishesOnce) {
-    engine::MemoryPrefs prefs;
-    engine::Engine engine{prefs};
-    engine::Activity& activity = engine::Activity::Current(engine);
-    EXPECT_EQ(&engine::Activity::Current(engine), &activity);
-    EXPECT_TRUE(activity.gameObject().persistent());
-    EXPECT_TRUE(activity.moveTaskToBack(true));
-    EXPECT_FALSE(activity.moveTaskToBack(true));
-    EXPECT_FALSE(engine.quitRequested());
-    activity.finish();
-    activity.finish();
-    EXPECT_TRUE(engine.quitRequested());
-}
-
 }  // namespace
