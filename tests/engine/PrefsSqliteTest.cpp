@@ -338,6 +338,85 @@ TEST_F(PrefsSqliteTest, AStoreOpenElsewhereIsLeftAlone) {
     EXPECT_EQ(capture_.lines().size(), 2u);
 }
 
+// Every name of one store shares its lock: a symbolic link (also one made before the file, and a
+// link to its folder), another spelling, a hard link. The second opening under any of them is
+// refused and reads nothing; the store and its companions live beside the file itself.
+TEST_F(PrefsSqliteTest, EveryNameOfAStoreSharesItsLock) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*link)(const TempFolder& folder);  // makes "other" lead to real/prefs.db
+        const char* other;
+    };
+    const Case cases[] = {
+        {"symbolic link",
+         [](const TempFolder& f) {
+             fs::create_symlink(f.File("real/prefs.db"), f.File("link.db"));
+         },
+         "link.db"},
+        {"relative symbolic link",
+         [](const TempFolder& f) { fs::create_symlink("real/prefs.db", f.File("link.db")); },
+         "link.db"},
+        {"link to the folder",
+         [](const TempFolder& f) { fs::create_directory_symlink(f.File("real"), f.File("dir")); },
+         "dir/prefs.db"},
+        {"another spelling", [](const TempFolder&) {}, "real/../real/./prefs.db"},
+        {"hard link",
+         [](const TempFolder& f) {
+             fs::create_hard_link(f.File("real/prefs.db"), f.File("hard.db"));
+         },
+         "hard.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directory(folder.File("real"));
+        const std::string real = folder.File("real/prefs.db");
+        Log log;
+        CaptureSink& capture = log.AddSink<CaptureSink>();
+        { SqlitePrefs(real, log).SetInt("coins", 4); }
+        c.link(folder);
+        const std::string other = folder.File(c.other);
+        {
+            SqlitePrefs first(real, log);
+            SqlitePrefs second(other, log);
+            EXPECT_TRUE(first.persistent());
+            EXPECT_TRUE(second.inUseElsewhere());
+            EXPECT_FALSE(second.HasKey("coins"));
+        }
+        {
+            SqlitePrefs first(other, log);
+            SqlitePrefs second(real, log);
+            EXPECT_EQ(first.GetInt("coins"), 4);
+            EXPECT_TRUE(second.inUseElsewhere());
+            first.SetInt("coins", 5);
+        }
+        EXPECT_EQ(SqlitePrefs(real, log).GetInt("coins"), 5);
+        EXPECT_EQ(capture.Count("Preference store " + other +
+                                " is open in another process: preferences are kept in memory "
+                                "only and will not be saved"),
+                  1);
+        EXPECT_EQ(capture.lines().size(), 2u);
+    }
+}
+
+// A symbolic link made before its store: the store is made where it points, and the name the
+// link points at is locked as well as the link.
+TEST_F(PrefsSqliteTest, ALinkThatLeadsNowhereYetMakesTheStoreWhereItPoints) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("target.db", folder_.File("link.db"));
+    {
+        SqlitePrefs viaLink(folder_.File("link.db"), log_);
+        SqlitePrefs direct(folder_.File("target.db"), log_);
+        EXPECT_TRUE(viaLink.persistent());
+        EXPECT_TRUE(direct.inUseElsewhere());
+        viaLink.SetInt("coins", 9);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_.File("link.db")));
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"link.db", "target.db"}));
+    EXPECT_EQ(StoredRows(folder_.File("target.db")), std::vector<std::string>{"coins|0|9"});
+}
+
 // Another program holding the file is no reason to call it damaged.
 TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
     { SqlitePrefs(path_, log_).SetInt("coins", 4); }

@@ -86,9 +86,10 @@ std::string FreeCorruptName(const std::string& path, std::chrono::system_clock::
 }  // namespace
 
 std::vector<std::string> SqlitePrefs::FilesOf(const std::string& path) {
-    std::vector<std::string> files{path};
-    for (const char* suffix : kCompanionSuffixes) files.push_back(path + suffix);
-    files.push_back(StoreLock::LockPathFor(path));
+    const std::string file = StoreLock::ResolvePath(path);
+    std::vector<std::string> files{file};
+    for (const char* suffix : kCompanionSuffixes) files.push_back(file + suffix);
+    files.push_back(StoreLock::LockPathFor(file));
     return files;
 }
 
@@ -102,7 +103,10 @@ double SqlitePrefs::SteadySeconds() {
 }
 
 SqlitePrefs::SqlitePrefs(std::string path, Log& log, WallClock clock, FlushClock flushClock)
-    : path_(std::move(path)), log_(log), flushClock_(std::move(flushClock)) {
+    : path_(std::move(path)),
+      filePath_(StoreLock::ResolvePath(path_)),
+      log_(log),
+      flushClock_(std::move(flushClock)) {
     assert(!path_.empty() && "SqlitePrefs needs a file path");
     Open(clock);
 }
@@ -113,11 +117,11 @@ SqlitePrefs::~SqlitePrefs() {
 
 void SqlitePrefs::Open(WallClock clock) {
     std::string problem;
-    if (!CreateFolderFor(path_, problem)) {
+    if (!CreateFolderFor(filePath_, problem)) {
         return KeepInMemory("cannot be created, its folder cannot be made (" + problem + ")");
     }
-    if (ExistsAsOtherThanFile(path_)) return KeepInMemory("is not a regular file");
-    lock_.emplace(path_);
+    if (ExistsAsOtherThanFile(filePath_)) return KeepInMemory("is not a regular file");
+    lock_.emplace(filePath_);
     if (lock_->status() == StoreLock::Status::InUse) {
         return KeepInMemory("is open in another process");
     }
@@ -125,8 +129,8 @@ void SqlitePrefs::Open(WallClock clock) {
         log_.Warning("Preference store " + path_ + " cannot be locked (" + lock_->problem() +
                      "): another process could open it at the same time");
     }
-    const std::vector<std::string> companions = ExistingCompanions(path_);
-    PrefsFile::OpenResult opened = PrefsFile::Open(path_, values_);
+    const std::vector<std::string> companions = ExistingCompanions(filePath_);
+    PrefsFile::OpenResult opened = PrefsFile::Open(filePath_, values_);
     if (opened.status == PrefsFile::OpenStatus::Unreadable) {
         std::string movedPath;
         if (!MoveAside(companions, clock(), movedPath, problem)) {
@@ -135,10 +139,11 @@ void SqlitePrefs::Open(WallClock clock) {
         }
         log_.Error("Preference store " + path_ + " cannot be read (" + opened.reason +
                    "): moved it to " + movedPath + ", starting with empty preferences");
-        opened = PrefsFile::Open(path_, values_);
+        lock_->LockFileAgain();
+        opened = PrefsFile::Open(filePath_, values_);
     }
     if (opened.status != PrefsFile::OpenStatus::Ok) {
-        return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(path_) + ")");
+        return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(filePath_) + ")");
     }
     if (!opened.warning.empty()) log_.Warning("Preference store " + path_ + " " + opened.warning);
     file_ = std::move(opened.file);
@@ -149,14 +154,14 @@ void SqlitePrefs::Open(WallClock clock) {
 bool SqlitePrefs::MoveAside(const std::vector<std::string>& companions,
                             std::chrono::system_clock::time_point now, std::string& movedPath,
                             std::string& problem) const {
-    movedPath = FreeCorruptName(path_, now);
+    movedPath = FreeCorruptName(filePath_, now);
     std::error_code error;
-    fs::rename(path_, movedPath, error);
+    fs::rename(filePath_, movedPath, error);
     for (const std::string& suffix : companions) {
-        if (!error) fs::rename(path_ + suffix, movedPath + suffix, error);
+        if (!error) fs::rename(filePath_ + suffix, movedPath + suffix, error);
     }
     for (const char* suffix : kCompanionSuffixes) {
-        if (!error && Exists(path_ + suffix)) fs::remove(path_ + suffix, error);
+        if (!error && Exists(filePath_ + suffix)) fs::remove(filePath_ + suffix, error);
     }
     if (error) problem = error.message();
     return !error;

@@ -27,9 +27,12 @@ namespace engine {
 // Opening, in order:
 // - the folder of the path is created when missing; a path that names something other than a
 //   file (a folder, a device, a pipe) is never opened;
-// - the store is locked for this object's life (StoreLock). When another process holds it, the
-//   file is not touched at all and inUseElsewhere() is true: two processes on one file would
-//   overwrite each other's progress;
+// - the path is resolved to the file it leads to, through every symbolic link: the store, its
+//   companions and its lock live beside that file, whichever name reached it;
+// - the store is locked for this object's life (StoreLock), the file itself and not the name.
+//   When another process holds it, under this name or any other (a link), the file is not
+//   touched at all and inUseElsewhere() is true: two processes on one file would overwrite each
+//   other's progress;
 // - a file that is not a readable store (not SQLite, another program's database, damaged pages,
 //   truncated) is renamed to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" in the same folder (with -1,
 //   -2... appended when taken) together with the -wal/-shm/-journal companions it had, an error
@@ -51,8 +54,9 @@ public:
     using FlushClock = std::function<double()>;
     static double SteadySeconds();
 
-    // Every file a store at path writes: the store itself first, then SQLite's companions and
-    // the lock file. Anything else written to one of them would damage the store.
+    // Every file a store at path writes, beside the file the path leads to: the store itself
+    // first, then SQLite's companions and the lock file. Anything else written to one of them
+    // would damage the store.
     static std::vector<std::string> FilesOf(const std::string& path);
 
     SqlitePrefs(std::string path, Log& log, WallClock clock = &SystemNow,
@@ -97,7 +101,8 @@ private:
     void KeepInMemory(std::string problem);
     void Set(std::string_view key, PrefValue value);
 
-    std::string path_;
+    std::string path_;      // as given, for the messages
+    std::string filePath_;  // the file it leads to (StoreLock::ResolvePath)
     Log& log_;
     FlushClock flushClock_;
     PrefsValues values_;
