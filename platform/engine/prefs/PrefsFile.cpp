@@ -6,10 +6,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -153,45 +155,58 @@ OpenResult CheckFormat(sqlite3* db, bool& fresh) {
     return {};
 }
 
-std::optional<PrefValue> DecodeValue(sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
-    const int valueType = sqlite3_column_type(row, 2);
-    switch (sqlite3_column_int64(row, 1)) {
-        case kStoredInt: {
-            if (valueType != SQLITE_INTEGER) return std::nullopt;
+// A value is read by its own storage class, whatever the row's type says: a hand edit that set
+// "UPDATE prefs SET value = 5000.0" leaves type 0 beside a float, which reads on as a float (and
+// as the int 5000 where an int is asked for). Only NULL needs the type: a float's NaN.
+std::variant<PrefValue, std::string> DecodeValue(sqlite3_stmt* row) {
+    switch (sqlite3_column_type(row, 2)) {
+        case SQLITE_INTEGER: {
             const std::int64_t value = sqlite3_column_int64(row, 2);
             if (value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
-                return std::nullopt;
+                return "the int " + std::to_string(value) + ", beyond 32 bits";
             }
-            return static_cast<int>(value);
+            return PrefValue(static_cast<int>(value));
         }
-        case kStoredFloat: {
-            if (valueType == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-            if (valueType != SQLITE_FLOAT) return std::nullopt;
+        case SQLITE_FLOAT: {
             const double value = sqlite3_column_double(row, 2);
-            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return std::nullopt;
-            return static_cast<float>(value);
+            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+                char text[64];
+                std::snprintf(text, sizeof text, "the float %.17g, beyond a float's range", value);
+                return std::string(text);
+            }
+            return PrefValue(static_cast<float>(value));
         }
-        case kStoredString:
-            if (valueType != SQLITE_TEXT) return std::nullopt;
-            return ColumnText(row, 2);
+        case SQLITE_TEXT:
+            return PrefValue(ColumnText(row, 2));
+        case SQLITE_NULL:
+            if (sqlite3_column_int64(row, 1) == kStoredFloat)
+                return PrefValue(std::numeric_limits<float>::quiet_NaN());
+            return std::string("no value (NULL)");
         default:
-            return std::nullopt;
+            return "a blob of " + std::to_string(sqlite3_column_bytes(row, 2)) + " bytes";
     }
 }
 
-OpenResult LoadValues(sqlite3* db, PrefsValues& values) {
+// Each row on its own: one that cannot be read is kept out of the values and reported, and the
+// others load.
+OpenResult LoadValues(sqlite3* db, PrefsValues& values, std::vector<PrefsFile::BadRow>& badRows) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT key, type, value, quote(key) FROM prefs", -1, &raw, nullptr);
     const LocalStatement statement(raw);
     if (rc != SQLITE_OK) return SqliteFailure(db, rc);
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::optional<PrefValue> value = DecodeValue(raw);
-        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || !value) {
-            return Failure(OpenStatus::Unreadable, "a stored value does not match its type");
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
+            badRows.push_back({ColumnText(raw, 3), "a key that is not text"});
+            continue;
         }
-        values.Set(ColumnText(raw, 0), std::move(*value));
+        std::variant<PrefValue, std::string> value = DecodeValue(raw);
+        if (std::string* why = std::get_if<std::string>(&value)) {
+            badRows.push_back({ColumnText(raw, 0), std::move(*why)});
+            continue;
+        }
+        values.Set(ColumnText(raw, 0), std::get<PrefValue>(std::move(value)));
     }
     if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
     return {};
@@ -251,7 +266,8 @@ OpenResult PrefsFile::Open(const std::string& path, PrefsValues& values) {
     bool fresh = false;
     if (result.status == OpenStatus::Ok) result = CheckFormat(db.get(), fresh);
     PrefsValues loaded;
-    if (result.status == OpenStatus::Ok && !fresh) result = LoadValues(db.get(), loaded);
+    std::vector<BadRow> badRows;
+    if (result.status == OpenStatus::Ok && !fresh) result = LoadValues(db.get(), loaded, badRows);
     if (result.status == OpenStatus::Ok) result = SetUpForWriting(db.get(), fresh);
     if (result.status != OpenStatus::Ok) return result;
 
@@ -260,6 +276,7 @@ OpenResult PrefsFile::Open(const std::string& path, PrefsValues& values) {
     if (prepared.status != OpenStatus::Ok) return prepared;
     sqlite3_db_config(file->db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     values = std::move(loaded);
+    result.badRows = std::move(badRows);
     result.file = std::move(file);
     return result;
 }

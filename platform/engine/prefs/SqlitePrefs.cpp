@@ -76,6 +76,11 @@ std::vector<std::string> ExistingCompanions(const std::string& path) {
     return existing;
 }
 
+const char* TypeName(const PrefValue& value) {
+    if (std::holds_alternative<int>(value)) return "an int";
+    return std::holds_alternative<float>(value) ? "a float" : "a text";
+}
+
 std::string FreeCorruptName(const std::string& path, std::chrono::system_clock::time_point now) {
     const std::string base = path + ".corrupt-" + Timestamp(now);
     std::string name = base;
@@ -146,6 +151,11 @@ void SqlitePrefs::Open(WallClock clock) {
         return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(filePath_) + ")");
     }
     if (!opened.warning.empty()) log_.Warning("Preference store " + path_ + " " + opened.warning);
+    for (PrefsFile::BadRow& row : opened.badRows) {
+        log_.Warning("Preference store " + path_ + " cannot read the row " + row.key + " (" +
+                     row.what + "): kept it as it is, and read it as absent");
+        held_.emplace(std::move(row.key), Held{std::move(row.what), {}, true});
+    }
     file_ = std::move(opened.file);
 }
 
@@ -175,19 +185,61 @@ void SqlitePrefs::KeepInMemory(std::string problem) {
 
 std::string SqlitePrefs::saveProblem() const {
     if (!file_) return inMemoryProblem_;
-    return flushProblem_.empty() ? std::string() : "could not save changes (" + flushProblem_ + ")";
+    std::string problem =
+        flushProblem_.empty() ? std::string() : "could not save changes (" + flushProblem_ + ")";
+    const std::string held = HeldProblem();
+    if (!held.empty()) problem += (problem.empty() ? "" : "; ") + held;
+    return problem;
+}
+
+// "kept "Total_Coins" as stored (the text "abc", not an int)", for the keys met so far.
+std::string SqlitePrefs::HeldProblem() const {
+    std::string keys;
+    for (const auto& [key, held] : held_) {
+        if (held.readAs.empty()) continue;
+        keys += (keys.empty() ? "" : ", ") +
+                ("\"" + key + "\" (" + held.stored + ", not " + held.readAs + ")");
+    }
+    return keys.empty() ? keys : "kept stored values the game could not read: " + keys;
+}
+
+// Not every read is worth a message: only the first that meets a held key (a key read every
+// frame would fill the log).
+void SqlitePrefs::Hold(std::string_view key, std::string stored, const char* readAs) const {
+    auto it = held_.find(key);
+    if (it == held_.end())
+        it = held_.emplace(std::string(key), Held{std::move(stored), {}, false}).first;
+    if (!it->second.readAs.empty()) return;
+    it->second.readAs = readAs;
+    if (std::exchange(it->second.said, true)) return;
+    log_.Warning("Preference store " + path_ + " holds " + it->second.stored + " under \"" +
+                 it->first + "\", which does not read as " + readAs +
+                 ": the game reads its default in its place, and the file keeps the stored value");
+}
+
+template <class T>
+T SqlitePrefs::Read(std::string_view key, T defaultValue, const char* typeName) const {
+    const PrefValue* value = values_.Find(key);
+    if (value) {
+        if (const T* same = std::get_if<T>(value)) return *same;
+        if (std::optional<T> converted = ReadAs<T>(*value)) return *std::move(converted);
+        if (file_) Hold(key, Describe(*value), typeName);
+    } else if (!held_.empty() && held_.contains(key)) {
+        Hold(key, {}, typeName);
+    }
+    return defaultValue;
 }
 
 int SqlitePrefs::GetInt(std::string_view key, int defaultValue) const {
-    return values_.Get(key, defaultValue);
+    return Read(key, defaultValue, "an int");
 }
 
 float SqlitePrefs::GetFloat(std::string_view key, float defaultValue) const {
-    return values_.Get(key, defaultValue);
+    return Read(key, defaultValue, "a float");
 }
 
 std::string SqlitePrefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    return values_.Get(key, std::string(defaultValue));
+    return Read(key, std::string(defaultValue), "a text");
 }
 
 bool SqlitePrefs::HasKey(std::string_view key) const {
@@ -206,7 +258,13 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
 
+// A held key takes the game's value in memory, and the file keeps its own.
 void SqlitePrefs::Set(std::string_view key, PrefValue value) {
+    if (!held_.empty() && held_.contains(key)) {
+        Hold(key, {}, TypeName(value));
+        values_.Set(key, std::move(value));
+        return;
+    }
     if (!values_.Set(key, std::move(value)) || !file_) return;
     if (!changed_.contains(key)) changed_.emplace(key);
 }

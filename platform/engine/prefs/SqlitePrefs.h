@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +39,19 @@ namespace engine {
 //   -2... appended when taken) together with the -wal/-shm/-journal companions it had, an error
 //   line names both paths, and a new empty store is created at the path. Such a file is never
 //   overwritten or deleted;
+// - a row that holds no value the store can give (an int beyond 32 bits, a NULL, a blob, a float
+//   beyond a float's range) is left out, with a warning line naming its key, and the other rows
+//   load: one bad row never costs the rest;
 // - when the store cannot be opened (not a file, open in another process, no permission, locked
 //   by another program, disk full...) an error line says so and the object keeps working in
 //   memory only: reads and writes behave as usual, Flush() and Tick() write nothing,
 //   persistent() is false and saveProblem() says why.
+//
+// A stored value of another type than a read asks for is converted where that is exact (ReadAs:
+// the float 5000 reads as the int 5000). Where it is not, and for a bad row, the read gives the
+// default and the key is held: a warning line names the key and its stored value, the file keeps
+// that value untouched (the game's own writes of the key stay in memory), and saveProblem()
+// names the key, for the run to end saying its progress was not all kept.
 //
 // Not thread-safe: the main thread owns it.
 class SqlitePrefs : public Prefs {
@@ -100,6 +110,17 @@ private:
                    std::string& problem) const;
     void KeepInMemory(std::string problem);
     void Set(std::string_view key, PrefValue value);
+    template <class T>
+    T Read(std::string_view key, T defaultValue, const char* typeName) const;
+    void Hold(std::string_view key, std::string stored, const char* readAs) const;
+    std::string HeldProblem() const;
+
+    // A key whose stored value the game could not read as it asked: kept as it is in the file.
+    struct Held {
+        std::string stored;  // what the file holds, "the text \"abc\""
+        std::string readAs;  // "an int", once a read or write met it; empty before
+        bool said = false;   // its warning line is logged
+    };
 
     std::string path_;      // as given, for the messages
     std::string filePath_;  // the file it leads to (StoreLock::ResolvePath)
@@ -107,6 +128,7 @@ private:
     FlushClock flushClock_;
     PrefsValues values_;
     PrefsFile::KeySet changed_;
+    mutable std::map<std::string, Held, std::less<>> held_;
     std::optional<StoreLock> lock_;    // taken once the folder exists
     std::unique_ptr<PrefsFile> file_;  // closed before the lock goes
     std::string inMemoryProblem_;
