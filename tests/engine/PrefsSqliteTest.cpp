@@ -437,10 +437,10 @@ TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
     EXPECT_EQ(prefs.GetInt("coins"), 4);
 }
 
-// What a store in a folder that this process cannot write tells, played in a child process that
-// is not root (root writes anywhere): whether it opened, the coins it read, the lines it logged,
-// and what it says after a flush of one more coin.
-std::string OpenInReadOnlyFolder(const std::string& path) {
+// What a store tells, played in a child process that is not root (root writes anywhere, whatever
+// the permissions): whether it opened, the coins it read, the lines it logged, and what it says
+// after a flush of one more coin.
+std::string OpenAsNobody(const std::string& path) {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
     std::fflush(nullptr);
@@ -519,7 +519,7 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
             ASSERT_EQ(chown(folder.File(entry).c_str(), 65534, 65534), 0);
         }
         std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
-        const std::string report = OpenInReadOnlyFolder(path);
+        const std::string report = OpenAsNobody(path);
         std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
 
         const std::string lockWarning = "Preference store " + path +
@@ -539,6 +539,50 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
         EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
         EXPECT_EQ(after.GetInt("Total_Coins"), c.coinsAfter);
     }
+}
+
+// A read-only store leaves its -shm read-only behind it. Once the store can be written again the
+// companion is given the store's permissions and the store saves; a companion that cannot be
+// mended (not the player's own) is named in the message of the write it fails.
+TEST_F(PrefsSqliteTest, AStaleReadOnlyCompanionIsMendedOrNamed) {
+    namespace fs = std::filesystem;
+    const auto nobodys = [&] {
+        for (const std::string& entry : folder_.Entries()) {
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(folder_.File(entry).c_str(), 65534, 65534), 0);
+            }
+        }
+    };
+    const auto mode = [](const std::string& file) {
+        return static_cast<int>(fs::status(file).permissions() & fs::perms::all);
+    };
+    { SqlitePrefs(path_, log_).SetInt("Total_Coins", 7); }
+    std::filesystem::remove(path_ + ".lock");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder_.path().c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(path_, fs::perms(0444));
+    nobodys();
+    const std::string readOnly = OpenAsNobody(path_);
+    EXPECT_EQ(readOnly.substr(0, readOnly.find('\n')),
+              "persistent, coins 7, problem 'could not save changes (attempt to write a readonly "
+              "database)'");
+    ASSERT_TRUE(fs::exists(path_ + "-shm")) << "the read-only store left its -shm";
+    EXPECT_EQ(mode(path_ + "-shm"), 0444);
+
+    fs::permissions(path_, fs::perms(0644));
+    EXPECT_EQ(OpenAsNobody(path_), "persistent, coins 7, problem ''");
+    EXPECT_EQ(SqlitePrefs(path_, log_).GetInt("Total_Coins"), 8);
+
+    // Left by another user: nobody cannot change it, and is told which file it is. Only root
+    // can make a file of another user.
+    if (geteuid() != 0) return;
+    WriteBytes(path_ + "-shm", "");
+    fs::permissions(path_ + "-shm", fs::perms(0444));
+    const std::string named = OpenAsNobody(path_);
+    EXPECT_NE(named.find("; " + path_ + "-shm is read-only, and the store cannot write without it"),
+              std::string::npos)
+        << named;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -68,6 +69,35 @@ std::string FolderNote(const std::string& path) {
     return "; its folder is read-only, and the store keeps its journal files beside it";
 }
 
+// SQLite makes a store's -wal and -shm with the store's own permissions, and keeps them when it
+// closes on a store it can only read. Once the store can be written again, such a read-only
+// companion would fail every write: each one that differs from the store is given the store's
+// permissions again. Returns the companions that could not be mended, for the messages.
+std::vector<std::string> MendCompanions(const std::string& path) {
+    std::vector<std::string> unmended;
+    struct stat store {};
+    if (stat(path.c_str(), &store) != 0) return unmended;
+    const mode_t mode = store.st_mode & 07777;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        struct stat side {};
+        // Not through a link: a link is nobody's companion, and its target not the game's.
+        if (lstat(companion.c_str(), &side) != 0 || !S_ISREG(side.st_mode)) continue;
+        if ((side.st_mode & mode) == mode) continue;
+        if (chmod(companion.c_str(), mode) != 0 && access(companion.c_str(), W_OK) != 0)
+            unmended.push_back(companion);
+    }
+    return unmended;
+}
+
+// Why a store whose companions could not be mended may fail, for its messages.
+std::string CompanionNote(const std::vector<std::string>& unmended) {
+    std::string note;
+    for (const std::string& companion : unmended)
+        note += "; " + companion + " is read-only, and the store cannot write without it";
+    return note;
+}
+
 std::vector<std::string> ExistingCompanions(const std::string& path) {
     std::vector<std::string> existing;
     for (const char* suffix : kCompanionSuffixes) {
@@ -134,6 +164,7 @@ void SqlitePrefs::Open(WallClock clock) {
         log_.Warning("Preference store " + path_ + " cannot be locked (" + lock_->problem() +
                      "): another process could open it at the same time");
     }
+    companionNote_ = CompanionNote(MendCompanions(filePath_));
     const std::vector<std::string> companions = ExistingCompanions(filePath_);
     PrefsFile::OpenResult opened = PrefsFile::Open(filePath_, values_);
     if (opened.status == PrefsFile::OpenStatus::Unreadable) {
@@ -148,7 +179,8 @@ void SqlitePrefs::Open(WallClock clock) {
         opened = PrefsFile::Open(filePath_, values_);
     }
     if (opened.status != PrefsFile::OpenStatus::Ok) {
-        return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(filePath_) + ")");
+        return KeepInMemory("cannot be opened (" + opened.reason + FolderNote(filePath_) +
+                            companionNote_ + ")");
     }
     if (!opened.warning.empty()) log_.Warning("Preference store " + path_ + " " + opened.warning);
     for (PrefsFile::BadRow& row : opened.badRows) {
@@ -277,9 +309,9 @@ void SqlitePrefs::Flush() {
         // Logged once: Tick retries every second and the log would fill up.
         if (flushProblem_.empty()) {
             log_.Error("Preference store " + path_ + " could not save changes (" + problem +
-                       "): keeping them to try again");
+                       companionNote_ + "): keeping them to try again");
         }
-        flushProblem_ = problem.empty() ? "unknown error" : problem;
+        flushProblem_ = (problem.empty() ? "unknown error" : problem) + companionNote_;
         return;
     }
     changed_.clear();

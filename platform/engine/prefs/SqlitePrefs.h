@@ -34,6 +34,9 @@ namespace engine {
 //   When another process holds it, under this name or any other (a link), the file is not
 //   touched at all and inUseElsewhere() is true: two processes on one file would overwrite each
 //   other's progress;
+// - a -wal or -shm companion whose permissions differ from the store's (one left read-only
+//   while the store was) is given the store's permissions; one that cannot be is named in the
+//   messages of the failures it causes;
 // - a file that is not a readable store (not SQLite, another program's database, damaged pages,
 //   truncated) is renamed to "<path>.corrupt-<UTC yyyymmdd-hhmmss>" in the same folder (with -1,
 //   -2... appended when taken) together with the -wal/-shm/-journal companions it had, an error
@@ -132,7 +135,8 @@ private:
     std::optional<StoreLock> lock_;    // taken once the folder exists
     std::unique_ptr<PrefsFile> file_;  // closed before the lock goes
     std::string inMemoryProblem_;
-    std::string flushProblem_;  // of the latest flush, empty when it succeeded
+    std::string companionNote_;  // names the companions that stay read-only, for the messages
+    std::string flushProblem_;   // of the latest flush, empty when it succeeded
     double lastFlushSeconds_ = -std::numeric_limits<double>::infinity();
 };
 
