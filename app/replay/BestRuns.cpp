@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 #include "game/level/Ghost.h"
+#include "replay/NewFile.h"
 
 namespace replay {
 
@@ -53,15 +53,9 @@ void BestRuns::AttemptEnded(const Replay& attempt) {
     bestBefore_ = best;
     // Written aside, then put in place: a run cut short never leaves half a file as the best.
     const std::string path = PathFor(storePath_, level_);
-    const std::string part = path + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << Format(attempt);
-    out.close();
-    std::error_code error;
-    if (out) std::filesystem::rename(part, path, error);
-    if (!out || error) {
-        std::filesystem::remove(part, error);
-        problem_ = "cannot write the best run " + path;
+    std::string why;
+    if (!ReplaceFile(path, Format(attempt), why)) {
+        problem_ = "cannot write the best run " + path + " (" + why + ")";
         engine_.log().Warning(problem_);
     }
 }

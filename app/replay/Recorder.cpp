@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
@@ -13,6 +12,7 @@
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
+#include "replay/NewFile.h"
 
 namespace replay {
 
@@ -200,24 +200,26 @@ void Recorder::End(const std::string& outcome) {
     r.header.ending.frames = frames_;
     if (onAttemptEnd) onAttemptEnd(r);
     if (!problem_.empty() || folder_.empty()) return;
-    const std::string path = NextPath(r.header.level);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << Format(r);
-    out.close();
-    if (!out) {
-        problem_ = "cannot write the replay " + path;
-        return;
-    }
-    ++written_;
+    Write(r);
 }
 
-std::string Recorder::NextPath(int level) const {
+// The first number not taken in the folder, by this game or another recording there at the same
+// time: each name is taken by making its file, so two games never share one.
+void Recorder::Write(const Replay& r) {
+    const std::string text = Format(r);
     char name[64];
     for (int n = attempts_;; ++n) {
-        std::snprintf(name, sizeof name, "level%02d-attempt%03d.replay", level + 1, n);
-        const std::filesystem::path path = std::filesystem::path(folder_) / name;
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) return path.string();
+        std::snprintf(name, sizeof name, "level%02d-attempt%03d.replay", r.header.level + 1, n);
+        const std::string path = (std::filesystem::path(folder_) / name).string();
+        std::string why;
+        const NewFileResult result = WriteNewFile(path, text, why);
+        if (result == NewFileResult::Taken) continue;
+        if (result == NewFileResult::Failed) {
+            problem_ = "cannot write the replay " + path + " (" + why + ")";
+            return;
+        }
+        ++written_;
+        return;
     }
 }
 
