@@ -118,7 +118,7 @@ int Run(const PlayArgs& args) {
     engine.LoadScene(0);
 
     const std::unique_ptr<replay::Recorder> recorder = runner::StartRecording(
-        engine, args.recordDir, store.filePath(), args.seed, args.frameDt, fileProblem);
+        engine, args.recordDir, &store, args.seed, args.frameDt, fileProblem);
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return runner::kBadInput;

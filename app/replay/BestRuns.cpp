@@ -12,8 +12,9 @@
 
 namespace replay {
 
-BestRuns::BestRuns(engine::Engine& engine, std::string storePath)
-    : engine_(engine), storePath_(std::move(storePath)) {
+BestRuns::BestRuns(engine::Engine& engine, std::string storePath,
+                   std::function<void(const std::string&)> lost)
+    : engine_(engine), storePath_(std::move(storePath)), lost_(std::move(lost)) {
     subscription_ =
         engine.SubscribeSceneLoaded([this](const engine::Scene& scene, engine::LoadSceneMode) {
             level_ = -1;
@@ -54,10 +55,8 @@ void BestRuns::AttemptEnded(const Replay& attempt) {
     // Written aside, then put in place: a run cut short never leaves half a file as the best.
     const std::string path = PathFor(storePath_, level_);
     std::string why;
-    if (!ReplaceFile(path, Format(attempt), why)) {
-        problem_ = "cannot write the best run " + path + " (" + why + ")";
-        engine_.log().Warning(problem_);
-    }
+    if (!ReplaceFile(path, Format(attempt), why))
+        lost_("cannot write the best run " + path + " (" + why + ")");
 }
 
 }  // namespace replay

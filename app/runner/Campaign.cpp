@@ -445,7 +445,7 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     engine.LoadScene(0);
     std::string replayProblem;
     const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.replaysDir, "", options.seed, options.frameDt, replayProblem);
+        engine, options.replaysDir, nullptr, options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);

@@ -264,4 +264,28 @@ TEST(StoreReportTest, AnEditedStoreIsReadOnOrKeptAndSaid) {
     }
 }
 
+// The best run kept beside the store is progress too: one that cannot be written (here its name
+// is a folder) is said on standard error and ends the run with exit 3, naming the file.
+TEST(StoreReportTest, ABestRunNotKeptIsProgressNotKept) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.db");
+    const std::string best = folder.File("prefs-best-level01.replay");
+    std::filesystem::create_directories(best + "/taken");
+    runner::RunOptions options;
+    options.prefsPath = path;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int code = runner::Run(options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, runner::kProgressNotKept);
+    const std::string lost = "cannot write the best run " + best + " (Is a directory)";
+    EXPECT_NE(stderrText.find("busgame: " + lost + "\n"), std::string::npos) << stderrText;
+    EXPECT_NE(printed.find("summary: progress not kept: " + lost + "\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(engine::StoredValue(path, "BestTime1").has_value(), true) << "the time is kept";
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"prefs-best-level01.replay", "prefs.db"}));
+}
+
 }  // namespace
