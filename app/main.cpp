@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     runner::RunOptions run;
     runner::CampaignOptions campaign;
     app.add_option("--prefs", run.prefsPath,
-                   "Preference store file of the campaign (default: a fresh one)");
+                   "Preference store file of the campaign (default: a fresh one)")
+        ->check(FilePath());
     app.add_option("--seed", campaign.seed, "Random seed of the campaign")->check(SeedNumber());
     app.add_option("--plots", campaign.plotsDir, "Write a top view (SVG) of each level here");
     app.add_option("--telemetry", campaign.telemetryPath,
