@@ -45,14 +45,12 @@ const char* ViewerWord(adnet::Viewer how) {
     return "watch";
 }
 
-int StoredInt(const std::vector<StoredValue>& stored, std::string_view key,
-              const game::keys::StoredRange& range) {
-    for (const StoredValue& s : stored)
-        if (s.key == key)
-            if (const int* i = std::get_if<int>(&s.value))
-                return std::clamp(*i, range.min, range.max);
-    return range.min;
+// The header's level and bus are the ones the game reads from these keys, held to these ranges.
+constexpr bool SameChoice(const ChoiceKey& choice, const game::keys::StoredRange& range) {
+    return choice.key == range.key && choice.min == range.min && choice.max == range.max;
 }
+static_assert(SameChoice(kLevelChoice, game::keys::SelectLevelRange));
+static_assert(SameChoice(kBusChoice, game::keys::SelectBusRange));
 
 }  // namespace
 
@@ -139,8 +137,8 @@ void Recorder::Begin() {
     h.gameVersion = std::string(kGameVersion);
     h.seed = facts_.seed;
     h.random = start_.random;
-    h.level = StoredInt(start_.stored, game::keys::SelectLevel, game::keys::SelectLevelRange);
-    h.bus = StoredInt(start_.stored, game::keys::SelectBus, game::keys::SelectBusRange);
+    h.level = Chosen(start_.stored, kLevelChoice).value_or(kLevelChoice.min);
+    h.bus = Chosen(start_.stored, kBusChoice).value_or(kBusChoice.min);
     h.frameDt = facts_.frameDt;
     h.fixedDt = engine_.time().fixedDeltaTime;
     h.controllerType = static_cast<int>(kit::VehicleSettings::Of(engine_).controllerType);
