@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SessionOptions.h"
 #include "handling/Command.h"
@@ -12,6 +13,7 @@
 #include "runner/Inspect.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
+#include "runner/RunFiles.h"
 #include "runner/Session.h"
 
 // busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
@@ -60,6 +62,30 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : runner::kBadInput;
+    }
+
+    // No output may destroy an input or another output, whatever the command.
+    std::vector<runner::NamedFile> inputs = runner::DataFilesRead();
+    std::vector<runner::NamedFile> outputs;
+    if (*playCommand) {
+        inputs.insert(inputs.end(), {{"the replay", playArgs.replayPath},
+                                     {"the script", playArgs.scriptPath},
+                                     {"the ad settings file", playArgs.adsSettingsPath}});
+        outputs = {{"the log file", playArgs.logPath},
+                   {"the screenshot", playArgs.screenshotPath},
+                   {"the sound recording", playArgs.recordAudioPath}};
+    } else if (*runCommand) {
+        inputs.insert(inputs.end(), {{"the replay", run.replayPath},
+                                     {"the script", run.scriptPath},
+                                     {"the ad settings file", run.adsSettingsPath}});
+        outputs = {{"the log file", run.logPath}, {"the telemetry file", run.telemetryPath}};
+    } else if (!*handlingCommand && !*buttons && !*objects) {
+        outputs = {{"the log file", campaign.logPath},
+                   {"the telemetry file", campaign.telemetryPath}};
+    }
+    if (const std::string clash = runner::OutputClash(outputs, inputs); !clash.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", clash.c_str());
+        return runner::kBadInput;
     }
 
     if (*playCommand) {

@@ -27,6 +27,16 @@ for command in run play; do
     refused "--prefs: must name a file, got an empty path" $command --prefs "" --seconds 1
 done
 refused "--prefs: must name a file, got an empty path" --prefs "" --quiet
+# No output names an input or another output.
+printf 'wait 1\n' > "$dir/one.script"
+ln -sf "$dir/one.script" "$dir/link.script"
+refused "busgame: the log file $dir/link.script is the script $dir/one.script: writing it would destroy what the run reads" \
+    run --memory-prefs --script "$dir/one.script" --log "$dir/link.script"
+refused "busgame: the log file $dir/out.txt and the telemetry file $dir/./out.txt are one file" \
+    run --memory-prefs --log "$dir/out.txt" --telemetry "$dir/./out.txt"
+refused "busgame: the log file $dir/out.txt and the telemetry file $dir/out.txt are one file" \
+    --log "$dir/out.txt" --telemetry "$dir/out.txt"
+[ "$(cat "$dir/one.script")" = "wait 1" ]
 for seed in -1 18446744073709551616 99999999999999999999999 007 0x10 1e3 +5 ""; do
     refused "--seed: must be a decimal number from 0 to 18446744073709551615 without sign or leading zeros, got '$seed'" \
         run --memory-prefs --seed "$seed"
