@@ -585,5 +585,49 @@ TEST_F(PrefsSqliteTest, AStaleReadOnlyCompanionIsMendedOrNamed) {
         << named;
 }
 
+// A store removed or replaced under a running game takes its flushes with it: the next flush says
+// so once, and the store reports its progress as not kept from then on.
+TEST_F(PrefsSqliteTest, AStoreRemovedOrReplacedWhileItRunsIsSaid) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*remove)(const std::string& path);
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"removed",
+         [](const std::string& path) {
+             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+         },
+         "was removed while the game ran"},
+        {"replaced",
+         [](const std::string& path) {
+             WriteBytes(path + ".new", "");
+             fs::rename(path + ".new", path);
+         },
+         "was replaced by another file while the game ran"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        Log log;
+        CaptureSink& capture = log.AddSink<CaptureSink>();
+        SqlitePrefs prefs(path, log);
+        prefs.SetInt("Total_Coins", 350);
+        prefs.Flush();
+        EXPECT_EQ(prefs.saveProblem(), "");
+        c.remove(path);
+        prefs.SetInt("Total_Coins", 700);
+        prefs.Flush();
+        prefs.Flush();
+        const std::string problem = std::string(c.gone) + ": none of its progress is kept";
+        EXPECT_EQ(prefs.saveProblem(), problem);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.lines()[0].text, "Preference store " + path + " " + problem);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -106,6 +106,10 @@ std::vector<std::string> ExistingCompanions(const std::string& path) {
     return existing;
 }
 
+std::pair<std::uint64_t, std::uint64_t> IdentityOf(const struct stat& file) {
+    return {static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino)};
+}
+
 const char* TypeName(const PrefValue& value) {
     if (std::holds_alternative<int>(value)) return "an int";
     return std::holds_alternative<float>(value) ? "a float" : "a text";
@@ -189,6 +193,18 @@ void SqlitePrefs::Open(WallClock clock) {
         held_.emplace(std::move(row.key), Held{std::move(row.what), {}, true});
     }
     file_ = std::move(opened.file);
+    struct stat file {};
+    if (stat(filePath_.c_str(), &file) == 0) identity_ = IdentityOf(file);
+}
+
+// The file at the path is still the one opened: a store removed (or replaced) while the game runs
+// takes every later flush with it, into a file nobody will read again.
+std::string SqlitePrefs::GoneProblem() const {
+    if (!file_ || !identity_) return {};
+    struct stat now {};
+    if (stat(filePath_.c_str(), &now) != 0) return "was removed while the game ran";
+    if (IdentityOf(now) != *identity_) return "was replaced by another file while the game ran";
+    return {};
 }
 
 // companions are the suffixes of the files that were there before the failed open; any others
@@ -217,6 +233,8 @@ void SqlitePrefs::KeepInMemory(std::string problem) {
 
 std::string SqlitePrefs::saveProblem() const {
     if (!file_) return inMemoryProblem_;
+    if (std::string gone = GoneProblem(); !gone.empty())
+        return gone + ": none of its progress is kept";
     std::string problem =
         flushProblem_.empty() ? std::string() : "could not save changes (" + flushProblem_ + ")";
     const std::string held = HeldProblem();
@@ -302,7 +320,14 @@ void SqlitePrefs::Set(std::string_view key, PrefValue value) {
 }
 
 void SqlitePrefs::Flush() {
-    if (!file_ || changed_.empty()) return;
+    if (!file_) return;
+    if (!goneSaid_) {
+        if (const std::string gone = GoneProblem(); !gone.empty()) {
+            goneSaid_ = true;
+            log_.Error("Preference store " + path_ + " " + gone + ": none of its progress is kept");
+        }
+    }
+    if (changed_.empty()) return;
     lastFlushSeconds_ = flushClock_();
     std::string problem;
     if (!file_->Write(changed_, values_, problem)) {

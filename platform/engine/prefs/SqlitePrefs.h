@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -55,6 +57,9 @@ namespace engine {
 // default and the key is held: a warning line names the key and its stored value, the file keeps
 // that value untouched (the game's own writes of the key stay in memory), and saveProblem()
 // names the key, for the run to end saying its progress was not all kept.
+//
+// A store file removed or replaced while the game runs is said at the next flush, and
+// saveProblem() says so from then on: nothing flushed into it is kept.
 //
 // Not thread-safe: the main thread owns it.
 class SqlitePrefs : public Prefs {
@@ -117,6 +122,7 @@ private:
     T Read(std::string_view key, T defaultValue, const char* typeName) const;
     void Hold(std::string_view key, std::string stored, const char* readAs) const;
     std::string HeldProblem() const;
+    std::string GoneProblem() const;
 
     // A key whose stored value the game could not read as it asked: kept as it is in the file.
     struct Held {
@@ -137,6 +143,9 @@ private:
     std::string inMemoryProblem_;
     std::string companionNote_;  // names the companions that stay read-only, for the messages
     std::string flushProblem_;   // of the latest flush, empty when it succeeded
+    // Device and inode of the file opened, to tell when it is removed or replaced under the game.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> identity_;
+    bool goneSaid_ = false;
     double lastFlushSeconds_ = -std::numeric_limits<double>::infinity();
 };
 
