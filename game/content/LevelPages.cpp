@@ -103,10 +103,11 @@ void BuildSecondChancePage(engine::Engine& engine, GameManager& manager) {
     engine::Image& fill = MakeImage(engine, panel, "FillBar", "bar", palette::Gold);
     Place(fill, at::Top, {0, -200}, {540, 22});
     controller.fillBar = fill;
-    Place(Look(MakeButton(engine, panel, "PreLfWatchBtn", "Watch Video", "PreLf.ContinueGame",
-                          Call(controller, &PreLf::ContinueGame)),
-               {.face = palette::Go, .icon = "video", .size = type::Heading}),
-          at::Bottom, {0, 104}, {440, 104});
+    controller.watchButton =
+        Place(Look(MakeButton(engine, panel, "PreLfWatchBtn", "Watch Video", "PreLf.ContinueGame",
+                              Call(controller, &PreLf::ContinueGame)),
+                   {.face = palette::Go, .icon = "video", .size = type::Heading}),
+              at::Bottom, {0, 104}, {440, 104});
     Place(Look(MakeButton(engine, panel, "PreLfGiveUpBtn", "No Thanks", "PreLf.ExitGame",
                           Call(controller, &PreLf::ExitGame)),
                {.face = palette::Clear, .size = type::Body}),

@@ -102,11 +102,13 @@ void GameManager::ShowHealthIcons(int health) {
     }
 }
 
-// The second-chance page while it is still available, else the level-fail page.
+// The second-chance page while it is not spent, else the level-fail page. A second chance
+// given up is spent only once the fail page's delay has passed: until then the page stays up,
+// its bar empty and its watch button gone (PreLf::ExitGame).
 void GameManager::RouteToSecondChance(std::string_view logLine) {
     if (levelCompleted()) return;
     const int spent = engine().prefs().GetInt(keys::PreLfOnce);
-    if (spent == 1 || secondChanceGivenUp_) {
+    if (spent == 1) {
         ShowLevelFail();
     } else if (spent == 0) {
         Show(PreLfPage, true);
