@@ -173,5 +173,20 @@ TEST_F(PrefsHeldValuesTest, ABadRowNeverCostsTheOthers) {
     }
 }
 
+// However the game ends, killed included, a held value is where it was and the others are kept.
+TEST_F(PrefsHeldValuesTest, AKilledGameLeavesAHeldValueAsItWas) {
+    MakeStore("UPDATE prefs SET type = 2, value = 'lots' WHERE key = 'Total_Coins'");
+    RunCrashingChild([&] {
+        Log log;
+        SqlitePrefs prefs(path_, log);
+        prefs.SetInt("Total_Coins", prefs.GetInt("Total_Coins") + 350);
+        prefs.SetInt("Unlock_Levels", 4);
+        prefs.Flush();
+        CrashNow();
+    });
+    EXPECT_EQ(StoredRows(path_),
+              (std::vector<std::string>{"Total_Coins|2|'lots'", "Unlock_Levels|0|4"}));
+}
+
 }  // namespace
 }  // namespace engine
