@@ -242,7 +242,8 @@ std::string SqlitePrefs::saveProblem() const {
     return problem;
 }
 
-// "kept "Total_Coins" as stored (the text "abc", not an int)", for the keys met so far.
+// "kept stored values the game could not read: "Total_Coins" (the text "abc", not an int)", for
+// the held keys a read or write has met.
 std::string SqlitePrefs::HeldProblem() const {
     std::string keys;
     for (const auto& [key, held] : held_) {
@@ -254,11 +255,14 @@ std::string SqlitePrefs::HeldProblem() const {
 }
 
 // Not every read is worth a message: only the first that meets a held key (a key read every
-// frame would fill the log).
-void SqlitePrefs::Hold(std::string_view key, std::string stored, const char* readAs) const {
+// frame would fill the log, and those reads allocate nothing). `stored` is the value in memory
+// that could not be read, for a key not held yet.
+void SqlitePrefs::Hold(std::string_view key, const PrefValue* stored, const char* readAs) const {
     auto it = held_.find(key);
-    if (it == held_.end())
-        it = held_.emplace(std::string(key), Held{std::move(stored), {}, false}).first;
+    if (it == held_.end()) {
+        if (!stored) return;
+        it = held_.emplace(std::string(key), Held{Describe(*stored), {}, false}).first;
+    }
     if (!it->second.readAs.empty()) return;
     it->second.readAs = readAs;
     if (std::exchange(it->second.said, true)) return;
@@ -273,9 +277,9 @@ T SqlitePrefs::Read(std::string_view key, T defaultValue, const char* typeName) 
     if (value) {
         if (const T* same = std::get_if<T>(value)) return *same;
         if (std::optional<T> converted = ReadAs<T>(*value)) return *std::move(converted);
-        if (file_) Hold(key, Describe(*value), typeName);
-    } else if (!held_.empty() && held_.contains(key)) {
-        Hold(key, {}, typeName);
+        if (file_) Hold(key, value, typeName);
+    } else if (!held_.empty()) {
+        Hold(key, nullptr, typeName);
     }
     return defaultValue;
 }
@@ -311,7 +315,7 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
 // A held key takes the game's value in memory, and the file keeps its own.
 void SqlitePrefs::Set(std::string_view key, PrefValue value) {
     if (!held_.empty() && held_.contains(key)) {
-        Hold(key, {}, TypeName(value));
+        Hold(key, nullptr, TypeName(value));
         values_.Set(key, std::move(value));
         return;
     }

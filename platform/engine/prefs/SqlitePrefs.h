@@ -120,7 +120,7 @@ private:
     void Set(std::string_view key, PrefValue value);
     template <class T>
     T Read(std::string_view key, T defaultValue, const char* typeName) const;
-    void Hold(std::string_view key, std::string stored, const char* readAs) const;
+    void Hold(std::string_view key, const PrefValue* stored, const char* readAs) const;
     std::string HeldProblem() const;
     std::string GoneProblem() const;
 
