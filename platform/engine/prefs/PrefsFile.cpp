@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace engine {
@@ -157,34 +156,44 @@ OpenResult CheckFormat(sqlite3* db, bool& fresh) {
 
 // A value is read by its own storage class, whatever the row's type says: a hand edit that set
 // "UPDATE prefs SET value = 5000.0" leaves type 0 beside a float, which reads on as a float (and
-// as the int 5000 where an int is asked for). Only NULL needs the type: a float's NaN.
-std::variant<PrefValue, std::string> DecodeValue(sqlite3_stmt* row) {
+// as the int 5000 where an int is asked for). Only NULL needs the type: a float's NaN. Sets
+// `value`, or says in `why` what the row holds instead of a value.
+bool DecodeValue(sqlite3_stmt* row, PrefValue& value, std::string& why) {
     switch (sqlite3_column_type(row, 2)) {
         case SQLITE_INTEGER: {
-            const std::int64_t value = sqlite3_column_int64(row, 2);
-            if (value < std::numeric_limits<int>::min() ||
-                value > std::numeric_limits<int>::max()) {
-                return "the int " + std::to_string(value) + ", beyond 32 bits";
+            const std::int64_t stored = sqlite3_column_int64(row, 2);
+            if (stored < std::numeric_limits<int>::min() ||
+                stored > std::numeric_limits<int>::max()) {
+                why = "the int " + std::to_string(stored) + ", beyond 32 bits";
+                return false;
             }
-            return PrefValue(static_cast<int>(value));
+            value = static_cast<int>(stored);
+            return true;
         }
         case SQLITE_FLOAT: {
-            const double value = sqlite3_column_double(row, 2);
-            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+            const double stored = sqlite3_column_double(row, 2);
+            if (std::isfinite(stored) && std::fabs(stored) > FLT_MAX) {
                 char text[64];
-                std::snprintf(text, sizeof text, "the float %.17g, beyond a float's range", value);
-                return std::string(text);
+                std::snprintf(text, sizeof text, "the float %.17g, beyond a float's range", stored);
+                why = text;
+                return false;
             }
-            return PrefValue(static_cast<float>(value));
+            value = static_cast<float>(stored);
+            return true;
         }
         case SQLITE_TEXT:
-            return PrefValue(ColumnText(row, 2));
+            value = ColumnText(row, 2);
+            return true;
         case SQLITE_NULL:
-            if (sqlite3_column_int64(row, 1) == kStoredFloat)
-                return PrefValue(std::numeric_limits<float>::quiet_NaN());
-            return std::string("no value (NULL)");
+            if (sqlite3_column_int64(row, 1) != kStoredFloat) {
+                why = "no value (NULL)";
+                return false;
+            }
+            value = std::numeric_limits<float>::quiet_NaN();
+            return true;
         default:
-            return "a blob of " + std::to_string(sqlite3_column_bytes(row, 2)) + " bytes";
+            why = "a blob of " + std::to_string(sqlite3_column_bytes(row, 2)) + " bytes";
+            return false;
     }
 }
 
@@ -201,12 +210,13 @@ OpenResult LoadValues(sqlite3* db, PrefsValues& values, std::vector<PrefsFile::B
             badRows.push_back({ColumnText(raw, 3), "a key that is not text"});
             continue;
         }
-        std::variant<PrefValue, std::string> value = DecodeValue(raw);
-        if (std::string* why = std::get_if<std::string>(&value)) {
-            badRows.push_back({ColumnText(raw, 0), std::move(*why)});
+        PrefValue value;
+        std::string why;
+        if (!DecodeValue(raw, value, why)) {
+            badRows.push_back({ColumnText(raw, 0), std::move(why)});
             continue;
         }
-        values.Set(ColumnText(raw, 0), std::get<PrefValue>(std::move(value)));
+        values.Set(ColumnText(raw, 0), std::move(value));
     }
     if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
     return {};
