@@ -204,6 +204,9 @@ Course ReadCourse(const Json& document) {
         course.fallZone.size = zone.Vector("size", 1, 2 * kWorld);
         zone.Finish();
     }
+    if (fields.Has("ground"))
+        course.ground = fields.Choice("ground", {"land", "water"}) == "water" ? GroundKind::Water
+                                                                              : GroundKind::Land;
     course.pickup = ReadStop(fields.Object("pickup"), fields.PathOf("pickup"), "inPos");
     course.dropOff = ReadStop(fields.Object("dropOff"), fields.PathOf("dropOff"), "outPos");
     course.door = ReadDoor(fields.Object("door"), fields.PathOf("door"));
