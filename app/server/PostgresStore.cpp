@@ -175,7 +175,7 @@ public:
     bool FinishRefused(long run, const std::string& claim, const std::string& reason) override {
         std::lock_guard lock(mutex_);
         return Exec(
-                   "UPDATE runs SET status = 'refused', reason = $1, claim = '' WHERE id = "
+                   "UPDATE runs SET status = 'refused', reason = $1 WHERE id = "
                    "$2::bigint AND status = 'claimed' AND claim = $3",
                    {reason, std::to_string(run), claim})
                    .Affected() == 1;
@@ -276,7 +276,7 @@ private:
     }
 
     void Update(long run, const char* status, const std::string& reason) {
-        Exec("UPDATE runs SET status = $1, reason = $2, claim = '' WHERE id = $3::bigint",
+        Exec("UPDATE runs SET status = $1, reason = $2 WHERE id = $3::bigint",
              {status, reason, std::to_string(run)});
     }
 
@@ -291,7 +291,8 @@ private:
 
     std::optional<RunRecord> Find(long id) {
         Result r = Exec(
-            "SELECT id, player, level, seconds, status, reason FROM runs WHERE id = "
+            "SELECT id, player, level, seconds, status, reason, claim, attempts FROM runs "
+            "WHERE id = "
             "$1::bigint",
             {std::to_string(id)});
         if (r.Rows() == 0) return std::nullopt;
@@ -301,7 +302,9 @@ private:
                          r.Double(0, 3),
                          r.Text(0, 4),
                          r.Text(0, 5),
-                         0};
+                         0,
+                         r.Text(0, 6),
+                         static_cast<int>(r.Long(0, 7))};
         if (record.status == "verified")
             record.rank = RankOf(record.level, record.seconds, record.id);
         return record;

@@ -216,7 +216,7 @@ public:
     bool FinishRefused(long run, const std::string& claim, const std::string& reason) override {
         std::lock_guard lock(mutex_);
         Statement s(db_,
-                    "UPDATE runs SET status = 'refused', reason = ?, claim = '' WHERE id = ? AND "
+                    "UPDATE runs SET status = 'refused', reason = ? WHERE id = ? AND "
                     "status = 'claimed' AND claim = ?",
                     {reason, run, claim});
         s.Step();
@@ -292,7 +292,7 @@ private:
     }
 
     void Update(long run, const char* status, const std::string& reason) {
-        Statement s(db_, "UPDATE runs SET status = ?, reason = ?, claim = '' WHERE id = ?",
+        Statement s(db_, "UPDATE runs SET status = ?, reason = ? WHERE id = ?",
                     {std::string(status), reason, run});
         s.Step();
     }
@@ -307,11 +307,14 @@ private:
     }
 
     std::optional<RunRecord> Find(long id) {
-        Statement s(db_, "SELECT id, player, level, seconds, status, reason FROM runs WHERE id = ?",
+        Statement s(db_,
+                    "SELECT id, player, level, seconds, status, reason, claim, attempts FROM runs "
+                    "WHERE id = ?",
                     {id});
         if (!s.Step()) return std::nullopt;
-        RunRecord r{s.Long(0), s.Long(1), static_cast<int>(s.Long(2)), s.Double(3), s.Text(4),
-                    s.Text(5), 0};
+        RunRecord r{s.Long(0),   s.Long(1), static_cast<int>(s.Long(2)),
+                    s.Double(3), s.Text(4), s.Text(5),
+                    0,           s.Text(6), static_cast<int>(s.Long(7))};
         if (r.status == "verified") r.rank = RankOf(r.level, r.seconds, r.id);
         return r;
     }

@@ -27,6 +27,8 @@ struct RunRecord {
     std::string status;
     std::string reason;  // why it was refused
     long rank = 0;       // a verified run's place for its time on the board now
+    std::string claim;   // the latest claim: names the worker that finished the run
+    int attempts = 0;    // claims of it so far
 };
 
 struct ClaimedRun {

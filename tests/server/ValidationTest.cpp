@@ -1,0 +1,100 @@
+// What the service takes from outside: ids, levels and limits only as whole valid numbers; a
+// replay only when it reads whole, and on the board only when it completed the level by driving.
+#include <gtest/gtest.h>
+
+#include "replay/ReplayFile.h"
+#include "server/Validation.h"
+#include "server/Verifier.h"
+
+namespace {
+
+TEST(ValidationTest, NumbersAreWholeAndInRange) {
+    struct Case {
+        std::string text;
+        std::optional<long> id;
+        std::optional<int> level, limit;
+    };
+    const Case cases[] = {
+        {"1", 1, 1, 1},
+        {"10", 10, 10, 10},
+        {"11", 11, std::nullopt, 11},
+        {"100", 100, std::nullopt, 100},
+        {"101", 101, std::nullopt, std::nullopt},
+        {"999999999999999", 999999999999999, std::nullopt, std::nullopt},
+        {"1000000000000000", std::nullopt, std::nullopt, std::nullopt},
+        {"0", std::nullopt, std::nullopt, std::nullopt},
+        {"01", std::nullopt, std::nullopt, std::nullopt},
+        {"-1", std::nullopt, std::nullopt, std::nullopt},
+        {"+1", std::nullopt, std::nullopt, std::nullopt},
+        {"1 ", std::nullopt, std::nullopt, std::nullopt},
+        {"1e2", std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt},
+        {"1;DROP TABLE runs", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(server::ParseId(c.text), c.id) << c.text;
+        EXPECT_EQ(server::ParseLevel(c.text), c.level) << c.text;
+        EXPECT_EQ(server::ParseLimit(c.text), c.limit) << c.text;
+    }
+}
+
+// Two frames that completed the third level.
+replay::Replay Completed() {
+    replay::Replay r;
+    replay::Header& h = r.header;
+    h.gameVersion = std::string(replay::kGameVersion);
+    h.random = {1, 2, 3, 4};
+    h.level = 2;
+    h.frameDt = 1.0f / 60;
+    h.fixedDt = 0.02f;
+    h.controllerType = 1;
+    h.dataHash = "0123456789abcdef";
+    h.stored = {{"SelectLevel", 2}};
+    h.storedHash = replay::HashStored(h.stored);
+    h.ending = {"complete", 2, 0.033, 60, 720, {{0, 10, 5}, {0, 0, 0, 1}}};
+    replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, 0, 0, 0, 0}});
+    replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, 0, 0, 0, 0}});
+    r.trace = {{0, 10, 0}, {0, 10, 5}};
+    return r;
+}
+
+TEST(ValidationTest, ReplayReadsAsItsLevelAndTime) {
+    const server::Submission s = server::ReadSubmission(replay::Format(Completed()));
+    EXPECT_EQ(s.problem, "");
+    EXPECT_EQ(s.level, 3);
+    EXPECT_DOUBLE_EQ(s.seconds, 0.033);
+    EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(Completed())), "");
+}
+
+TEST(ValidationTest, DamagedReplaysAreRefusedWithTheirLine) {
+    const std::string good = replay::Format(Completed());
+    std::string stored = good;
+    const std::string key = "\"SelectLevel\":{\"int\":2}";
+    ASSERT_NE(stored.find(key), std::string::npos) << stored.substr(0, 400);
+    stored.replace(stored.find(key), key.size(), "\"SelectLevel\":{\"int\":3}");
+    const std::string cases[] = {
+        "hello", good.substr(0, good.size() / 2),
+        good.substr(0, 20) + std::string(1, '\0') + good.substr(21),
+        stored,  // the stored values no longer match their hash
+    };
+    for (const std::string& body : cases) {
+        const server::Submission s = server::ReadSubmission(body);
+        EXPECT_FALSE(s.problem.empty()) << body.substr(0, 40);
+        EXPECT_NE(server::RefusalBeforePlaying(body), "");
+    }
+    EXPECT_EQ(server::ReadSubmission("hello").problem,
+              "the replay is damaged: " + replay::Parse("hello").error);
+}
+
+TEST(ValidationTest, OnlyADrivenCompletionMayEnterTheBoard) {
+    replay::Replay failed = Completed();
+    failed.header.ending.outcome = "failed";
+    EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(failed)),
+              "the attempt did not complete the level (it ended failed)");
+    replay::Replay teleported = Completed();
+    teleported.placements = {{1, "Bus1", {4.311f, 10.05f, 671.655f}}};
+    EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(teleported)),
+              "the attempt moved objects by hand (a tester's teleport)");
+}
+
+}  // namespace
