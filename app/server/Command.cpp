@@ -51,6 +51,7 @@ int Serve(Store& store, const Settings& settings) {
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_read_timeout(10);
     http.set_write_timeout(10);
+    http.set_tcp_nodelay(true);
     Api api(store, settings, dataHash);
     api.Mount(http);
 

@@ -79,6 +79,7 @@ public:
             PQfinish(conn_);
             throw StoreError("cannot connect to PostgreSQL: " + why);
         }
+        Exec("SET client_min_messages = warning", {});
         Migrate();
     }
     ~PostgresStore() override { PQfinish(conn_); }

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "ServiceProcess.h"
+#include "server/ServiceProcess.h"
 #include "server/Tokens.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ServiceProcess.h"
+#include "server/ServiceProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

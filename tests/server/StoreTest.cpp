@@ -34,6 +34,7 @@ std::string FreshDatabase(const std::string& kind) {
     if (kind == "sqlite") return TempDatabase();
     const char* url = std::getenv("BUSGAME_TEST_POSTGRES");
     PGconn* conn = PQconnectdb(url);
+    PQclear(PQexec(conn, "SET client_min_messages = warning"));
     PQclear(PQexec(conn, "DROP TABLE IF EXISTS best, runs, players, schema_migrations CASCADE"));
     PQfinish(conn);
     return url;
