@@ -122,6 +122,8 @@ CLI::App* AddCommand(CLI::App& app, Settings& s) {
         ->check(CLI::Range(0.01, 60.0));
     c->add_option("--stop-after", s.stopAfter, "Stop after this many runs (0: never)")
         ->check(CLI::NonNegativeNumber);
+    c->add_option("--verifier", s.verifier,
+                  "The busgame program that plays the replays (default: this one)");
     c->add_option("--courses", s.coursesFolder, "Folder of the course files replays play on");
     c->add_option("--buses", s.busesFile, "Bus data file replays play on");
     return c;

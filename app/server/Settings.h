@@ -25,6 +25,7 @@ struct Settings {
     double pollSeconds = 0.2;
     int maxAttempts = 3;        // claims of one run before it is refused as unverifiable
     long stopAfter = 0;         // runs finished before the worker stops; 0: never
+    std::string verifier;       // the program that plays a replay; empty: this one
     std::string coursesFolder;  // the data replays are played on; empty: the shipped data
     std::string busesFile;
 };

@@ -127,7 +127,8 @@ Verdict Verify(const std::string& replayText, const Settings& settings,
     TempFile replayFile("busgame-verify");
     replayFile.Write(replayText);
     TempFile output("busgame-verify-output");
-    std::vector<std::string> args{ThisProgram(), "run", "--replay", replayFile.path(), "--quiet"};
+    std::vector<std::string> args{settings.verifier.empty() ? ThisProgram() : settings.verifier,
+                                  "run", "--replay", replayFile.path(), "--quiet"};
     if (!settings.coursesFolder.empty())
         args.insert(args.end(), {"--courses", settings.coursesFolder});
     if (!settings.busesFile.empty()) args.insert(args.end(), {"--buses", settings.busesFile});
@@ -149,7 +150,7 @@ Verdict Verify(const std::string& replayText, const Settings& settings,
             waitpid(child, &status, 0);
             if (lost) return {false, "the claim was lost while it played"};
             char text[96];
-            std::snprintf(text, sizeof text, "the replay did not end within %.0f s of playing",
+            std::snprintf(text, sizeof text, "the replay did not end within %.3g s of playing",
                           settings.verifySeconds);
             return {false, text};
         }

@@ -16,10 +16,11 @@ struct Verdict {
 // its level, or one a tester's teleports moved. Empty when it may.
 std::string RefusalBeforePlaying(const std::string& replayText);
 
-// Plays the replay in a child process of this program (`busgame run --replay FILE --quiet` on
-// the settings' data), so that a replay that crashes or hangs the game takes only the child with
-// it. `stillHeld` is called about every lease/3 s while it plays; it returns false when the claim
-// is lost, which ends the playing. Verified when it played to the same end as it recorded.
+// Plays the replay in a child process of this program, or of the settings' verifier
+// (`busgame run --replay FILE --quiet` on the settings' data), so that a replay that crashes or
+// hangs the game takes only the child with it. `stillHeld` is called about every lease/3 s while it
+// plays; it returns false when the claim is lost, which ends the playing. Verified when it played
+// to the same end as it recorded.
 Verdict Verify(const std::string& replayText, const Settings& settings,
                const std::function<bool()>& stillHeld);
 

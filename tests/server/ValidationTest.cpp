@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "replay/ReplayFile.h"
+#include "server/SampleReplay.h"
 #include "server/Validation.h"
 #include "server/Verifier.h"
 
@@ -38,36 +39,16 @@ TEST(ValidationTest, NumbersAreWholeAndInRange) {
     }
 }
 
-// Two frames that completed the third level.
-replay::Replay Completed() {
-    replay::Replay r;
-    replay::Header& h = r.header;
-    h.gameVersion = std::string(replay::kGameVersion);
-    h.random = {1, 2, 3, 4};
-    h.level = 2;
-    h.frameDt = 1.0f / 60;
-    h.fixedDt = 0.02f;
-    h.controllerType = 1;
-    h.dataHash = "0123456789abcdef";
-    h.stored = {{"SelectLevel", 2}};
-    h.storedHash = replay::HashStored(h.stored);
-    h.ending = {"complete", 2, 0.033, 60, 720, {{0, 10, 5}, {0, 0, 0, 1}}};
-    replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, 0, 0, 0, 0}});
-    replay::AppendFrame(r.frames, {1.0f / 60, replay::Drive::Player, {1, 0, 0, 0, 0, 0}});
-    r.trace = {{0, 10, 0}, {0, 10, 5}};
-    return r;
-}
-
 TEST(ValidationTest, ReplayReadsAsItsLevelAndTime) {
-    const server::Submission s = server::ReadSubmission(replay::Format(Completed()));
+    const server::Submission s = server::ReadSubmission(replay::Format(sample_replay::Completed()));
     EXPECT_EQ(s.problem, "");
     EXPECT_EQ(s.level, 3);
     EXPECT_DOUBLE_EQ(s.seconds, 0.033);
-    EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(Completed())), "");
+    EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(sample_replay::Completed())), "");
 }
 
 TEST(ValidationTest, DamagedReplaysAreRefusedWithTheirLine) {
-    const std::string good = replay::Format(Completed());
+    const std::string good = replay::Format(sample_replay::Completed());
     std::string stored = good;
     const std::string key = "\"SelectLevel\":{\"int\":2}";
     ASSERT_NE(stored.find(key), std::string::npos) << stored.substr(0, 400);
@@ -87,11 +68,11 @@ TEST(ValidationTest, DamagedReplaysAreRefusedWithTheirLine) {
 }
 
 TEST(ValidationTest, OnlyADrivenCompletionMayEnterTheBoard) {
-    replay::Replay failed = Completed();
+    replay::Replay failed = sample_replay::Completed();
     failed.header.ending.outcome = "failed";
     EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(failed)),
               "the attempt did not complete the level (it ended failed)");
-    replay::Replay teleported = Completed();
+    replay::Replay teleported = sample_replay::Completed();
     teleported.placements = {{1, "Bus1", {4.311f, 10.05f, 671.655f}}};
     EXPECT_EQ(server::RefusalBeforePlaying(replay::Format(teleported)),
               "the attempt moved objects by hand (a tester's teleport)");
