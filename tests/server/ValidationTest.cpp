@@ -39,6 +39,18 @@ TEST(ValidationTest, NumbersAreWholeAndInRange) {
     }
 }
 
+TEST(ValidationTest, ReplayMayHoldAnyUnicodeText) {
+    // Past its header a replay's names are free text; well-formed UTF-8 of any length is taken.
+    const std::string good = replay::Format(sample_replay::Completed());
+    const std::size_t header = good.find('\n') + 1;
+    for (const std::string name : {"Caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x9a\x8c"}) {
+        replay::Replay r = sample_replay::Completed();
+        r.clicks = {{1, "Btn" + name}};
+        const std::string text = replay::Format(r);
+        EXPECT_EQ(server::ReadSubmission(text).problem, "") << name << text.substr(header);
+    }
+}
+
 TEST(ValidationTest, ReplayReadsAsItsLevelAndTime) {
     const server::Submission s = server::ReadSubmission(replay::Format(sample_replay::Completed()));
     EXPECT_EQ(s.problem, "");
@@ -54,9 +66,14 @@ TEST(ValidationTest, DamagedReplaysAreRefusedWithTheirLine) {
     ASSERT_NE(stored.find(key), std::string::npos) << stored.substr(0, 400);
     stored.replace(stored.find(key), key.size(), "\"SelectLevel\":{\"int\":3}");
     const std::string cases[] = {
-        "hello", good.substr(0, good.size() / 2),
+        "hello",
+        good.substr(0, good.size() / 2),
         good.substr(0, 20) + std::string(1, '\0') + good.substr(21),
         stored,  // the stored values no longer match their hash
+        good + "\xff\n",
+        good + "\xc3\n",          // a sequence cut short
+        good + "\xc0\xaf\n",      // overlong
+        good + "\xed\xa0\x80\n",  // a surrogate
     };
     for (const std::string& body : cases) {
         const server::Submission s = server::ReadSubmission(body);
