@@ -79,8 +79,13 @@ public:
             PQfinish(conn_);
             throw StoreError("cannot connect to PostgreSQL: " + why);
         }
-        Exec("SET client_min_messages = warning", {});
-        Migrate();
+        try {
+            Exec("SET client_min_messages = warning", {});
+            Migrate();
+        } catch (...) {
+            PQfinish(conn_);  // no destructor runs for a constructor that throws
+            throw;
+        }
     }
     ~PostgresStore() override { PQfinish(conn_); }
 

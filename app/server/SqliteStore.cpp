@@ -94,10 +94,15 @@ public:
             sqlite3_close(db_);
             throw StoreError("cannot open the SQLite database " + path + ": " + why);
         }
-        sqlite3_busy_timeout(db_, 10'000);
-        Run("PRAGMA journal_mode = WAL");
-        Run("PRAGMA foreign_keys = ON");
-        Migrate();
+        try {
+            sqlite3_busy_timeout(db_, 10'000);
+            Run("PRAGMA journal_mode = WAL");
+            Run("PRAGMA foreign_keys = ON");
+            Migrate();
+        } catch (...) {
+            sqlite3_close(db_);  // no destructor runs for a constructor that throws
+            throw;
+        }
     }
     ~SqliteStore() override { sqlite3_close(db_); }
 

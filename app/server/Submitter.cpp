@@ -41,14 +41,6 @@ std::vector<fs::path> PendingFiles(const std::string& folder) {
     return files;
 }
 
-httplib::Client ClientFor(const std::string& url) {
-    httplib::Client client(url);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(20);
-    client.set_write_timeout(20);
-    return client;
-}
-
 std::string ErrorOf(const httplib::Result& res) {
     if (!res) return httplib::to_string(res.error());
     const json body = json::parse(res->body, nullptr, false);
@@ -74,6 +66,7 @@ Submitter::~Submitter() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        if (active_) active_->stop();
     }
     wake_.notify_all();
     thread_.join();
@@ -132,9 +125,7 @@ bool Submitter::SendPending() {
 bool Submitter::Send(const std::string& path) {
     const std::string token = Token();
     if (token.empty()) return false;
-    httplib::Client client = ClientFor(url_);
-    const httplib::Result res = client.Post("/v1/runs", {{"Authorization", "Bearer " + token}},
-                                            ReadText(path), "application/octet-stream");
+    const httplib::Result res = Post("/v1/runs", token, ReadText(path), "application/octet-stream");
     std::error_code error;
     if (res && res->status == 202) {
         fs::remove(path, error);
@@ -159,8 +150,7 @@ bool Submitter::Send(const std::string& path) {
 std::string Submitter::Token() {
     const fs::path file = fs::path(folder_) / kTokenFile;
     if (fs::exists(file)) return ReadText(file);
-    httplib::Client client = ClientFor(url_);
-    const httplib::Result res = client.Post("/v1/players", "", "application/json");
+    const httplib::Result res = Post("/v1/players", "", "", "application/json");
     if (!res || res->status != 201) {
         say_("leaderboard: cannot reach the service (" + ErrorOf(res) + "); trying again later");
         return {};
@@ -178,6 +168,25 @@ std::string Submitter::Token() {
     if (written) fs::rename(part, file, error);
     if (!written || error) say_("leaderboard: cannot keep the player's token in " + folder_);
     return token;
+}
+
+httplib::Result Submitter::Post(const std::string& path, const std::string& token,
+                                const std::string& body, const std::string& type) {
+    httplib::Client client(url_);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(20);
+    client.set_write_timeout(20);
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) return httplib::Result(nullptr, httplib::Error::Canceled);
+        active_ = &client;
+    }
+    httplib::Result res = client.Post(path, headers, body, type);
+    std::lock_guard lock(mutex_);
+    active_ = nullptr;
+    return res;
 }
 
 void SubmitCompletedAttempts(replay::Recorder* recorder, const std::string& serviceUrl,

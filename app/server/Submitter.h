@@ -7,6 +7,11 @@
 #include <string>
 #include <thread>
 
+namespace httplib {
+class Client;
+class Result;
+}  // namespace httplib
+
 namespace replay {
 class Recorder;
 }
@@ -36,6 +41,9 @@ private:
     bool SendPending();
     bool Send(const std::string& path);
     std::string Token();
+    // One request, which the destructor breaks off: closing the game never waits on it.
+    httplib::Result Post(const std::string& path, const std::string& token, const std::string& body,
+                         const std::string& type);
 
     std::string url_;
     std::string folder_;
@@ -45,6 +53,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool work_ = true;
+    httplib::Client* active_ = nullptr;  // the request under way
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,9 +77,13 @@ pid_t Start(const std::vector<std::string>& args, int output) {
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        // Out of the terminal's process group: Ctrl-C stops the worker, which ends its current
+        // replay first, and does not reach the replay.
+        setpgid(0, 0);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
         const int devNull = open("/dev/null", O_RDONLY);
@@ -160,9 +165,14 @@ Verdict Verify(const std::string& replayText, const Settings& settings,
     // Not the replay's fault: the run stays claimed until its lease runs out, then another try.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
         throw std::runtime_error("cannot start the verifier " + args[0]);
-    if (WIFSIGNALED(status))
-        return {false,
-                "the replay stopped the game (signal " + std::to_string(WTERMSIG(status)) + ")"};
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        // Stopped from outside (the system short of memory, an operator): another try later.
+        if (signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            throw std::runtime_error("the verifier was stopped by signal " +
+                                     std::to_string(signal));
+        return {false, "the replay stopped the game (signal " + std::to_string(signal) + ")"};
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1)
         return {false, "it did not play as recorded: " + LastLine(output.Read())};
     return {false, LastLine(output.Read())};

@@ -20,7 +20,8 @@ std::string RefusalBeforePlaying(const std::string& replayText);
 // (`busgame run --replay FILE --quiet` on the settings' data), so that a replay that crashes or
 // hangs the game takes only the child with it. `stillHeld` is called about every lease/3 s while it
 // plays; it returns false when the claim is lost, which ends the playing. Verified when it played
-// to the same end as it recorded.
+// to the same end as it recorded. Throws when the verifier cannot be started or is stopped from
+// outside (killed): not the replay's fault, so the run is left to be claimed again.
 Verdict Verify(const std::string& replayText, const Settings& settings,
                const std::function<bool()>& stillHeld);
 

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -22,6 +23,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that crashes leaves no service behind
         const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             dup2(log, STDOUT_FILENO);
@@ -40,13 +42,28 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+namespace {
+
+// The port of a "server: listening on http://HOST:PORT" line in `log`, 0 when none is there.
+int ListeningPort(const std::string& log) {
+    constexpr std::string_view kLine = "server: listening on http://";
+    const std::size_t line = log.find(kLine);
+    if (line == std::string::npos) return 0;
+    const std::size_t colon = log.find(':', line + kLine.size());
+    if (colon == std::string::npos) return 0;
+    int port = 0;
+    for (std::size_t i = colon + 1;
+         i < log.size() && std::isdigit(static_cast<unsigned char>(log[i])); ++i)
+        port = port * 10 + (log[i] - '0');
+    return port;
+}
+
+}  // namespace
+
 int WaitForPort(pid_t server, const std::string& logPath, double seconds) {
-    static const std::regex kListening("server: listening on http://[^:]+:([0-9]+)");
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        std::smatch m;
-        const std::string log = ReadFile(logPath);
-        if (std::regex_search(log, m, kListening)) return std::stoi(m[1].str());
+        if (const int port = ListeningPort(ReadFile(logPath)); port != 0) return port;
         int status = 0;
         if (waitpid(server, &status, WNOHANG) == server) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

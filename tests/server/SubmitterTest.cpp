@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,12 @@ public:
                             "application/json");
         });
         http_.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) {
+            if (hang_) {
+                std::unique_lock lock(mutex_);
+                hanging_ = true;
+                released_.wait_for(lock, std::chrono::seconds(20), [this] { return !hang_; });
+                answeredWhileHeld_ = hang_;
+            }
             std::lock_guard lock(mutex_);
             tokens_.push_back(req.get_header_value("Authorization"));
             bodies_.push_back(req.body);
@@ -40,6 +47,7 @@ public:
         while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~StandIn() {
+        Release();
         http_.stop();
         thread_.join();
     }
@@ -54,6 +62,23 @@ public:
         return tokens_;
     }
     int players() const { return players_; }
+    // Runs wait for an answer until Release.
+    void Hang() { hang_ = true; }
+    bool hanging() {
+        std::lock_guard lock(mutex_);
+        return hanging_;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            hang_ = false;
+        }
+        released_.notify_all();
+    }
+    bool answeredWhileHeld() {
+        std::lock_guard lock(mutex_);
+        return answeredWhileHeld_;
+    }
 
 private:
     httplib::Server http_;
@@ -62,6 +87,8 @@ private:
     std::atomic<int> runStatus_ = 202;
     std::atomic<int> players_ = 0;
     std::mutex mutex_;
+    std::condition_variable released_;
+    bool hang_ = false, hanging_ = false, answeredWhileHeld_ = false;
     std::vector<std::string> bodies_, tokens_;
 };
 
@@ -164,6 +191,21 @@ TEST_F(SubmitterTest, ForgottenPlayerIsMadeAnew) {
     service.Answer(202);
     ASSERT_TRUE(WaitFor([&] { return submitter->Pending() == 0; }));
     EXPECT_NE(service.tokens().back(), "Bearer 1.secret");
+}
+
+TEST_F(SubmitterTest, ClosingTheGameBreaksOffARequestUnderWay) {
+    StandIn service;
+    service.Hang();
+    auto submitter = Make(service.url());
+    submitter->Submit("replay\n");
+    ASSERT_TRUE(WaitFor([&] { return service.hanging(); }));
+    submitter.reset();  // returns with the service still holding the answer back
+    EXPECT_FALSE(service.answeredWhileHeld());
+    EXPECT_TRUE(service.hanging());
+    service.Release();
+    // The run was not taken as sent: it waits for the next start.
+    auto next = Make(service.url());
+    EXPECT_TRUE(WaitFor([&] { return next->Pending() == 0; }));
 }
 
 }  // namespace

@@ -91,9 +91,13 @@ TEST_F(VerifierTest, LostClaimStopsThePlaying) {
     EXPECT_EQ(v.reason, "the claim was lost while it played");
 }
 
-TEST_F(VerifierTest, MissingVerifierIsTheWorkersFaultNotTheRuns) {
+TEST_F(VerifierTest, MissingOrKilledVerifierIsTheWorkersFaultNotTheRuns) {
     settings_.verifier = dir_ + "/no-such-program";
     EXPECT_THROW(Verify(), std::runtime_error);
+    for (const char* signal : {"KILL", "TERM", "INT"}) {
+        FakeVerifier(std::string("kill -") + signal + " $$");
+        EXPECT_THROW(Verify(), std::runtime_error) << signal;
+    }
 }
 
 TEST_F(VerifierTest, RefusedBeforePlayingNeedsNoChild) {
