@@ -41,10 +41,11 @@ struct PlayArgs {
     std::optional<std::string> quality;  // absent: the quality stored on the settings page
     bool quiet = false;
     bool verbose = false;
-    std::string recordDir;       // write a replay of every level attempt here
-    std::string replayPath;      // play this replay back in the window
-    bool frameDtGiven = false;   // --frame-dt was on the command line
-    std::string leaderboardUrl;  // send completed levels' replays to this service
+    std::string recordDir;      // write a replay of every level attempt here
+    std::string replayPath;     // play this replay back in the window
+    bool frameDtGiven = false;  // --frame-dt was on the command line
+    // Send each completed level's replay to this leaderboard service; empty: none.
+    std::string leaderboardUrl;
 };
 
 // Plays the game in a window; returns the process exit code (2 without a display).
