@@ -16,6 +16,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/Cover.h"
 #include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
@@ -65,6 +66,7 @@ struct Front {
     desktop::SoundScene sound;
     desktop::InputDriver input;
     desktop::Pointers pointers;
+    desktop::CoverRelease cover;
     desktop::PageView pages;
     desktop::Memory memory;  // what the drawing keeps from frame to frame (camera, effects)
     adnet::Networks& networks;
@@ -99,6 +101,7 @@ void PrepareClips(Front& front) {
 void PumpEvents(Front& front) {
     SDL_Event event;
     const engine::Screen screen = desktop::ScreenOf(*front.window);
+    front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input, front.pointers);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         front.input.Handle(event, front.gui.keyboardTaken());
