@@ -113,6 +113,9 @@ struct PointerTest : enginetest::EngineFixture, ::testing::Test {
             Laid(e, "Left", &hud, {0, 0.3f}, {150, 150})
                 .AddComponent<kit::OnScreenControl>()
                 .control = kit::TouchControl::Left;
+            Laid(e, "Wheel", &hud, {0.85f, 0}, {160, 160})
+                .AddComponent<kit::OnScreenControl>()
+                .control = kit::TouchControl::Wheel;
             engine::Object& page = Laid(e, "Page", nullptr, {0.5f, 0.5f}, {1280, 720});
             Laid(e, "Panel", &page, {0.5f, 0.5f}, {600, 400}).AddComponent<engine::Image>().sprite =
                 "panel";
@@ -269,6 +272,25 @@ TEST_F(PointerTest, AnAdOrACoveringPageLetsGoOfEveryFingerAndKey) {
         source.ReleaseTouches();
         if (!byAd) engine.Find("Page")->GetComponent<engine::ModalPage>()->SetEnabled(false);
     }
+}
+
+// A finger takes the wheel at the top and goes round it: a quarter turn clockwise steers two
+// thirds of full lock; it keeps the wheel wherever it goes, and lets go of it when lifted.
+TEST_F(PointerTest, AFingerOnTheWheelTurnsItRoundItsCentreUntilItLetsGo) {
+    const desktop::Box box = desktop::BoxOf(*engine.Find("Wheel"), screen);
+    const float x = box.cx(), y = box.cy(), r = box.height() / 2 - 5;
+    desktop::Pointers pointers(engine);
+    pointers.Down(1, x, y - r, screen);
+    EXPECT_TRUE(source.touched(kit::TouchControl::Wheel));
+    EXPECT_FLOAT_EQ(source.wheelTurn(), 0);
+    pointers.Move(1, x + r, y, screen);
+    EXPECT_NEAR(source.wheelTurn(), 90.0f / 135, 1e-4f);
+    pointers.Move(1, 1200, 650, screen);  // over the gas: still the wheel
+    EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
+    pointers.Move(1, x - r, y, screen);  // back round the top to the left
+    EXPECT_NEAR(source.wheelTurn(), -90.0f / 135, 1e-4f);
+    pointers.Up(1, x - r, y, screen);
+    EXPECT_FALSE(source.touched(kit::TouchControl::Wheel));
 }
 
 }  // namespace
