@@ -281,6 +281,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
     web::backPressed = true;
 }
 
+// The device's tilt to the right, degrees (page.js reads the orientation sensor): the engine's
+// "Tilt" axis, in units of 90 degrees.
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_tilt(float degrees) {
+    if (web::current) web::current->engine.input().SetAxis("Tilt", degrees / 90);
+}
+
 // What the active object `name` says on screen ("" without one), for the page's own checks: the
 // headless browser test reads the level's clock with it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* busgame_text(const char* name) {
