@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "drivers/Command.h"
 #include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
 
     handling::HandlingArgs handlingArgs;
     CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
+    drivers::DriversArgs driversArgs;
+    CLI::App* driversCommand = drivers::AddCommand(app, driversArgs);
 
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
         return play::Run(playArgs);
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
+    if (*driversCommand) return drivers::Run(driversArgs);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;
