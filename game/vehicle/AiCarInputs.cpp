@@ -28,17 +28,17 @@ bool ControlsCovered(const engine::Engine& engine) {
 
 void AiCar::Inputs() {
     if (canControl && !externalController && ControlsCovered(engine())) {
-        driver.Release(0);
+        DriverInputs::Release(0);
     } else if (canControl && !externalController) {
         inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input(), time().deltaTime,
                                                            AssistedSteerLimit());
-        driver.Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas, cutGas,
-                    !TorkSettings().useAutomaticClutch);
+        DriverInputs::Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas,
+                           cutGas, !TorkSettings().useAutomaticClutch);
         GetExternalInputs();
     } else if (!externalController) {
-        driver.Release(1);
+        DriverInputs::Release(1);
     }
-    driver.Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
+    DriverInputs::Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
 }
 
 // The steered wheels turn by a mean of about 1.04 times the steering limit at full input (the
