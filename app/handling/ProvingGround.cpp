@@ -250,6 +250,7 @@ KeyTurn KeyTurnRun(double& clock, const game::content::BusDesign& design, float 
     keys.SetKey(bindings.throttle, true);
     keys.SetKey(bindings.steerRight, true);
     KeyTurn turn;
+    turn.speed = rig.forwardSpeed();
     auto heading = [&] { return rig.car().transform().eulerAngles().y; };
     auto turned = [](float from, float to) {
         const float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;

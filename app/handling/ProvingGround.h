@@ -53,6 +53,7 @@ struct SlopeHold {
 // A steering key held at kKeyTurnSpeed for kKeyTurnSeconds with the throttle key down, then
 // let go, as a player at the keyboard turns.
 struct KeyTurn {
+    float speed = 0;           // km/h as the key went down
     float highestRoll = 0;     // degrees of body roll, the most while and after the key was held
     bool wheelLifted = false;  // a side's wheels left the ground
     float heading = 0;         // degrees turned while the key was held

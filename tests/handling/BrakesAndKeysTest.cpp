@@ -81,10 +81,21 @@ TEST(Brakes, AFullPedalStopsAlikeWithALittleMoreOrLessBrake) {
 // and stops turning soon after the key is let go.
 class KeyTurn : public ::testing::TestWithParam<int> {};
 
+// At its top speed too, where full lock once tipped the fastest buses in half a second.
+TEST_P(KeyTurn, AtTopSpeedLeavesTheBusOnItsWheels) {
+    const game::content::BusDesign& bus = Garage()[static_cast<std::size_t>(GetParam())];
+    const handling::KeyTurn turn = handling::KeyTurnAt(bus, 0.95f * bus.build.maxspeed);
+    EXPECT_GT(turn.speed, 0.93f * bus.build.maxspeed) << bus.name;
+    EXPECT_FALSE(turn.wheelLifted) << bus.name;
+    EXPECT_LT(turn.highestRoll, 8) << bus.name;
+    EXPECT_GT(turn.heading, 1) << bus.name << ": it hardly turns";
+}
+
 TEST_P(KeyTurn, LeavesTheBusOnItsWheels) {
     const game::content::BusDesign& bus = Garage()[static_cast<std::size_t>(GetParam())];
     for (const float kmh : {65.0f, 70.0f}) {
         const handling::KeyTurn turn = handling::KeyTurnAt(bus, kmh);
+        EXPECT_NEAR(turn.speed, kmh, 1.5f) << bus.name;
         EXPECT_FALSE(turn.wheelLifted) << bus.name << " at " << kmh;
         EXPECT_LT(turn.highestRoll, 8) << bus.name << " at " << kmh;
         EXPECT_GT(turn.heading, 4) << bus.name << " at " << kmh << ": it hardly turns";

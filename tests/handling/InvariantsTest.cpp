@@ -39,7 +39,7 @@ BusReport Good() {
     for (std::size_t s = 0; s < handling::kStrips.size(); ++s)
         for (std::size_t p = 0; p < handling::kPedals.size(); ++p)
             bus.stops[s][p] = 30 * (static_cast<float>(s) + 1) + 40 - 8 * static_cast<float>(p);
-    bus.keyTurn = {4, false, 7, 2.5f, 0.4f};
+    bus.keyTurn = {68, 4, false, 7, 2.5f, 0.4f};
     return bus;
 }
 
