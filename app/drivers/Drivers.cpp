@@ -35,7 +35,7 @@ constexpr float kPlannedBraking = 2.0f;  // m/s^2 a driver counts on before a sl
 constexpr float kBrakeHorizon = 200;     // m of line ahead looked at for slower points
 constexpr float kGasBelow = 3;           // km/h under the line's speed: on the gas
 constexpr float kBrakeAbove = 6;         // km/h over it: on the brake
-constexpr float kSteerBand = 0.15f;      // share of lock the keys may be off before a press
+constexpr float kSteerBand = 0.25f;      // share of lock the keys may be off before a press
 constexpr float kLostLine = 8;           // m from the line: find the nearest point again
 
 Vector3 Flat(Vector3 v) {
