@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                                      {"the script", run.scriptPath},
                                      {"the ad settings file", run.adsSettingsPath}});
         outputs = {{"the log file", run.logPath}, {"the telemetry file", run.telemetryPath}};
-    } else if (!*handlingCommand && !*buttons && !*objects) {
+    } else if (app.get_subcommands().empty()) {  // the campaign
         outputs = {{"the log file", campaign.logPath},
                    {"the telemetry file", campaign.telemetryPath}};
     }
