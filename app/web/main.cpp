@@ -44,7 +44,9 @@ struct PageArgs {
     bool verbose = false;
 };
 
-EM_JS(void, busgame_finished, (int code), { Module.busgame.finished(code); });
+// `quit`: the player left the game (the exit page's yes), rather than a script or a time limit
+// ending it.
+EM_JS(void, busgame_finished, (int code, bool quit), { Module.busgame.finished(code, quit); });
 
 runner::ScriptResult LoadScript(const PageArgs& args) {
     if (args.scriptPath.empty())
@@ -80,10 +82,10 @@ private:
     desktop::WindowPointer& page_;
 };
 
-int Finish(int code) {
+int Finish(int code, bool quit = false) {
     std::fflush(stdout);
     std::fflush(stderr);
-    busgame_finished(code);
+    busgame_finished(code, quit);
     return code;
 }
 
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
         if (!ok)
             std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
         Finish(runner::ReportStore(store, stdout, args.quiet,
-                                   ok ? runner::kSuccess : runner::kExpectationFailed));
+                                   ok ? runner::kSuccess : runner::kExpectationFailed),
+               engine.quitRequested());
     };
     if (!ok) {
         finished(desktop::kPlayed);

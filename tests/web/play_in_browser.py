@@ -648,6 +648,21 @@ def finished_with(step, code, timeout):
     return None
 
 
+def exit_shows_end_screen(browser, base, log, timeout):
+    """The exit page's yes ends the game on the page's end screen, in place of the game."""
+    step = play(browser, base, 'scenarios/exit.script', log, timeout)
+    if not step:
+        return False
+    shown = ("!document.getElementById('end').hidden &&"
+             " document.getElementById('canvas').hidden")
+    if not step.wait_for(lambda: browser.evaluate(shown), 5):
+        say('exit: the end screen did not replace the game')
+        return False
+    said = browser.evaluate("document.getElementById('end').innerText").split('\n')[0]
+    say(f'exit: "Yes" left the game for the end screen ("{said}")')
+    return True
+
+
 def one_store_for_two_tabs(browser, base, log, timeout):
     """A second tab on the profile waits while the first is open, saying so and writing
     nothing, and once the first is gone plays on what the first saved."""
@@ -661,7 +676,7 @@ def one_store_for_two_tabs(browser, base, log, timeout):
     tab = browser.open_tab()
     failures = []
     try:
-        tab.watch(STORE_PROBE, AUDIO_PROBE)
+        prepare_tab(tab)
         second = Step(tab, base + 'index.html?script=scenarios/two_tabs_second.script', log)
         second.open()
         waiting = lambda: tab.evaluate('document.body.dataset.store') == 'waiting'  # noqa: E731
@@ -676,12 +691,15 @@ def one_store_for_two_tabs(browser, base, log, timeout):
                 failures.append('the waiting tab wrote to the store')
             if any(line.startswith(('busgame:', 'summary:')) for line in second.lines):
                 failures.append('the waiting tab played')
-            browser.page('Page.navigate', url='about:blank')
+            # The first tab closed, the second is the one the next steps play in.
+            browser.main.close()
+            browser.main, browser.events = tab, tab.events
             wrong = finished_with(second, 0, timeout)
             if wrong:
                 failures.append('after the first tab closed, the second ' + wrong)
     finally:
-        tab.close()
+        if browser.main is not tab:
+            tab.close()
     for failure in failures:
         say('two tabs: ' + failure)
     if not failures:
@@ -777,6 +795,13 @@ class ServerControl:
             changed.write(text)
 
 
+def prepare_tab(tab):
+    """A tab as a phone's: its screen, touch, and the probes of its sound and store."""
+    tab.page('Emulation.setDeviceMetricsOverride', **PHONE)
+    tab.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    tab.watch(AUDIO_PROBE, STORE_PROBE)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--site', required=True, help='the built page folder')
@@ -806,13 +831,7 @@ def main():
     browser = Browser(os.path.join(work, 'profile'), 60)
     ok = False
     try:
-        browser.page('Emulation.setDeviceMetricsOverride', **PHONE)
-        browser.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
-        browser.page('Runtime.enable')
-        browser.page('Page.enable')
-        browser.page('Log.enable')
-        browser.page('Page.addScriptToEvaluateOnNewDocument', source=AUDIO_PROBE)
-        browser.page('Page.addScriptToEvaluateOnNewDocument', source=STORE_PROBE)
+        prepare_tab(browser.main)
         picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
             first = play(browser, base, 'scenarios/level1_second_chance.script', log,
@@ -840,6 +859,7 @@ def main():
                         'the back button opened the exit page')
                     ok = (background_pauses_game_and_sound(browser, base, log, args.timeout) and
                           muted_is_silent(browser, base, log, args.timeout) and
+                          exit_shows_end_screen(browser, base, log, args.timeout) and
                           one_store_for_two_tabs(browser, base, log, args.timeout) and
                           without_webgl2_says_so(browser, base, log, args.timeout) and
                           refused_store_plays_on(browser, base, log, args.timeout) and

@@ -409,11 +409,11 @@
         console.log('web: opening ' + url);
         window.open(url, '_blank', 'noopener');
       },
-      // The game has ended: the exit page confirmed, the script played, or no WebGL 2.
+      // The game has ended: the exit page confirmed (`quit`), the script played, or no WebGL 2.
       // It is said once the store is in IndexedDB, so a reload finds what the game left.
       // A game that played on a store the browser refused has not kept its progress: it ends
       // as the desktop's does on an unwritable store, with the summary line and code 3.
-      finished(code) {
+      finished(code, quit) {
         running = false;
         document.body.classList.remove('playing');
         store.afterSaves(() => {
@@ -423,7 +423,7 @@
           }
           console.log('busgame: finished with code ' + code);
           if (code === 2) say('This browser cannot show the game (it needs WebGL 2).');
-          else if (!scripted) showEnd();
+          else if (quit || !scripted) showEnd();
         });
       },
     },
