@@ -21,8 +21,8 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
-#include "web/Links.h"
 #include "web/Loop.h"
+#include "web/PageCalls.h"
 #include "web/Store.h"
 #include "web/SyncedPrefs.h"
 
@@ -152,15 +152,15 @@ int main(int argc, char** argv) {
         pointer = std::make_unique<ScriptPointer>(page);
         scenario.SetPointer(*pointer);
     };
-    // A player's links open in a new tab; a script's are only noted.
-    if (options.viewerDrivesAds)
-        engine.services().SetUrlOpener([](const std::string& url) { web::OpenInNewTab(url); });
+    // Links open in a new tab of the browser the page is in.
+    engine.services().SetUrlOpener([](const std::string& url) { web::OpenInNewTab(url); });
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
         // Once a level is finished, the progress is worth asking the browser to keep.
         if (progress.completed() > 0) web::KeepStoredProgress();
+        web::SayInLevel(progress.inLevel());
         ok = ok && scenario.RunDue(runSeconds);
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);

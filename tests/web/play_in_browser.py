@@ -32,6 +32,8 @@ import serve  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PHONE = {'width': 844, 'height': 390, 'deviceScaleFactor': 1, 'mobile': True}
+UPRIGHT = {**PHONE, 'width': PHONE['height'], 'height': PHONE['width']}
+MENU_SETTINGS = os.path.join(HERE, '..', '..', 'game', 'menus', 'MenuSettings.h')
 
 
 def say(text):
@@ -495,6 +497,7 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
           f'the sound is {audio()} in a hidden page')
 
     show_page(browser, True)
+    check(rotate_hint_shown(browser, step), 'upright in a level, no hint to turn the phone')
     check(step.wait_for(lambda: clock() != hidden_at, 10),
           f'the level clock stood still at {hidden_at} after the page was shown again')
     check(step.wait_for(lambda: audio() == 'running', 5),
@@ -520,6 +523,17 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
         f'level clock stood at {hidden_at} over {frames} frames and the sound was suspended; '
         f'shown, both went on; the store wrote {a_minute / 1024:.1f} KiB a minute')
     return True
+
+
+def rotate_hint_shown(browser, step):
+    """Whether the page, turned upright for a moment, asks to turn the phone sideways."""
+    browser.page('Emulation.setDeviceMetricsOverride', **UPRIGHT)
+    try:
+        step.read_until(lambda line: False, 0.5)
+        return browser.evaluate(
+            "getComputedStyle(document.getElementById('rotate')).display") != 'none'
+    finally:
+        browser.page('Emulation.setDeviceMetricsOverride', **PHONE)
 
 
 def muted_is_silent(browser, base, log, timeout):
@@ -646,6 +660,74 @@ def finished_with(step, code, timeout):
         return f'finished with code {said}, not {code}: ' + ' | '.join(
             line for line in step.lines if line.startswith('busgame:'))
     return None
+
+
+def tap_to_play_and_full_screen(browser, base, log, timeout):
+    """A player's page (no script) opens on a tap-to-play screen whose tap takes it full screen;
+    left, full screen is offered again by a button; the menus keep no rotate hint upright; and
+    the game's end (here its time limit) leaves the end screen."""
+    step = Step(browser, base + 'index.html?seconds=15', log)
+    step.open()
+    failures = []
+    shown = lambda name: browser.evaluate(  # noqa: E731
+        f"(element => !!element && !element.hidden)(document.getElementById('{name}'))")
+    full = lambda: browser.evaluate('!!document.fullscreenElement')  # noqa: E731
+
+    def tap(name):
+        x, y = browser.evaluate(
+            f"(() => {{ const box = document.getElementById('{name}').getBoundingClientRect();"
+            " return [box.x + box.width / 2, box.y + box.height / 2]; })()")
+        touch_once(browser, x, y)
+
+    if not step.wait_for(lambda: shown('tap'), 30):
+        failures.append('no tap-to-play screen')
+    else:
+        tap('play')
+        if not step.wait_for(lambda: not shown('tap') and full(), 5):
+            failures.append('the tap did not take the page full screen')
+        browser.evaluate('document.exitFullscreen()')
+        if not step.wait_for(lambda: not full() and shown('fullscreen'), 5):
+            failures.append('full screen was not offered again once left')
+        else:
+            tap('fullscreen')
+            if not step.wait_for(full, 5):
+                failures.append('the offered button did not take the page full screen again')
+        if rotate_hint_shown(browser, step):
+            failures.append('upright in the menu, the page asks to turn the phone')
+    wrong = finished_with(step, 0, timeout)
+    if wrong:
+        failures.append(wrong)
+    elif not step.wait_for(lambda: shown('end'), 5):
+        failures.append('the game ended without the end screen')
+    for failure in failures:
+        say('tap to play: ' + failure)
+    if not failures:
+        say('tap to play: the tap took the page full screen, the corner button took it back '
+            'there after it was left; the end screen followed the game')
+    return not failures
+
+
+def links_open_in_new_tabs(browser, base, log, timeout):
+    """The menu's rate and more-games buttons open their addresses (the menu's settings) in new
+    tabs."""
+    with open(MENU_SETTINGS) as settings:
+        text = settings.read()
+    expected = [[re.search(name + r' =\s*"([^"]+)"', text).group(1), '_blank', 'noopener']
+                for name in ('RateUrl', 'MoreGamesUrl')]
+    added = browser.page('Page.addScriptToEvaluateOnNewDocument', source=(
+        "window.openedTabs = [];"
+        " window.open = (...args) => { openedTabs.push(args); return null; };"))
+    try:
+        step = play(browser, base, 'scenarios/links.script', log, timeout)
+        opened = browser.evaluate('openedTabs') if step else None
+    finally:
+        browser.page('Page.removeScriptToEvaluateOnNewDocument', identifier=added['identifier'])
+    if opened != expected:
+        say(f'links: opened {opened}, not {expected}')
+        return False
+    say('links: the rate and more-games buttons opened ' +
+        ' and '.join(url for url, _, _ in opened) + ' in new tabs')
+    return True
 
 
 def exit_shows_end_screen(browser, base, log, timeout):
@@ -860,6 +942,8 @@ def main():
                     ok = (background_pauses_game_and_sound(browser, base, log, args.timeout) and
                           muted_is_silent(browser, base, log, args.timeout) and
                           exit_shows_end_screen(browser, base, log, args.timeout) and
+                          tap_to_play_and_full_screen(browser, base, log, args.timeout) and
+                          links_open_in_new_tabs(browser, base, log, args.timeout) and
                           one_store_for_two_tabs(browser, base, log, args.timeout) and
                           without_webgl2_says_so(browser, base, log, args.timeout) and
                           refused_store_plays_on(browser, base, log, args.timeout) and

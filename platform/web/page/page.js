@@ -405,6 +405,9 @@
     busgame: {
       saveStore: () => store.save(),
       keepStorage,
+      inLevel(playing) {
+        document.body.classList.toggle('in-level', playing);
+      },
       openUrl(url) {
         console.log('web: opening ' + url);
         window.open(url, '_blank', 'noopener');
