@@ -761,7 +761,8 @@ def one_store_for_two_tabs(browser, base, log, timeout):
         prepare_tab(tab)
         second = Step(tab, base + 'index.html?script=scenarios/two_tabs_second.script', log)
         second.open()
-        waiting = lambda: tab.evaluate('document.body.dataset.store') == 'waiting'  # noqa: E731
+        waiting = lambda: tab.evaluate(  # noqa: E731
+            "!!document.body && document.body.dataset.store === 'waiting'")
         if not second.wait_for(waiting, 30):
             failures.append('the second tab did not wait for the first')
         else:
