@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "drivers/Command.h"
 #include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
@@ -13,6 +14,7 @@
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
+#include "server/Command.h"
 
 // busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
 int main(int argc, char** argv) {
@@ -48,6 +50,11 @@ int main(int argc, char** argv) {
 
     handling::HandlingArgs handlingArgs;
     CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
+    drivers::DriversArgs driversArgs;
+    CLI::App* driversCommand = drivers::AddCommand(app, driversArgs);
+
+    server::Settings serverSettings;
+    CLI::App* serverCommand = server::AddCommand(app, serverSettings);
 
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
@@ -66,6 +73,8 @@ int main(int argc, char** argv) {
         return play::Run(playArgs);
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
+    if (*driversCommand) return drivers::Run(driversArgs);
+    if (*serverCommand) return server::Run(serverSettings);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

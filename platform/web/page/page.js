@@ -172,6 +172,17 @@
     });
   }
 
+  // The device's tilt, as a wheel held in the screen's plane turns: degrees to the right, read
+  // from the orientation sensor for the way the screen is turned.
+  function feedTilt() {
+    addEventListener('deviceorientation', (event) => {
+      if (!running || event.beta === null || event.gamma === null) return;
+      const angle = (screen.orientation && screen.orientation.angle) || 0;
+      const tilt = { 0: event.gamma, 90: event.beta, 180: -event.gamma, 270: -event.beta }[angle];
+      if (tilt !== undefined) Module._busgame_tilt(tilt);
+    });
+  }
+
   // Full screen and landscape, where the browser allows either (both need a touch first). A
   // player who leaves full screen is offered it again by a button in the corner.
   function enterFullScreen() {
@@ -433,6 +444,7 @@
   };
 
   keepBackButton();
+  feedTilt();
   offerFullScreen();
   pauseSoundWhenHidden();
   pixelRatio.install();
