@@ -164,12 +164,53 @@ void Hear(const engine::Engine& engine, Front& front, float frameDt) {
     front.output.Publish(std::move(frame));
 }
 
-// Sleeps what is left of the frame's share of real time.
-void KeepRealTime(std::uint64_t frameStart, float frameDt) {
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-    const double left = frameDt - elapsed;
-    if (left > 0.001) SDL_Delay(static_cast<std::uint32_t>(left * 1000));
+// Real time owed to the game, in frames of fixed length: the window plays as many frames as the
+// clock asks between two draws, so game time keeps to the clock on a machine too slow to draw
+// every frame. A stall (a dragged window, a slow disk) is not made up beyond kMostOwed.
+class FrameClock {
+public:
+    // Frames due now, at `frameSeconds` of real time each; the first call owes one.
+    int Due(double frameSeconds) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        owed_ = last_ ? owed_ + Seconds(now - last_) / frameSeconds : 1.0;
+        last_ = now;
+        owed_ = std::min(owed_, kMostOwed / frameSeconds);
+        const int due = static_cast<int>(owed_);
+        owed_ -= due;
+        return due;
+    }
+    // Sleeps until the next frame is due.
+    void AwaitNext(double frameSeconds) const {
+        const double left =
+            (1.0 - owed_) * frameSeconds - Seconds(SDL_GetPerformanceCounter() - last_);
+        if (left > 0.001) SDL_Delay(static_cast<std::uint32_t>(left * 1000));
+    }
+    // Real time that passed while the game could not play (a minimised window) is not owed.
+    void Forgive() { last_ = 0; }
+
+private:
+    static constexpr double kMostOwed = 0.25;  // s of real time played after one draw at most
+    static double Seconds(std::uint64_t ticks) {
+        return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    std::uint64_t last_ = 0;
+    double owed_ = 0;
+};
+
+// One frame of the game at the options' frame time (or the one beforeFrame gives), and its
+// sound; returns true when it is the last.
+bool PlayFrame(engine::Engine& engine, Front& front, const PlayOptions& options,
+               double& runSeconds) {
+    const float frameDt = options.beforeFrame ? options.beforeFrame() : options.frameDt;
+    if (frameDt > 0) engine.Tick(frameDt);
+    front.pointers.Forget();
+    if (std::exchange(front.sceneLoaded, false)) PrepareClips(engine, front, options);
+    runSeconds += frameDt;
+    bool last =
+        engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
+    if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
+    Hear(engine, front, frameDt);
+    return last;
 }
 
 int Screenshot(Front& front, const std::string& path) {
@@ -220,8 +261,8 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
 
     double runSeconds = 0;
     bool last = false;
+    FrameClock clock;
     while (!last) {
-        const std::uint64_t frameStart = SDL_GetPerformanceCounter();
         if (!PumpEvents(front, options)) {
             engine.Quit();
             Render(engine, front);  // the window closed: the state as it was left
@@ -229,24 +270,23 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         }
         if (options.liveInput) front.input.PollGamepad();
         engine.screen() = ScreenOf(*front.window);
-        const float frameDt = options.beforeFrame ? options.beforeFrame() : options.frameDt;
-        if (frameDt > 0) engine.Tick(frameDt);
-        front.pointers.Forget();
-        if (std::exchange(front.sceneLoaded, false)) PrepareClips(engine, front, options);
-        runSeconds += frameDt;
-        last = engine.quitRequested() || (options.seconds && runSeconds + 1e-9 >= *options.seconds);
-        if (options.afterFrame && !options.afterFrame(runSeconds)) last = true;
+        // Without real time (screenshots, recorded runs) one frame is played per draw.
+        const float speed = options.speed ? std::max(options.speed(), 0.01f) : 1.0f;
+        const double frameSeconds = options.frameDt / speed;
+        const int due = options.realTime ? clock.Due(frameSeconds) : 1;
+        if (due == 0) {
+            clock.AwaitNext(frameSeconds);
+            continue;
+        }
+        for (int i = 0; i < due && !last; ++i) last = PlayFrame(engine, front, options, runSeconds);
         FollowChosenQuality(front, options);
         std::vector<engine::Ref<engine::Button>> clicked = Render(engine, front);
-        Hear(engine, front, frameDt);
+        if (options.afterDraw) options.afterDraw();
         if (last) break;  // the back buffer holds the last frame for the screenshot
         front.window->Swap();
         if (options.liveInput)
             for (engine::Ref<engine::Button>& button : clicked)
                 if (button) button->Click();
-        const float speed = options.speed ? std::max(options.speed(), 0.01f) : 1.0f;
-        if (options.realTime)
-            KeepRealTime(frameStart, (frameDt > 0 ? frameDt : options.frameDt) / speed);
     }
     return Finish(front, options);
 }

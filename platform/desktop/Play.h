@@ -49,8 +49,9 @@ struct PlayOptions {
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.
     std::string recordAudioPath;
-    // Keep to real time: one frame per display refresh (or per frameDt without vsync). Off, frames
-    // run as fast as they draw (recorded runs, tests).
+    // Keep to real time: as many frames of frameDt as the clock asks are played between two
+    // draws, so game time follows the clock however long a draw takes. Off, one frame is played
+    // per draw, as fast as they draw (screenshots, recorded runs, tests).
     bool realTime = true;
     // The person at the window decides when an ad leaves (close and skip buttons); off, the
     // networks' simulated viewer does, as in headless runs.
@@ -58,6 +59,8 @@ struct PlayOptions {
     std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
+    // After each draw, before it is shown.
+    std::function<void()> afterDraw;
     // Once the window is open: the pointer scripts press through, valid while the play lasts.
     std::function<void(WindowPointer& pointer)> onWindow;
     // A gamepad was plugged in or out (the game may switch its controller type).
