@@ -139,6 +139,9 @@ int Run(const PlayArgs& args) {
     desktop::PlayOptions options;
     options.width = window.width;
     options.height = window.height;
+    options.fullscreen = args.fullscreen;
+    // A script plays to its own clock; a player away from the window pauses the game.
+    options.pauseWhenAway = args.scriptPath.empty();
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;

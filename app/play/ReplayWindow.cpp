@@ -97,6 +97,8 @@ int RunReplay(const PlayArgs& args) {
     desktop::PlayOptions options;
     options.width = window.width;
     options.height = window.height;
+    options.fullscreen = args.fullscreen;
+    options.pauseWhenAway = false;  // the spectator pauses with Space; the game never did
     options.frameDt = r.header.frameDt;
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;

@@ -42,15 +42,16 @@ ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
 ImFont* Fonts::Get(float pixels, bool bold) const {
     if (baked_.empty()) return ImGui::GetFont();
     for (const Baked& b : baked_)
-        if (b.pixels >= pixels - 0.5f) return bold ? b.bold : b.regular;
+        if (b.pixels >= pixels * density_ - 0.5f) return bold ? b.bold : b.regular;
     return bold ? baked_.back().bold : baked_.back().regular;
 }
 
-void Fonts::Bake(float scale) {
+void Fonts::Bake(float scale, float density) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     atlas.Clear();
     baked_.clear();
     scale_ = scale;
+    density_ = density;
     problem_.clear();
     for (const char* path : {kRegularFont, kBoldFont, kIconFont})
         if (!std::filesystem::exists(path))
@@ -65,14 +66,14 @@ void Fonts::Bake(float scale) {
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     atlas.TexDesiredWidth = 2048;
     for (float size : kSizes) {
-        const float pixels = std::round(size * scale);
+        const float pixels = std::round(size * scale * density);
         baked_.push_back(
             {pixels, AddFace(atlas, kRegularFont, pixels), AddFace(atlas, kBoldFont, pixels)});
     }
     atlas.Build();
 }
 
-Gui::Gui(Window& window) {
+Gui::Gui(Window& window) : window_(window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -96,13 +97,20 @@ Gui::~Gui() {
 void Gui::BeginFrame(float uiScale) {
     // Sizes snap to steps of a twentieth, so dragging a window's edge rebakes now and then.
     const float scale = std::max(0.25f, std::round(uiScale * 20) / 20);
-    if (scale != fonts_.scale()) {
+    int windowWidth = 0, pixelWidth = 0, height = 0;
+    SDL_GetWindowSize(window_.sdl(), &windowWidth, &height);
+    window_.DrawableSize(pixelWidth, height);
+    const float density =
+        windowWidth > 0 ? std::max(1.0f, std::round(4.0f * pixelWidth / windowWidth) / 4) : 1;
+    if (scale != fonts_.scale() || density != fonts_.density()) {
         // The first frame's back-end set-up makes the texture; later bakes replace it.
         const bool first = fonts_.scale() == 0;
         if (!first) ImGui_ImplOpenGL3_DestroyFontsTexture();
-        fonts_.Bake(scale);
+        fonts_.Bake(scale, density);
         if (!first) ImGui_ImplOpenGL3_CreateFontsTexture();
     }
+    // ImGui's own text (the stacked panels) at its window size on the finer glyphs.
+    ImGui::GetIO().FontGlobalScale = 1.0f / density;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

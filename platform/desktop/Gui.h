@@ -22,8 +22,11 @@ public:
     // Empty when the typefaces loaded; otherwise what is missing.
     const std::string& problem() const { return problem_; }
 
-    // Bakes the fonts for a screen scale into ImGui's atlas, replacing what it held.
-    void Bake(float scale);
+    // Bakes the fonts for a screen scale into ImGui's atlas, replacing what it held. `density`
+    // is the framebuffer's pixels per window pixel (2 on a Hi-DPI screen): glyphs are baked that
+    // much finer, so text stays sharp where the window is drawn at twice its size.
+    void Bake(float scale, float density = 1);
+    float density() const { return density_; }
 
 private:
     struct Baked {
@@ -33,6 +36,7 @@ private:
     };
     std::vector<Baked> baked_;
     float scale_ = 0;
+    float density_ = 1;
     std::string problem_;
 };
 
@@ -52,6 +56,7 @@ public:
     const Fonts& fonts() const { return fonts_; }
 
 private:
+    Window& window_;
     Fonts fonts_;
 };
 

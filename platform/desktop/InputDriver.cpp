@@ -24,7 +24,9 @@ void InputDriver::Handle(const SDL_Event& event, bool keyboardTaken) {
             if (event.key.repeat) return;
             const bool down = event.type == SDL_KEYDOWN;
             if (down && keyboardTaken) return;
-            keys_.Press(KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)), down, input_);
+            // By the key's place on the keyboard, so WASD drives on any layout (AZERTY's ZQSD).
+            keys_.Press(KeyFromSdlName(SDL_GetScancodeName(event.key.keysym.scancode)), down,
+                        input_);
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:

@@ -15,8 +15,9 @@ class Input;
 
 namespace desktop {
 
-// Feeds the engine's input from the window: keys by name, the first gamepad plugged in under the
-// gamepad input names, its back button as the Escape key.
+// Feeds the engine's input from the window: keys by their place on the keyboard (under a US
+// layout's names), the first gamepad plugged in under the gamepad input names, its back button
+// as the Escape key.
 class InputDriver {
 public:
     InputDriver(engine::Input& input, std::vector<kit::KeyAlias> aliases,

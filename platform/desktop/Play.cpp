@@ -13,6 +13,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/AwayPause.h"
 #include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
@@ -34,6 +35,8 @@ namespace desktop {
 
 namespace {
 
+constexpr std::uint32_t kAwayDrawMs = 50;
+
 // Everything a frame is drawn and heard with, in the order it is set up.
 struct Front {
     explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
@@ -43,7 +46,12 @@ struct Front {
           bank(output.sampleRate()),
           sound(bank),
           recorder(output.sampleRate()),
-          input(engine.input(), options.keyAliases, options.onGamepad),
+          away(engine),
+          input(engine.input(), options.keyAliases,
+                [this, &options](bool connected) {
+                    if (options.onGamepad) options.onGamepad(connected);
+                    if (!connected && options.pauseWhenAway) away.GamepadLost();
+                }),
           pointers(engine),
           networks(adnet::Networks::Of(engine)),
           engine(engine) {}
@@ -55,6 +63,7 @@ struct Front {
     ClipBank bank;
     SoundScene sound;
     SoundRecorder recorder;
+    AwayPause away;
     InputDriver input;
     Pointers pointers;
     PageView pages;
@@ -113,6 +122,12 @@ bool KeyWentDown(const SDL_Event& event, SDL_Keycode key) {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key && !event.key.repeat;
 }
 
+// F11, or Alt with Enter, as in most desktop games.
+bool AsksFullscreen(const SDL_Event& event) {
+    return KeyWentDown(event, SDLK_F11) ||
+           (KeyWentDown(event, SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT));
+}
+
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
@@ -121,6 +136,11 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;
+        if (options.pauseWhenAway) front.away.Handle(event);
+        if (AsksFullscreen(event)) {
+            front.window->ToggleFullscreen();
+            continue;
+        }
         if (KeyWentDown(event, SDLK_F2)) front.overview = !front.overview;
         if (KeyWentDown(event, SDLK_F3)) front.showTriggers = !front.showTriggers;
         if (options.onKey && event.type == SDL_KEYDOWN && !event.key.repeat)
@@ -153,6 +173,8 @@ std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& f
                 front.pages.Draw(engine, CollectPages(engine), canvas, front.pointers.Look()))
             clicked.emplace_back(*button);
     }
+    const engine::Screen screen = ScreenOf(*front.window);
+    DrawAwayNotice(canvas, {0, 0, float(screen.width), float(screen.height)}, front.away.notice());
     front.gui.EndFrame();
     return clicked;
 }
@@ -213,6 +235,13 @@ bool PlayFrame(engine::Engine& engine, Front& front, const PlayOptions& options,
     return last;
 }
 
+// While the player is away: the game as it was left, drawn now and then.
+void StandStill(engine::Engine& engine, Front& front) {
+    Render(engine, front);
+    front.window->Swap();
+    SDL_Delay(kAwayDrawMs);
+}
+
 int Screenshot(Front& front, const std::string& path) {
     int width = 0, height = 0;
     front.window->DrawableSize(width, height);
@@ -244,6 +273,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         std::fprintf(stderr, "busgame: %s (`busgame run` plays without a window)\n", error.c_str());
         return kNoDisplay;
     }
+    if (options.fullscreen) window->ToggleFullscreen();
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
     Front front(engine, options, std::move(window));
     if (!options.recordAudioPath.empty() && !front.recorder.Open(options.recordAudioPath, error)) {
@@ -270,6 +300,11 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         }
         if (options.liveInput) front.input.PollGamepad();
         engine.screen() = ScreenOf(*front.window);
+        if (front.away.holding()) {
+            StandStill(engine, front);
+            clock.Forgive();
+            continue;
+        }
         // Without real time (screenshots, recorded runs) one frame is played per draw.
         const float speed = options.speed ? std::max(options.speed(), 0.01f) : 1.0f;
         const double frameSeconds = options.frameDt / speed;

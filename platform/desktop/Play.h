@@ -37,6 +37,10 @@ struct PlayOptions {
     std::string title = "Bus Stunt Driver";
     int width = 1280;  // window size in pixels
     int height = 720;
+    bool fullscreen = false;  // start full screen (F11 or Alt+Enter toggle it in any case)
+    // Pause the game while the window is out of focus or minimised, or the gamepad in use is
+    // unplugged, as a phone does with an app sent to the background (desktop/AwayPause.h).
+    bool pauseWhenAway = true;
     float frameDt = 1.0f / 60;  // s of game time per frame, whatever the display rate
     // Stop after this much game time (run time when the game is paused).
     std::optional<double> seconds;

@@ -1,6 +1,7 @@
 // The window's frame loop on a virtual display of its own: game time keeps to the clock however
 // slow the drawing, a stall is not made up beyond a quarter second, and without real time every
-// draw plays exactly one frame.
+// draw plays exactly one frame; a window out of focus or a gamepad unplugged pauses the game,
+// and F11 takes the window full screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "VirtualDisplay.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
 
 namespace {
@@ -47,6 +51,33 @@ struct PlayLoopTest : ::testing::Test {
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(desktop::Play(engine, options), desktop::kPlayed);
         return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    // Puts an event in the window's queue after `ms` of real time, from SDL's timer thread.
+    static void PushLater(std::uint32_t ms, SDL_Event event) {
+        auto* copy = new SDL_Event(event);
+        SDL_AddTimer(
+            ms,
+            [](std::uint32_t, void* param) -> std::uint32_t {
+                auto* e = static_cast<SDL_Event*>(param);
+                SDL_PushEvent(e);
+                delete e;
+                return 0;
+            },
+            copy);
+    }
+    static SDL_Event WindowEvent(SDL_WindowEventID what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<std::uint8_t>(what);
+        return event;
+    }
+    static SDL_Event KeyDown(SDL_Keycode key, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        return event;
     }
     int mostFramesInOneDraw() const {
         return *std::max_element(framesPerDraw.begin(), framesPerDraw.end());
@@ -89,6 +120,109 @@ TEST_F(PlayLoopTest, WithoutRealTimeEveryDrawPlaysOneFrame) {
     PlayFor(0.5);
     EXPECT_EQ(mostFramesInOneDraw(), 1);
     EXPECT_EQ(framesPerDraw.size(), 31u);  // a count per draw, and the empty one after the last
+}
+
+// The window loses its focus for half a second at 0.5 s of game time, then gets it back: the
+// game pauses with the engine's pause (game time and frames stand still) and goes on. A game
+// that something else had paused (an ad) stays paused when the window comes back.
+TEST_F(PlayLoopTest, TheWindowOutOfFocusPausesTheGameUntilItIsBack) {
+    struct Case {
+        const char* name;
+        bool pausedBefore;
+    };
+    for (const Case& c : {Case{"playing", false}, Case{"under an ad", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::MemoryPrefs casePrefs;
+        engine::Engine game(casePrefs);
+        auto& log = game.log().AddSink<engine::CaptureSink>();
+        game.RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("thing"); });
+        game.LoadScene(0);
+        bool sawPaused = false;
+        int frames = 0;
+        options.seconds = 1.0;
+        options.afterFrame = [&](double) {
+            if (++frames == 30) {
+                if (c.pausedBefore) game.SetPaused(true);
+                SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                SDL_PushEvent(&lost);
+                PushLater(500, WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+            }
+            sawPaused = sawPaused || game.paused();
+            return true;
+        };
+        const Clock::time_point start = Clock::now();
+        ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(frames, 60);
+        if (c.pausedBefore) {
+            EXPECT_TRUE(game.paused()) << "the window's return resumed a game paused by another";
+        } else {
+            EXPECT_FALSE(game.paused());
+            EXPECT_NEAR(game.time().time, 1.0, 0.05);  // none of the time away was played
+            EXPECT_GT(wall, 1.4);
+            EXPECT_TRUE(log.Contains("desktop: the window is away: the game pauses"));
+            EXPECT_TRUE(log.Contains("desktop: the player is back: the game goes on"));
+        }
+    }
+}
+
+// A gamepad that drove the game, unplugged: the game pauses with a notice until a key is pressed.
+TEST_F(PlayLoopTest, AGamepadUnpluggedPausesTheGameUntilAKey) {
+    auto& log = engine.log().AddSink<engine::CaptureSink>();
+    int virtualPad = -1;
+    int frames = 0;
+    options.seconds = 1.0;
+    options.afterFrame = [&](double) {
+        ++frames;
+        if (frames == 5)
+            virtualPad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        if (frames == 20) {
+            SDL_JoystickDetachVirtual(virtualPad);
+            PushLater(400, KeyDown(SDLK_SPACE, SDL_SCANCODE_SPACE));
+        }
+        return true;
+    };
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(desktop::Play(engine, options), desktop::kPlayed);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_GE(virtualPad, 0) << SDL_GetError();
+    EXPECT_TRUE(log.Contains("desktop: the gamepad was unplugged: the game pauses"));
+    EXPECT_TRUE(log.Contains("desktop: the player is back: the game goes on"));
+    EXPECT_FALSE(engine.paused());
+    EXPECT_GT(wall, 1.3);
+}
+
+// F11, or Alt with Enter, takes the window to the whole screen of the display. (Back again is
+// the window manager's to do, and a virtual display has none.)
+TEST_F(PlayLoopTest, F11OrAltEnterTakesTheWindowFullScreen) {
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        std::uint16_t mod;
+    };
+    for (const Case& c : {Case{"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE},
+                          Case{"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT}}) {
+        SCOPED_TRACE(c.name);
+        engine::MemoryPrefs casePrefs;
+        engine::Engine game(casePrefs);
+        game.RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("thing"); });
+        game.LoadScene(0);
+        std::vector<int> widths;
+        int frames = 0;
+        options.seconds = 0.5;
+        options.afterFrame = [&](double) {
+            if (++frames == 5) {
+                SDL_Event press = KeyDown(c.key, c.scancode);
+                press.key.keysym.mod = c.mod;
+                SDL_PushEvent(&press);
+            }
+            if (frames == 4 || frames == 25) widths.push_back(game.screen().width);
+            return true;
+        };
+        ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
+        EXPECT_EQ(widths, (std::vector<int>{320, 1280}));  // the display is 1280 wide
+    }
 }
 
 }  // namespace
