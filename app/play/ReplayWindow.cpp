@@ -8,6 +8,7 @@
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "play/Command.h"
 #include "replay/Player.h"
@@ -98,6 +99,7 @@ int RunReplay(const PlayArgs& args) {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = args.fullscreen;
+    options.fontFolder = game::content::GameDataFolder() + "/fonts";
     options.pauseWhenAway = false;  // the spectator pauses with Space; the game never did
     options.frameDt = r.header.frameDt;
     options.seconds = args.seconds;

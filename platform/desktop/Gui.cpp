@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/Glsl.h"
 #include "desktop/Icons.h"
@@ -17,15 +20,33 @@ namespace desktop {
 
 namespace {
 
-// Debian's fonts-inter and fonts-font-awesome.
-constexpr const char* kRegularFont = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
-constexpr const char* kBoldFont = "/usr/share/fonts/opentype/inter/Inter-ExtraBold.otf";
-constexpr const char* kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+// The typefaces by file name, and where Debian's fonts-inter and fonts-font-awesome keep them.
+struct FontFile {
+    const char* name;
+    const char* debianFolder;
+};
+constexpr FontFile kRegularFont = {"Inter-SemiBold.otf", "/usr/share/fonts/opentype/inter"};
+constexpr FontFile kBoldFont = {"Inter-ExtraBold.otf", "/usr/share/fonts/opentype/inter"};
+constexpr FontFile kIconFont = {"fontawesome-webfont.ttf",
+                                "/usr/share/fonts/truetype/font-awesome"};
+
+// The file in the game's own font folder, else Debian's; empty when neither has it.
+std::string Locate(const FontFile& font, const std::string& folder, std::string& lookedIn) {
+    std::vector<std::filesystem::path> places;
+    if (!folder.empty()) places.push_back(std::filesystem::path(folder) / font.name);
+    places.push_back(std::filesystem::path(font.debianFolder) / font.name);
+    for (const std::filesystem::path& place : places) {
+        std::error_code error;
+        if (std::filesystem::exists(place, error)) return place.string();
+        lookedIn += std::string(lookedIn.empty() ? "" : ", ") + place.string();
+    }
+    return {};
+}
 
 // Latin letters, the middle dot and the dashes the pages write.
 constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
 
-ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
+ImFont* AddFace(ImFontAtlas& atlas, const char* path, const char* iconPath, float pixels) {
     ImFontConfig config;
     config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     ImFont* font = atlas.AddFontFromFileTTF(path, pixels, &config, kTextRanges);
@@ -33,7 +54,7 @@ ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
     icons.MergeMode = true;
     icons.PixelSnapH = true;
     icons.GlyphMinAdvanceX = pixels;
-    atlas.AddFontFromFileTTF(kIconFont, pixels * 0.92f, &icons, IconGlyphRanges());
+    atlas.AddFontFromFileTTF(iconPath, pixels * 0.92f, &icons, IconGlyphRanges());
     return font;
 }
 
@@ -53,11 +74,13 @@ void Fonts::Bake(float scale, float density) {
     scale_ = scale;
     density_ = density;
     problem_.clear();
-    for (const char* path : {kRegularFont, kBoldFont, kIconFont})
-        if (!std::filesystem::exists(path))
-            problem_ += std::string(problem_.empty() ? "" : ", ") + path;
-    if (!problem_.empty()) {
-        problem_ = "no page fonts (" + problem_ + "); scripts/setup installs them";
+    std::string lookedIn;
+    const std::string regular = Locate(kRegularFont, folder_, lookedIn);
+    const std::string bold = Locate(kBoldFont, folder_, lookedIn);
+    const std::string icons = Locate(kIconFont, folder_, lookedIn);
+    if (regular.empty() || bold.empty() || icons.empty()) {
+        problem_ = "no page fonts (looked for " + lookedIn +
+                   "); scripts/setup installs Debian's fonts-inter and fonts-font-awesome";
         atlas.AddFontDefault();
         atlas.Build();
         return;
@@ -67,13 +90,14 @@ void Fonts::Bake(float scale, float density) {
     atlas.TexDesiredWidth = 2048;
     for (float size : kSizes) {
         const float pixels = std::round(size * scale * density);
-        baked_.push_back(
-            {pixels, AddFace(atlas, kRegularFont, pixels), AddFace(atlas, kBoldFont, pixels)});
+        baked_.push_back({pixels, AddFace(atlas, regular.c_str(), icons.c_str(), pixels),
+                          AddFace(atlas, bold.c_str(), icons.c_str(), pixels)});
     }
     atlas.Build();
 }
 
-Gui::Gui(Window& window) : window_(window) {
+Gui::Gui(Window& window, std::string fontFolder) : window_(window) {
+    fonts_.SetFolder(std::move(fontFolder));
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();

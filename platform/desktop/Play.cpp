@@ -41,7 +41,7 @@ constexpr std::uint32_t kAwayDrawMs = 50;
 struct Front {
     explicit Front(engine::Engine& engine, const PlayOptions& options, std::unique_ptr<Window> w)
         : window(std::move(w)),
-          gui(*window),
+          gui(*window, options.fontFolder),
           scene(options.quality),
           bank(output.sampleRate()),
           sound(bank),
@@ -73,6 +73,7 @@ struct Front {
     bool showTriggers = false;
     bool overview = false;  // F2: the whole course from above in place of the game's camera
     bool sceneLoaded = false;
+    bool fontsReported = false;
     std::optional<RenderQuality> chosen;  // the latest answer of the options' chosenQuality
     const engine::Engine& engine;
 };
@@ -235,6 +236,13 @@ bool PlayFrame(engine::Engine& engine, Front& front, const PlayOptions& options,
     return last;
 }
 
+// Once, after the first draw has baked them: typefaces the pages cannot find.
+void ReportFonts(engine::Engine& engine, Front& front) {
+    if (std::exchange(front.fontsReported, true)) return;
+    if (const std::string& problem = front.gui.fonts().problem(); !problem.empty())
+        engine.log().Warning("desktop: " + problem);
+}
+
 // While the player is away: the game as it was left, drawn now and then.
 void StandStill(engine::Engine& engine, Front& front) {
     Render(engine, front);
@@ -316,6 +324,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
         for (int i = 0; i < due && !last; ++i) last = PlayFrame(engine, front, options, runSeconds);
         FollowChosenQuality(front, options);
         std::vector<engine::Ref<engine::Button>> clicked = Render(engine, front);
+        ReportFonts(engine, front);
         if (options.afterDraw) options.afterDraw();
         if (last) break;  // the back buffer holds the last frame for the screenshot
         front.window->Swap();

@@ -49,6 +49,8 @@ struct PlayOptions {
     // its answer changes, the window draws at the new one from that frame on; until then at
     // `quality`. Unset: `quality` throughout.
     std::function<RenderQuality()> chosenQuality;
+    // The pages' typefaces are looked for here first, then in Debian's font folders.
+    std::string fontFolder;
     // Write a PNG of the last frame here.
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.

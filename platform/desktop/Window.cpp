@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "desktop/WindowIcon.h"
+
 namespace desktop {
 
 namespace {
@@ -49,6 +51,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
+    SetWindowIcon(window->window_);
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
         error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
