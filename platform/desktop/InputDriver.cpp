@@ -79,6 +79,11 @@ void InputDriver::PollGamepad() {
     backHeld_ = back;
 }
 
+void InputDriver::PressBack() {
+    keys_.Press(engine::KeyCode::Escape, true, input_);
+    keys_.Press(engine::KeyCode::Escape, false, input_);
+}
+
 void InputDriver::SetPad(const PadControl& control, float value) {
     for (std::string_view prefix : kPadPrefixes) {
         const std::string name = std::string(prefix) + std::string(control.name);

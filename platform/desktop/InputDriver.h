@@ -31,6 +31,8 @@ public:
     // Reads the gamepad's controls into the engine's axes and buttons; once a frame.
     void PollGamepad();
     bool gamepadConnected() const { return pad_ != nullptr; }
+    // The back key pressed and let go, as the pages' navigation asks (the gamepad's B).
+    void PressBack();
 
 private:
     void OpenGamepad(int deviceIndex);

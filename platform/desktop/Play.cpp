@@ -15,6 +15,7 @@
 #include "desktop/AdPage.h"
 #include "desktop/AwayPause.h"
 #include "desktop/EventPointer.h"
+#include "desktop/Focus.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
 #include "desktop/InputDriver.h"
@@ -66,6 +67,8 @@ struct Front {
     AwayPause away;
     InputDriver input;
     Pointers pointers;
+    FocusRing focus;
+    std::vector<engine::Ref<engine::Button>> keyClicks;  // pressed through the focus ring
     PageView pages;
     Memory memory;
     adnet::Networks& networks;
@@ -129,6 +132,27 @@ bool AsksFullscreen(const SDL_Event& event) {
            (KeyWentDown(event, SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT));
 }
 
+// Keyboard and gamepad navigation of the pages; true when the event was only that. An ad on
+// screen, or a text field holding the keyboard, keeps the pages from it.
+bool Navigate(Front& front, const SDL_Event& event, const engine::Screen& screen) {
+    if (front.networks.adsOnScreen() > 0 || front.gui.keyboardTaken()) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN &&
+            event.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+            BackKeyOnAd(front.networks);
+        return false;
+    }
+    switch (front.focus.Handle(event, CollectPages(front.engine), screen, front.keyClicks)) {
+        case FocusRing::Outcome::Back:
+            front.input.PressBack();
+            return true;
+        case FocusRing::Outcome::Taken:
+            return true;
+        case FocusRing::Outcome::None:
+            return false;
+    }
+    return false;
+}
+
 // Returns false when the window asks to close.
 bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
@@ -148,6 +172,7 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
             options.onKey(KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)));
         if (!options.liveInput) continue;
         if (KeyWentDown(event, SDLK_ESCAPE)) BackKeyOnAd(front.networks);
+        if (Navigate(front, event, screen)) continue;
         front.input.Handle(event, front.gui.keyboardTaken() || PageTakesKey(front.engine, event));
         // An ad on screen takes the pointers itself.
         if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
@@ -169,12 +194,15 @@ std::vector<engine::Ref<engine::Button>> Render(engine::Engine& engine, Front& f
     const Canvas canvas{ImGui::GetBackgroundDrawList(), &front.gui.fonts(),
                         front.gui.fonts().scale()};
     std::vector<engine::Ref<engine::Button>> clicked = front.pointers.TakeClicks();
+    clicked.insert(clicked.end(), front.keyClicks.begin(), front.keyClicks.end());
+    front.keyClicks.clear();
     if (!DrawAdPage(front.networks, canvas)) {
         if (engine::Button* button =
                 front.pages.Draw(engine, CollectPages(engine), canvas, front.pointers.Look()))
             clicked.emplace_back(*button);
     }
     const engine::Screen screen = ScreenOf(*front.window);
+    if (front.networks.adsOnScreen() == 0) front.focus.Draw(canvas, screen);
     DrawAwayNotice(canvas, {0, 0, float(screen.width), float(screen.height)}, front.away.notice());
     front.gui.EndFrame();
     return clicked;

@@ -7,16 +7,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
 
 #include "VirtualDisplay.h"
+#include "adnet/Networks.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Ui.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "game/content/Scenes.h"
 
 namespace {
 
@@ -223,6 +227,46 @@ TEST_F(PlayLoopTest, F11OrAltEnterTakesTheWindowFullScreen) {
         ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
         EXPECT_EQ(widths, (std::vector<int>{320, 1280}));  // the display is 1280 wide
     }
+}
+
+// The game's first page from the keyboard alone: Tab shows the focus ring on a button, Enter
+// presses it, as a click would.
+TEST_F(PlayLoopTest, TabAndEnterPressAPageButton) {
+    engine::MemoryPrefs gamePrefs;
+    engine::Engine game(gamePrefs);
+    game::content::RegisterScenes(game);
+    game.LoadScene(0);
+    std::vector<std::string> clicked;
+    game.SetClickWatcher([&clicked](const engine::Button& button) {
+        clicked.push_back(button.gameObject().name());
+    });
+    std::size_t clicksBeforeEnter = 0;
+    int tabFrame = -1;
+    adnet::Networks& networks = adnet::Networks::Of(game);
+    options.realTime = false;
+    options.viewerDrivesAds = false;  // the opening ad leaves by itself
+    options.quality = desktop::RenderQuality::Low();
+    options.width = 640;
+    options.height = 360;
+    options.seconds = 20.0;
+    options.afterFrame = [&](double) {
+        const long frame = game.time().frameCount;
+        const bool menuUp = game.activeScene().name == "Menu" && networks.adsOnScreen() == 0;
+        if (tabFrame < 0 && menuUp && frame > 200) {
+            tabFrame = static_cast<int>(frame);
+            SDL_Event tab = KeyDown(SDLK_TAB, SDL_SCANCODE_TAB);
+            SDL_PushEvent(&tab);
+        }
+        if (tabFrame > 0 && frame == tabFrame + 2) {
+            clicksBeforeEnter = clicked.size();
+            SDL_Event enter = KeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN);
+            SDL_PushEvent(&enter);
+        }
+        return tabFrame < 0 || frame < tabFrame + 5;
+    };
+    ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
+    EXPECT_EQ(clicksBeforeEnter, 0u);
+    ASSERT_EQ(clicked.size(), 1u) << "Enter pressed no button";
 }
 
 }  // namespace
