@@ -1,5 +1,7 @@
 #include "game/menus/GameSettings.h"
 
+#include "game/menus/KeysPage.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -113,6 +115,7 @@ void ApplyStoredSettings(engine::Engine& engine) {
     const GameSettings settings = GameSettings::Read(engine);
     if (prefs.HasKey(keys::ControlType))
         kit::VehicleSettings::Of(engine).controllerType = ControllerOf(settings.controls);
+    ApplyStoredKeys(engine);
     engine.ForEachObject([&settings](engine::Object& object) {
         if (auto* camera = object.GetComponent<kit::VehicleCamera>())
             camera->mode = settings.camera;

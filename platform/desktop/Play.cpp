@@ -135,6 +135,7 @@ bool AsksFullscreen(const SDL_Event& event) {
 // Keyboard and gamepad navigation of the pages; true when the event was only that. An ad on
 // screen, or a text field holding the keyboard, keeps the pages from it.
 bool Navigate(Front& front, const SDL_Event& event, const engine::Screen& screen) {
+    if (engine::TopPageListensForKeys(front.engine)) return false;
     if (front.networks.adsOnScreen() > 0 || front.gui.keyboardTaken()) {
         if (event.type == SDL_CONTROLLERBUTTONDOWN &&
             event.cbutton.button == SDL_CONTROLLER_BUTTON_B)
