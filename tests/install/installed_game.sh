@@ -19,7 +19,7 @@ for file in bin/busgame share/busgame/buses.json share/busgame/courses/level10.j
     share/doc/busgame/fonts-inter.copyright share/doc/busgame/fonts-font-awesome.copyright; do
     test -f "$prefix/$file" || { echo "not installed: $file"; exit 1; }
 done
-grep -q "<release version=\"$version\"/>" "$prefix/share/metainfo/busgame.metainfo.xml"
+grep -q "<release version=\"$version\" date=" "$prefix/share/metainfo/busgame.metainfo.xml"
 
 mkdir -p "$scratch/elsewhere"
 cd "$scratch/elsewhere"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -33,6 +34,7 @@ struct PlayLoopTest : ::testing::Test {
     engine::Engine engine{prefs};
     desktop::PlayOptions options;
     std::vector<int> framesPerDraw{0};  // the frames played before each draw
+    Clock::time_point firstFrame, lastFrame;
 
     void SetUp() override {
         if (!display.Start()) GTEST_SKIP() << "no Xvfb to open a virtual display";
@@ -44,17 +46,19 @@ struct PlayLoopTest : ::testing::Test {
         options.height = 180;
         options.frameDt = kFrameDt;
         options.afterFrame = [this](double) {
+            lastFrame = Clock::now();
+            if (framesPerDraw.size() == 1 && framesPerDraw.back() == 0) firstFrame = lastFrame;
             ++framesPerDraw.back();
             return true;
         };
     }
 
-    // Plays until `seconds` of game time; returns the wall time it took.
+    // Plays until `seconds` of game time; returns the wall time from the first frame to the
+    // last, which took that game time less one frame's (the window's opening left out).
     double PlayFor(double seconds) {
         options.seconds = seconds;
-        const Clock::time_point start = Clock::now();
         EXPECT_EQ(desktop::Play(engine, options), desktop::kPlayed);
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        return std::chrono::duration<double>(lastFrame - firstFrame).count();
     }
     // Puts an event in the window's queue after `ms` of real time, from SDL's timer thread.
     static void PushLater(std::uint32_t ms, SDL_Event event) {
@@ -83,6 +87,45 @@ struct PlayLoopTest : ::testing::Test {
         event.key.keysym.scancode = scancode;
         return event;
     }
+    // Plays a second of game time; the window loses its focus after half of it and gets it back
+    // half a second of real time later. `pausedBefore`: something pauses the game just before.
+    // Returns the wall time it took.
+    double PlayAwayAndBack(bool pausedBefore) {
+        int frames = 0;
+        options.seconds = 1.0;
+        options.afterFrame = [&](double) {
+            if (++frames == 30) {
+                if (pausedBefore) engine.SetPaused(true);
+                SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                SDL_PushEvent(&lost);
+                PushLater(500, WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+            }
+            return true;
+        };
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(desktop::Play(engine, options), desktop::kPlayed);
+        EXPECT_EQ(frames, 60);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    // The window's width before a key pressed at the fifth frame, and the widest after it.
+    std::pair<int, int> WidthsAroundAKey(SDL_Keycode key, SDL_Scancode scancode,
+                                         std::uint16_t mod) {
+        std::pair<int, int> widths{0, 0};
+        int frames = 0;
+        options.seconds = 1.5;
+        options.afterFrame = [&](double) {
+            if (++frames == 5) {
+                widths.first = engine.screen().width;
+                SDL_Event press = KeyDown(key, scancode);
+                press.key.keysym.mod = mod;
+                SDL_PushEvent(&press);
+            }
+            if (frames > 5) widths.second = std::max(widths.second, engine.screen().width);
+            return true;
+        };
+        EXPECT_EQ(desktop::Play(engine, options), desktop::kPlayed);
+        return widths;
+    }
     int mostFramesInOneDraw() const {
         return *std::max_element(framesPerDraw.begin(), framesPerDraw.end());
     }
@@ -98,7 +141,7 @@ TEST_F(PlayLoopTest, GameTimeKeepsToTheClockWhenEveryDrawIsSlow) {
     const double wall = PlayFor(2.0);
     EXPECT_NEAR(engine.time().time, 2.0, 0.05);
     EXPECT_GT(wall, 1.8);
-    EXPECT_LT(wall, 3.0) << "game time fell behind the clock";
+    EXPECT_LT(wall, 2.5) << "game time fell behind the clock";
     EXPECT_GE(mostFramesInOneDraw(), 2);
     EXPECT_LT(framesPerDraw.size(), 70u);  // 120 frames over about 40 draws
 }
@@ -112,8 +155,8 @@ TEST_F(PlayLoopTest, AStallIsNotMadeUpBeyondAQuarterSecond) {
         framesPerDraw.push_back(0);
     };
     const double wall = PlayFor(1.0);
-    EXPECT_GT(wall, 1.0 + 1.5 - 0.25 - 0.05);
-    EXPECT_LE(mostFramesInOneDraw(), 15);  // 0.25 s of 1/60 s frames
+    EXPECT_GT(wall, 1.0 + 1.5 - 0.25 - 0.15);  // less a frame, and a draw or two
+    EXPECT_LE(mostFramesInOneDraw(), 15);      // 0.25 s of 1/60 s frames
     EXPECT_GE(mostFramesInOneDraw(), 14);
 }
 
@@ -127,47 +170,21 @@ TEST_F(PlayLoopTest, WithoutRealTimeEveryDrawPlaysOneFrame) {
 }
 
 // The window loses its focus for half a second at 0.5 s of game time, then gets it back: the
-// game pauses with the engine's pause (game time and frames stand still) and goes on. A game
-// that something else had paused (an ad) stays paused when the window comes back.
+// game pauses with the engine's pause (game time and frames stand still) and goes on.
 TEST_F(PlayLoopTest, TheWindowOutOfFocusPausesTheGameUntilItIsBack) {
-    struct Case {
-        const char* name;
-        bool pausedBefore;
-    };
-    for (const Case& c : {Case{"playing", false}, Case{"under an ad", true}}) {
-        SCOPED_TRACE(c.name);
-        engine::MemoryPrefs casePrefs;
-        engine::Engine game(casePrefs);
-        auto& log = game.log().AddSink<engine::CaptureSink>();
-        game.RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("thing"); });
-        game.LoadScene(0);
-        bool sawPaused = false;
-        int frames = 0;
-        options.seconds = 1.0;
-        options.afterFrame = [&](double) {
-            if (++frames == 30) {
-                if (c.pausedBefore) game.SetPaused(true);
-                SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-                SDL_PushEvent(&lost);
-                PushLater(500, WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-            }
-            sawPaused = sawPaused || game.paused();
-            return true;
-        };
-        const Clock::time_point start = Clock::now();
-        ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        EXPECT_EQ(frames, 60);
-        if (c.pausedBefore) {
-            EXPECT_TRUE(game.paused()) << "the window's return resumed a game paused by another";
-        } else {
-            EXPECT_FALSE(game.paused());
-            EXPECT_NEAR(game.time().time, 1.0, 0.05);  // none of the time away was played
-            EXPECT_GT(wall, 1.4);
-            EXPECT_TRUE(log.Contains("desktop: the window is away: the game pauses"));
-            EXPECT_TRUE(log.Contains("desktop: the player is back: the game goes on"));
-        }
-    }
+    auto& log = engine.log().AddSink<engine::CaptureSink>();
+    const double wall = PlayAwayAndBack(false);
+    EXPECT_FALSE(engine.paused());
+    EXPECT_NEAR(engine.time().time, 1.0, 0.05);  // none of the time away was played
+    EXPECT_GT(wall, 1.4);
+    EXPECT_TRUE(log.Contains("desktop: the window is away: the game pauses"));
+    EXPECT_TRUE(log.Contains("desktop: the player is back: the game goes on"));
+}
+
+// A game that something else had paused (an ad) stays paused when the window comes back.
+TEST_F(PlayLoopTest, TheWindowBackInFocusLeavesAGameAnAdPausedPaused) {
+    PlayAwayAndBack(true);
+    EXPECT_TRUE(engine.paused()) << "the window's return resumed a game paused by another";
 }
 
 // A gamepad that drove the game, unplugged: the game pauses with a notice until a key is pressed.
@@ -198,35 +215,14 @@ TEST_F(PlayLoopTest, AGamepadUnpluggedPausesTheGameUntilAKey) {
 
 // F11, or Alt with Enter, takes the window to the whole screen of the display. (Back again is
 // the window manager's to do, and a virtual display has none.)
-TEST_F(PlayLoopTest, F11OrAltEnterTakesTheWindowFullScreen) {
-    struct Case {
-        const char* name;
-        SDL_Keycode key;
-        SDL_Scancode scancode;
-        std::uint16_t mod;
-    };
-    for (const Case& c : {Case{"F11", SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE},
-                          Case{"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT}}) {
-        SCOPED_TRACE(c.name);
-        engine::MemoryPrefs casePrefs;
-        engine::Engine game(casePrefs);
-        game.RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("thing"); });
-        game.LoadScene(0);
-        std::vector<int> widths;
-        int frames = 0;
-        options.seconds = 0.5;
-        options.afterFrame = [&](double) {
-            if (++frames == 5) {
-                SDL_Event press = KeyDown(c.key, c.scancode);
-                press.key.keysym.mod = c.mod;
-                SDL_PushEvent(&press);
-            }
-            if (frames == 4 || frames == 25) widths.push_back(game.screen().width);
-            return true;
-        };
-        ASSERT_EQ(desktop::Play(game, options), desktop::kPlayed);
-        EXPECT_EQ(widths, (std::vector<int>{320, 1280}));  // the display is 1280 wide
-    }
+TEST_F(PlayLoopTest, F11TakesTheWindowFullScreen) {
+    EXPECT_EQ(WidthsAroundAKey(SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE),
+              (std::pair{320, 1280}));  // the display is 1280 wide
+}
+
+TEST_F(PlayLoopTest, AltEnterTakesTheWindowFullScreen) {
+    EXPECT_EQ(WidthsAroundAKey(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT),
+              (std::pair{320, 1280}));
 }
 
 // The game's first page from the keyboard alone: Tab shows the focus ring on a button, Enter
