@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "drivers/Command.h"
 #include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
@@ -14,6 +15,7 @@
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
+#include "server/Command.h"
 
 namespace {
 
@@ -77,6 +79,11 @@ int main(int argc, char** argv) {
 
     handling::HandlingArgs handlingArgs;
     CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
+    drivers::DriversArgs driversArgs;
+    CLI::App* driversCommand = drivers::AddCommand(app, driversArgs);
+
+    server::Settings serverSettings;
+    CLI::App* serverCommand = server::AddCommand(app, serverSettings);
 
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
@@ -95,6 +102,8 @@ int main(int argc, char** argv) {
         return play::Run(playArgs);
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
+    if (*driversCommand) return drivers::Run(driversArgs);
+    if (*serverCommand) return server::Run(serverSettings);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

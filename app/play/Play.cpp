@@ -23,6 +23,7 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
+#include "server/Submitter.h"
 
 namespace play {
 
@@ -125,6 +126,11 @@ int Run(const PlayArgs& args) {
         return runner::kBadInput;
     }
 
+    if (!args.leaderboardUrl.empty())
+        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
+
+    // The keys drive until a script's `hold` takes the scripted controls, even its first one.
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
     if (recorder) runner::RecordScenario(scenario, *recorder);
     runner::Progress progress(stdout, args.quiet);
@@ -156,7 +162,6 @@ int Run(const PlayArgs& args) {
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
-    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     options.onGamepad = [&engine](bool connected) {
         kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;

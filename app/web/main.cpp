@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     }
     engine.LoadScene(0);
 
+    // The keys drive until a script's `hold` takes the scripted controls, even its first one.
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
@@ -139,7 +141,6 @@ int main(int argc, char** argv) {
     options.realTime = args.scriptPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer;
     // Keys on a computer, a gamepad while one is plugged in; a script's `hold` takes over.
-    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     options.onGamepad = [&engine](bool connected) {
         kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;

@@ -17,6 +17,7 @@
 #include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
 #include "game/menus/GameSettings.h"
+#include "game/vehicle/AirAttitude.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
 
@@ -81,6 +82,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     shell.AddComponent<engine::Renderer>().color = design.colour;
     BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
+    bus.AddComponent<AirAttitude>();
     DescribeBody(bus, shell, design);
     return bus;
 }

@@ -16,7 +16,7 @@ constexpr std::array<std::pair<std::string_view, unsigned>, 27> kIcons{{
     {"next", 0xf051},        {"check", 0xf00c},       {"star", 0xf005},      {"exit", 0xf011},
     {"garage", 0xf207},      {"clock", 0xf017},       {"grid", 0xf009},      {"cart", 0xf07a},
     {"steer-left", 0xf0d9},  {"steer-right", 0xf0da}, {"handbrake", 0xf256}, {"flag", 0xf11e},
-    {"trophy", 0xf091},      {"close", 0xf00d},       {"keyboard", 0xf11c},
+    {"trophy", 0xf091},      {"close", 0xf00d},       {"wheel", 0xf1cd},     {"keyboard", 0xf11c},
 }};
 
 }  // namespace

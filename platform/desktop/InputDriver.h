@@ -33,6 +33,8 @@ public:
     bool gamepadConnected() const { return pad_ != nullptr; }
     // The back key pressed and let go, as the pages' navigation asks (the gamepad's B).
     void PressBack();
+    // Lets go of every key and gamepad control; the gamepad's are read again at the next poll.
+    void ReleaseAll();
 
 private:
     void OpenGamepad(int deviceIndex);

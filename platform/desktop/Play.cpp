@@ -14,6 +14,7 @@
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
 #include "desktop/AwayPause.h"
+#include "desktop/Cover.h"
 #include "desktop/EventPointer.h"
 #include "desktop/Focus.h"
 #include "desktop/GlScene.h"
@@ -69,6 +70,7 @@ struct Front {
     Pointers pointers;
     FocusRing focus;
     std::vector<engine::Ref<engine::Button>> keyClicks;  // pressed through the focus ring
+    CoverRelease cover;
     PageView pages;
     Memory memory;
     adnet::Networks& networks;
@@ -78,7 +80,7 @@ struct Front {
     bool sceneLoaded = false;
     bool fontsReported = false;
     std::optional<RenderQuality> chosen;  // the latest answer of the options' chosenQuality
-    const engine::Engine& engine;
+    engine::Engine& engine;
 };
 
 // A quality chosen while the window runs takes effect at once.
@@ -159,6 +161,9 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
     bool open = true;
     const engine::Screen screen = ScreenOf(*front.window);
+    if (options.liveInput)
+        front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input,
+                           front.pointers);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;

@@ -121,7 +121,7 @@ struct Memory {
     };
     std::unordered_map<const void*, Figure> figures;
     float dt = 0;      // s of game time this frame
-    float reach = -1;  // m from its focus the following view was kept at; -1 before the first
+    float reach = -1;  // m the following view is pulled in front of its camera; -1 before the first
 
     void BeginFrame();
     void EndFrame();

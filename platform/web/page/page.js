@@ -132,6 +132,17 @@
     });
   }
 
+  // The device's tilt, as a wheel held in the screen's plane turns: degrees to the right, read
+  // from the orientation sensor for the way the screen is turned.
+  function feedTilt() {
+    addEventListener('deviceorientation', (event) => {
+      if (!running || event.beta === null || event.gamma === null) return;
+      const angle = (screen.orientation && screen.orientation.angle) || 0;
+      const tilt = { 0: event.gamma, 90: event.beta, 180: -event.gamma, 270: -event.beta }[angle];
+      if (tilt !== undefined) Module._busgame_tilt(tilt);
+    });
+  }
+
   // On a phone the first touch takes the page full screen and turns it to landscape, where the
   // browser allows either (both need a touch first).
   function goFullScreenOnTouch() {
@@ -214,6 +225,7 @@
   };
 
   keepBackButton();
+  feedTilt();
   goFullScreenOnTouch();
   pauseSoundWhenHidden();
 })();
