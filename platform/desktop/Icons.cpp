@@ -9,7 +9,7 @@ namespace desktop {
 namespace {
 
 // Sprite names and their glyphs in the icon font.
-constexpr std::array<std::pair<std::string_view, unsigned>, 27> kIcons{{
+constexpr std::array<std::pair<std::string_view, unsigned>, 28> kIcons{{
     {"lock", 0xf023},        {"heart", 0xf004},       {"pause", 0xf04c},     {"play", 0xf04b},
     {"sound-on", 0xf028},    {"sound-off", 0xf026},   {"video", 0xf03d},     {"arrow-left", 0xf053},
     {"arrow-right", 0xf054}, {"back", 0xf060},        {"home", 0xf015},      {"retry", 0xf01e},
