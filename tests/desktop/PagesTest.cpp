@@ -239,6 +239,7 @@ TEST_F(PointerTest, AnAdOrACoveringPageLetsGoOfEveryFingerAndKey) {
         SDL_Event event{};
         event.type = type;
         event.key.keysym.sym = sym;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);  // keys are read by their place
         return event;
     };
     for (const bool byAd : {true, false}) {
