@@ -16,7 +16,7 @@ namespace replay {
 
 // The game's version. A replay made by another version is refused: the same inputs may drive
 // differently there.
-inline constexpr std::string_view kGameVersion = "1.0.0";
+inline constexpr std::string_view kGameVersion = BUSGAME_VERSION;  // the project's version
 // The layout of the file itself.
 inline constexpr int kFormat = 1;
 // Far above an hour of frames; a file past it is refused before it is read.

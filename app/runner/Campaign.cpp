@@ -519,7 +519,8 @@ int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     }
     if (!options.quiet) {
         PrintCampaignSummary(stdout, result, plan.size());
-        std::printf("summary: store %s\n", store.where().c_str());
+        std::printf("summary: store %s%s\n", store.where().c_str(),
+                    options.storeRemoved ? " (removed after the run; --keep-store keeps it)" : "");
     }
     return ReportStore(store, stdout, options.quiet,
                        result.allCompleted(plan.size()) ? kSuccess : kExpectationFailed);

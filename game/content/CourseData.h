@@ -141,7 +141,9 @@ BusesResult LoadBuses(const std::string& file);
 // Empty paths stand for the shipped data.
 GameDataResult LoadGameData(const std::string& coursesFolder, const std::string& busesFile);
 
-// The data that ships with the game, in the source tree the program was built from.
+// The folder of the data that ships with the game: the one BUSGAME_DATA names, else
+// PREFIX/share/busgame beside an installed PREFIX/bin/busgame, else the source tree's.
+std::string GameDataFolder();
 std::string ShippedCoursesFolder();
 std::string ShippedBusesFile();
 // The shipped data, read once; a fault in it is a fault of the build and asserts.

@@ -15,6 +15,7 @@
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
 #include "game/menus/ExitPageHandler.h"
+#include "game/menus/KeysPage.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuViews.h"
@@ -392,6 +393,46 @@ void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPag
           at::TopRight, {-24, top}, {60, 60});
 }
 
+// The keyboard's driving keys, each changed by pressing its button and then the new key; over
+// the settings page, to which its back button returns.
+engine::Object& BuildKeysPage(engine::Engine& engine, engine::Object& settingsPage) {
+    engine::Object& page = MakeScreenPage(engine, "KeysPage", nullptr, false);
+    page.AddComponent<engine::ModalPage>();
+    page.AddComponent<engine::ListensForKeys>().SetEnabled(false);
+    AddBackdrop(engine, page);
+    auto& keysPage = page.AddComponent<KeysPage>();
+    engine::Object& panel =
+        Place(MakePanel(engine, page, "KeysPanel"), at::Centre, {0, 0}, {860, 640});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 640});
+    Place(Style(MakeText(engine, panel, "Title", "Keys"), {.size = type::Title, .bold = true}),
+          at::Top, {0, -24}, {600, 64});
+    for (int row = 0; row < KeyActionCount; ++row) {
+        const KeyAction& action = KeyActions()[static_cast<std::size_t>(row)];
+        const std::string name(action.key);
+        const float top = -100.0f - 76.0f * static_cast<float>(row);
+        Place(Style(MakeText(engine, panel, name + "Label", std::string(action.label)),
+                    {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
+              at::TopLeft, {32, top}, {300, 60});
+        engine::Button& change = Look(MakeButton(engine, panel, name + "Btn", "",
+                                                 "KeysPage.Listen(" + std::to_string(row) + ")",
+                                                 Call(keysPage, &KeysPage::Listen, row)),
+                                      {.size = type::Body});
+        keysPage.values[static_cast<std::size_t>(row)] =
+            *change.gameObject().GetComponent<engine::Text>();
+        Place(change, at::TopRight, {-24, top}, {300, 64});
+    }
+    engine::Button& defaults =
+        Look(MakeButton(engine, panel, "KeysDefaultsBtn", "Defaults", "KeysPage.Defaults",
+                        Call(keysPage, &KeysPage::Defaults)),
+             {.size = type::Body});
+    Place(defaults, at::Bottom, {-170, 24}, {300, 84});
+    engine::Button& back = Look(MakePlainButton(engine, panel, "KeysBackBtn", "Back"),
+                                {.icon = "back", .size = type::Body});
+    AddPageChange(back, page, settingsPage);
+    Place(back, at::Bottom, {170, 24}, {300, 84});
+    return page;
+}
+
 // Covers the main page while it is open; its back button returns to it.
 engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPage) {
     engine::Object& page = MakeScreenPage(engine, "SettingsPage", nullptr, false);
@@ -414,6 +455,10 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
                                 {.icon = "back", .size = type::Body});
     AddPageChange(back, page, mainPage);
     Place(back, at::Bottom, {0, 24}, {300, 84});
+    engine::Button& keysButton = Look(MakePlainButton(engine, panel, "SettingsKeysBtn", "Keys"),
+                                      {.icon = "keyboard", .size = type::Body});
+    AddPageChange(keysButton, page, BuildKeysPage(engine, page));
+    Place(keysButton, at::TopRight, {-24, -24}, {180, 64});
     return page;
 }
 

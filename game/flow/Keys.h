@@ -37,6 +37,13 @@ inline constexpr std::string_view CameraView =
     "CameraView";                                       // int, 0 chase, 1 far, 2 driver, 3 top
 inline constexpr std::string_view Quality = "Quality";  // int, 0 low, 1 high; absent = the window's
 inline constexpr std::string_view Ghost = "Ghost";      // int, 1 the best run's ghost shows, 0 not
+// The keyboard's driving keys, each a string naming the key ("W", "UpArrow", "Space"); absent or
+// unknown = the default key.
+inline constexpr std::string_view KeyThrottle = "KeyThrottle";
+inline constexpr std::string_view KeyBrake = "KeyBrake";
+inline constexpr std::string_view KeySteerLeft = "KeySteerLeft";
+inline constexpr std::string_view KeySteerRight = "KeySteerRight";
+inline constexpr std::string_view KeyHandbrake = "KeyHandbrake";
 
 inline constexpr int MyAdCoinsDefault = 100;
 inline constexpr int FirstRunDone = 3;

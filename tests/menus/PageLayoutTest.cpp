@@ -86,18 +86,21 @@ TEST_F(PageLayoutTest, MenuPagesFitEveryScreen) {
     prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone);
     Open("Menu");
     const std::vector<std::string> pages = {"MainPage",     "LevelSelectionPage", "UpgradePage",
-                                            "SettingsPage", "AcceptPage",         "ExitPage"};
+                                            "SettingsPage", "KeysPage",           "AcceptPage",
+                                            "ExitPage"};
     struct Case {
         std::string page;
         bool withCoinBar;
         int pressable;  // buttons of the page
     };
     // Main: play, garage, settings, sound, rate, more games, exit. Levels: ten cards and back.
-    // Garage: back, two arrows, select or buy. Settings: two arrows for each of six settings and
-    // back. Consent: terms, privacy, accept. Exit: yes and no.
+    // Garage: back, two arrows, select or buy. Settings: two arrows for each of six settings,
+    // keys and back. Keys: a key for each of five actions, defaults and back. Consent: terms,
+    // privacy, accept. Exit: yes and no.
     const Case cases[] = {{"MainPage", true, 7},    {"LevelSelectionPage", true, 11},
-                          {"UpgradePage", true, 4}, {"SettingsPage", false, 13},
-                          {"AcceptPage", false, 3}, {"ExitPage", false, 2}};
+                          {"UpgradePage", true, 4}, {"SettingsPage", false, 14},
+                          {"KeysPage", false, 7},   {"AcceptPage", false, 3},
+                          {"ExitPage", false, 2}};
     for (const Case& c : cases) {
         ShowOnly(pages, c.page);
         engine.FindIncludingInactive("CoinBar")->SetActive(c.withCoinBar);
