@@ -12,6 +12,7 @@
 #include "game/content/LevelCourse.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
+#include "game/content/Themes.h"
 #include "game/flow/Tags.h"
 #include "game/level/GameManager.h"
 #include "game/level/Passengers.h"
@@ -94,8 +95,13 @@ void BuildLevelSceneFrom(engine::Engine& engine, const GameData& data) {
     engine::Object& managerObject = engine.CreateObject("GameManager");
     auto& manager = managerObject.AddComponent<GameManager>();
 
-    for (std::size_t i = 0; i < data.courses.size(); ++i)
-        manager.Levels.emplace_back(BuildCourse(engine, data.courses[i], static_cast<int>(i) + 1));
+    for (std::size_t i = 0; i < data.courses.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        engine::Object& level = BuildCourse(engine, data.courses[i], number);
+        AddTheme(level, ThemeOfLevel(number));
+        manager.Levels.emplace_back(level);
+        manager.starTimes.push_back(data.courses[i].stars);
+    }
     BuildSpawnPoints(engine, manager, data);
     for (std::size_t i = 0; i < data.buses.size(); ++i)
         manager.buses.emplace_back(BuildBus(engine, data.buses[i], static_cast<int>(i) + 1));

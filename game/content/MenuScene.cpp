@@ -11,6 +11,7 @@
 #include "game/content/CourseData.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
+#include "game/content/Themes.h"
 #include "game/content/Widgets.h"
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
@@ -107,10 +108,10 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     constexpr engine::Vector2 kCard{180, 160};
     constexpr float kGap = 28;
     const std::string number = std::to_string(level + 1);
-    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, number,
+    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, "",
                                            "menumanager.SelectLevel(" + std::to_string(level) + ")",
                                            Call(manager, &menumanager::SelectLevel, level)),
-                                {.face = palette::Card, .size = 64});
+                                {.face = palette::Card});
     // Five columns on a screen held sideways, two on one held upright.
     const auto cell = [&](int columns) {
         return engine::Vector2{static_cast<float>(level % columns) * (kCard.x + kGap),
@@ -118,16 +119,24 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     };
     Place(card, at::TopLeft, cell(5), kCard);
     PlacePortrait(card, at::TopLeft, cell(2), kCard);
-    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
-    char limit[16];
-    std::snprintf(limit, sizeof limit, "%d:%02d", seconds / 60, seconds % 60);
-    Place(Style(MakeText(engine, card.gameObject(), "LevelTime" + number, limit),
-                {.size = type::Small, .color = palette::Muted}),
-          at::Bottom, {0, 12}, {160, 28});
-    engine::Text& best = Style(MakeText(engine, card.gameObject(), "LevelBest" + number, ""),
+    // From the top: the number, the stars earned, the best time, the time limit.
+    engine::Object& face = card.gameObject();
+    Place(Style(MakeText(engine, face, "LevelNumber" + number, number), {.size = 56, .bold = true}),
+          at::Top, {0, -4}, {120, 62});
+    engine::Image& stars = MakeImage(engine, face, "LevelStars" + number, "stars", palette::Gold);
+    stars.fillAmount = 0;
+    Place(stars, at::Top, {0, -68}, {108, 30});
+    view.stars.emplace_back(stars);
+    engine::Text& best = Style(MakeText(engine, face, "LevelBest" + number, ""),
                                {.size = type::Small, .bold = true, .color = palette::Go});
-    Place(best, at::Bottom, {0, 38}, {160, 28});
+    Place(best, at::Bottom, {0, 32}, {164, 26});
     view.bestTimes.emplace_back(best);
+    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
+    char limit[24];
+    std::snprintf(limit, sizeof limit, "Limit %d:%02d", seconds / 60, seconds % 60);
+    Place(Style(MakeText(engine, face, "LevelTime" + number, limit),
+                {.size = type::Small, .color = palette::Muted}),
+          at::Bottom, {0, 6}, {164, 26});
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});
@@ -178,6 +187,7 @@ void StagePiece(engine::Engine& engine, const std::string& name, engine::Object&
 void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
                     const GameData& data) {
     engine::Object& stage = engine.CreateObject("GarageStage", &page);
+    AddShowroom(stage);
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
                {0.15f, 0.18f, 0.27f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});

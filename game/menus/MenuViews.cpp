@@ -68,6 +68,10 @@ void LevelSelectionView::Update() {
         if (bestTimes[i])
             bestTimes[i]->text =
                 BestTimeText(keys::ReadBestTime(engine().prefs(), static_cast<int>(i)));
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->fillAmount =
+                static_cast<float>(keys::ReadStars(engine().prefs(), static_cast<int>(i))) / 3;
 }
 
 std::string LevelSelectionView::BestTimeText(float seconds) {

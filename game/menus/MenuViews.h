@@ -53,6 +53,7 @@ class LevelSelectionView : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Object>> completedMarks;  // by level index
     std::vector<engine::Ref<engine::Text>> bestTimes;         // by level index
+    std::vector<engine::Ref<engine::Image>> stars;  // by level index: filled a third per star
 
     // "Best M:SS.ss" of a kept best time, empty for none.
     static std::string BestTimeText(float seconds);

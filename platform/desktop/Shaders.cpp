@@ -102,6 +102,7 @@ uniform float shadowTexel;   // one texel of the shadow map, in its coordinates
 uniform vec4 tint;           // multiplies the vertex colour; alpha is the draw's opacity
 uniform vec3 secondColour;   // stripes
 uniform vec3 shapeSize;      // metres per unit of a unit shape's detail coordinates
+uniform float lamps;         // how bright the street lamps along the decks burn
 
 // A bus body, in metres in the body box's frame (from its centre).
 uniform vec3 busHalf;        // half the box
@@ -259,6 +260,9 @@ void main() {
     specular = 0.45; shininess = 60.0; reflectivity = 0.05;
 #elif MATERIAL == 2
     albedo = Road(vDetail, vWorld); specular = 0.1; shininess = 20.0;
+    // Pools of lamp light along the deck, from the lamps that alternate sides every 34 m.
+    float pool = 1.0 - smoothstep(4.0, 15.0, abs(fract(vDetail.y / 34.0) - 0.5) * 34.0);
+    emissive += albedo * vec3(1.0, 0.78, 0.45) * pool * lamps * 2.5;
 #elif MATERIAL == 3
     vec2 uv = PlaneUv(n, vWorld);
     float g = texture(noise, uv * 0.17).r * 0.6 + texture(noise, uv * 0.031).g * 0.4;
@@ -268,8 +272,22 @@ void main() {
     float fine = texture(noise, uv * 0.13).r;
     float blot = texture(noise, uv * 0.011).g;
     float wide = texture(noise, uv * 0.0017).b;
-    albedo = mix(vec3(0.045, 0.11, 0.02), vec3(0.14, 0.25, 0.04), blot) * (0.7 + 0.6 * fine);
-    albedo = mix(albedo, vec3(0.22, 0.2, 0.07) * (0.8 + 0.4 * fine), smoothstep(0.62, 0.8, wide) * 0.7);
+    vec3 second = ToLinear(vDetail.rgb);
+    albedo = mix(albedo, second, blot) * (0.7 + 0.6 * fine);
+    albedo = mix(albedo, second * vec3(1.5, 1.25, 0.8) * (0.8 + 0.4 * fine), smoothstep(0.62, 0.8, wide) * 0.5);
+    if (vDetail.w > 0.0) {
+        // Streets between blocks: asphalt with a kerb of pale paving and a dashed middle line.
+        vec2 cell = fract(uv / vDetail.w) * vDetail.w;
+        vec2 off = min(cell, vDetail.w - cell);
+        float street = 1.0 - Band(min(off.x, off.y), 8.0, 1e4);
+        float kerb = max(Band(off.x, 7.2, 8.0), Band(off.y, 7.2, 8.0));
+        float dash = max(Band(off.x, 0.0, 0.15) * step(fract(uv.y / 6.0), 0.5),
+                         Band(off.y, 0.0, 0.15) * step(fract(uv.x / 6.0), 0.5));
+        vec3 asphalt = vec3(0.035, 0.035, 0.04) * (0.8 + 0.4 * fine);
+        albedo = mix(albedo, asphalt, street);
+        albedo = mix(albedo, vec3(0.35, 0.34, 0.3), kerb);
+        albedo = mix(albedo, vec3(0.6, 0.55, 0.3), dash * street);
+    }
 #elif MATERIAL == 5
     albedo = vec3(0.012, 0.016, 0.022); specular = 1.0; shininess = 140.0; reflectivity = 0.5;
 #elif MATERIAL == 7
@@ -290,6 +308,32 @@ void main() {
     specular = 0.15;
 #elif MATERIAL == 14
     specular = 0.9; shininess = 50.0; reflectivity = 0.3;
+#elif MATERIAL == 15
+    vec2 uv = vWorld.xz;
+    vec2 ripple = (texture(noise, uv * 0.05).rg - 0.5) * 0.22 +
+                  (texture(noise, uv * 0.21).ba - 0.5) * 0.12;
+    n = normalize(vec3(ripple.x, 1.0, ripple.y));
+    albedo *= 0.8 + 0.4 * texture(noise, uv * 0.007).g;
+    specular = 1.0; shininess = 180.0; reflectivity = 0.6;
+#elif MATERIAL == 16
+    vec3 a = abs(n);
+    float across = a.x > a.z ? d.z : d.x;
+    vec2 cell = vec2(across / 3.2, d.y / 3.6);
+    float window = Band(fract(cell.x), 0.18, 0.82) * Band(fract(cell.y), 0.28, 0.86);
+    float litWindow = step(textureLod(noise, (floor(cell) + vec2(vDetail.w * 97.0 + 0.5, 0.5)) / 256.0, 0.0).r,
+                     vDetail.w);
+    vec3 glass = mix(vec3(0.02, 0.03, 0.045), albedo * 0.25, 0.3);
+    albedo = mix(albedo * (0.85 + 0.15 * texture(noise, cell * 0.05).r), glass, window);
+    specular = 0.6 * window; shininess = 90.0; reflectivity = 0.35 * window;
+    emissive += vec3(1.0, 0.72, 0.38) * window * litWindow * 0.9;
+#elif MATERIAL == 17
+    float grain = texture(noise, PlaneUv(n, vWorld) * 0.05).r;
+    float layer = 0.8 + 0.2 * sin(vWorld.y * 0.7 + grain * 4.0) + 0.12 * (grain - 0.5);
+    albedo *= layer;
+    float snow = smoothstep(-10.0, 10.0, vWorld.y - vDetail.w + grain * 60.0) *
+                 smoothstep(0.25, 0.55, n.y);
+    albedo = mix(albedo, vec3(0.8, 0.84, 0.9), snow);
+    specular = 0.2 * snow;
 #endif
     float ndl = max(dot(n, sunDirection), 0.0);
     float lit = ndl > 0.0 ? Shadow() : 0.0;
@@ -334,15 +378,21 @@ uniform vec3 cameraRight;  // scaled by the half width of the view at unit dista
 uniform vec3 cameraUp;     // scaled by the half height
 uniform sampler2D noise;
 uniform float cloudShift;
+uniform float clouds;  // 0 clear to 1 fair-weather clouds
+uniform float stars;   // 0 none by day to 1 a clear night
 void main() {
     vec3 d = normalize(cameraForward + vClip.x * cameraRight + vClip.y * cameraUp);
     vec3 c = SkyColour(d);
     if (d.y > 0.0) {
         vec2 uv = d.xz / (d.y + 0.08) * 0.22 + vec2(cloudShift, 0.0);
         float cloud = texture(noise, uv * 0.35).b * 0.65 + texture(noise, uv * 1.3).g * 0.35;
-        cloud = smoothstep(0.52, 0.78, cloud) * smoothstep(0.0, 0.18, d.y);
-        vec3 white = mix(skyHorizon, vec3(1.0), 0.8) + sunColour * 0.1;
+        cloud = smoothstep(0.52, 0.78, cloud) * smoothstep(0.0, 0.18, d.y) * clouds;
+        float light = clamp(length(skyHorizon) * 1.2, 0.05, 1.0);
+        vec3 white = (mix(skyHorizon, vec3(1.0), 0.8) + sunColour * 0.1) * light;
         c = mix(c, white, cloud * 0.85);
+        vec2 sv = d.xz / (d.y + 0.35) * 9.0;
+        float star = smoothstep(0.86, 0.97, texture(noise, sv).r * texture(noise, sv * 1.7).g * 1.6);
+        c += vec3(0.9, 0.92, 1.0) * star * stars * smoothstep(0.05, 0.3, d.y) * (1.0 - cloud);
     }
     fragment = Output(c, 1.0);
 }

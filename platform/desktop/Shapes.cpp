@@ -192,6 +192,23 @@ void AddObject(const engine::Object& object, float lag, DrawList& list, Memory& 
 
 }  // namespace
 
+Atmosphere AtmosphereOf(const engine::Environment& e) {
+    Atmosphere a;
+    if (e.sunDirection.magnitude() > 1e-4f) a.sunDirection = e.sunDirection.normalized();
+    a.sunColour = e.sunColour;
+    a.skyZenith = e.skyZenith;
+    a.skyHorizon = e.skyHorizon;
+    a.skyAmbient = e.skyAmbient;
+    a.groundAmbient = e.groundAmbient;
+    a.fogDensity = e.fogDensity;
+    a.clouds = e.clouds;
+    a.ground = e.ground;
+    a.scenery = e.scenery;
+    a.lamps = std::clamp(e.lamps, 0.0f, 1.0f);
+    a.night = e.night;
+    return a;
+}
+
 void Bounds::Add(engine::Vector3 p) {
     if (empty) {
         min = max = p;
@@ -238,8 +255,15 @@ DrawList CollectShapes(const engine::Engine& engine, Memory* memory) {
     kept.dt = engine.time().deltaTime;
     kept.BeginFrame();
     const float lag = PhysicsLag(engine);
-    engine.ForEachObject([&list, lag, &kept](engine::Object& object) {
-        if (object.activeInHierarchy()) AddObject(object, lag, list, kept);
+    bool lit = false;
+    engine.ForEachObject([&list, lag, &kept, &lit](engine::Object& object) {
+        if (!object.activeInHierarchy()) return;
+        if (const auto* environment = object.GetComponent<engine::Environment>();
+            !lit && environment && environment->enabled()) {
+            list.atmosphere = AtmosphereOf(*environment);
+            lit = true;
+        }
+        AddObject(object, lag, list, kept);
     });
     CollectWheels(engine, lag, list);
     kept.EndFrame();

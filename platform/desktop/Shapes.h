@@ -7,6 +7,7 @@
 
 #include "desktop/Matrix.h"
 #include "desktop/Shaders.h"
+#include "engine/Environment.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -86,7 +87,25 @@ struct Bounds {
     engine::Vector3 size() const { return max - min; }
 };
 
+// The light, sky and country of the scene, as its environment describes them.
+struct Atmosphere {
+    engine::Vector3 sunDirection = engine::Vector3{-0.5f, 0.74f, -0.45f}.normalized();
+    engine::Vector3 sunColour{1.55f, 1.42f, 1.2f};
+    engine::Vector3 skyZenith{0.09f, 0.24f, 0.62f};
+    engine::Vector3 skyHorizon{0.56f, 0.68f, 0.84f};
+    engine::Vector3 skyAmbient{0.26f, 0.33f, 0.46f};
+    engine::Vector3 groundAmbient{0.13f, 0.12f, 0.08f};
+    float fogDensity = 0.0007f;
+    float clouds = 1;
+    engine::Ground ground = engine::Ground::Grass;
+    engine::Scenery scenery = engine::Scenery::Countryside;
+    float lamps = 0;
+    bool night = false;
+};
+Atmosphere AtmosphereOf(const engine::Environment& environment);
+
 struct DrawList {
+    Atmosphere atmosphere;
     std::vector<Shape> shapes;
     std::vector<Matrix4> triggers;  // unit boxes of trigger box colliders
     std::vector<DeckShape> decks;
