@@ -28,9 +28,22 @@ namespace {
 // Share of a wheel's radius, measured from its top, that the body's skirt covers.
 constexpr float kWheelCovered = 0.6f;
 
+// The body each bus of the garage is built as, up the price ladder: three city buses, three
+// coaches, two double-deckers, two articulated buses and two stunt buses.
+engine::BodyStyle BodyStyleOf(int number) {
+    constexpr engine::BodyStyle kLadder[] = {
+        engine::BodyStyle::CityBus,      engine::BodyStyle::CityBus,
+        engine::BodyStyle::CityBus,      engine::BodyStyle::Coach,
+        engine::BodyStyle::Coach,        engine::BodyStyle::Coach,
+        engine::BodyStyle::DoubleDecker, engine::BodyStyle::DoubleDecker,
+        engine::BodyStyle::Articulated,  engine::BodyStyle::Articulated,
+        engine::BodyStyle::Stunt,        engine::BodyStyle::Stunt};
+    return kLadder[std::clamp(number - 1, 0, 11)];
+}
+
 // Where a front-end paints the windows, doors, stripe and lights; the stripe is a light or a dark
 // tone against the paint.
-void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& design) {
+void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& design, int number) {
     auto& look = shell.AddComponent<engine::VehicleLook>();
     const float h = design.size.y, l = design.size.z;
     look.windowBottom = 0.42f * h;
@@ -45,6 +58,32 @@ void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& d
         look.doorTravel = BusDoor::Travel;
     }
     look.rearDoor = -0.05f * l;
+    look.style = BodyStyleOf(number);
+    switch (look.style) {
+        case engine::BodyStyle::Coach:
+            look.windowBottom = 0.5f * h;
+            look.windowTop = 0.88f * h;
+            look.stripeBottom = 0.36f * h;
+            look.stripeTop = 0.42f * h;
+            break;
+        case engine::BodyStyle::DoubleDecker:
+            look.windowBottom = 0.3f * h;
+            look.windowTop = 0.5f * h;
+            look.stripeBottom = 0.54f * h;
+            look.stripeTop = 0.62f * h;
+            look.upperWindowBottom = 0.66f * h;
+            look.upperWindowTop = 0.9f * h;
+            break;
+        case engine::BodyStyle::Articulated:
+            look.joint = -0.22f * l;
+            break;
+        case engine::BodyStyle::Stunt:
+            look.windowBottom = 0.5f * h;
+            look.windowTop = 0.84f * h;
+            break;
+        case engine::BodyStyle::CityBus:
+            break;
+    }
     const engine::Color c = design.colour;
     const float light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     look.livery = light > 0.55f ? engine::Color{0.12f, 0.12f, 0.16f, 1}
@@ -82,7 +121,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     shell.AddComponent<engine::Renderer>().color = design.colour;
     BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
-    DescribeBody(bus, shell, design);
+    DescribeBody(bus, shell, design, number);
     return bus;
 }
 

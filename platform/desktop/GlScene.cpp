@@ -372,6 +372,7 @@ bool GlScene::BuildPrograms(GlslDialect dialect) {
         p.busDoors = at(p.id, "busDoors");
         p.busArches = at(p.id, "busArches");
         p.busLights = at(p.id, "busLights");
+        p.busStyle = at(p.id, "busStyle");
         p.livery = at(p.id, "livery");
         p.lamps = at(p.id, "lamps");
     }
@@ -691,6 +692,7 @@ void GlScene::SetBus(const BusPaint& paint) {
     Set(p.busDoors, paint.doors);
     Set(p.busArches, paint.arches);
     Set(p.busLights, paint.lights);
+    Set(p.busStyle, paint.style);
     Set(p.livery, Vector3{paint.livery.r, paint.livery.g, paint.livery.b});
 }
 

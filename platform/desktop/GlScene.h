@@ -79,7 +79,7 @@ private:
             sunColour = -1, skyZenith = -1, skyHorizon = -1, fogDensity = -1, skyAmbient = -1,
             groundAmbient = -1, noise = -1, shadowMap = -1, shadowTaps = -1, shadowTexel = -1,
             tint = -1, secondColour = -1, shapeSize = -1, busHalf = -1, busBand = -1, busDoors = -1,
-            busArches = -1, busLights = -1, livery = -1, lamps = -1;
+            busArches = -1, busLights = -1, busStyle = -1, livery = -1, lamps = -1;
         long frame = -1;  // the frame whose view its uniforms hold
     };
     struct Range {

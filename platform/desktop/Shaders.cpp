@@ -110,6 +110,8 @@ uniform vec4 busBand;        // window bottom, window top, stripe bottom, stripe
 uniform vec4 busDoors;       // front door z, rear door z, door width, how far the front is open
 uniform vec4 busArches;      // front axle z, rear axle z, wheel centre height, arch radius
 uniform vec4 busLights;      // brake, reversing, head lights (0 to 1)
+uniform vec4 busStyle;       // style (0 city, 1 coach, 2 double-decker, 3 articulated, 4 stunt),
+                             // upper windows bottom, top (from the bottom), joint z
 uniform vec3 livery;
 
 float Band(float x, float a, float b) {
@@ -173,13 +175,34 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
     bool front = !side && q.z > q.y && p.z > 0.0;
     bool rear = !side && q.z > q.y && p.z < 0.0;
     bool isGlass = false;
+    int style = int(busStyle.x + 0.5);
+    bool upperBand = style == 2 && y > busStyle.y && y < busStyle.z;
     if (y < 0.3) albedo = dark;  // bumpers and skirt
     if (side) {
         if (y > busBand.z && y < busBand.w) albedo = livery;
-        bool inBand = y > busBand.x && y < busBand.y;
-        float pillar = abs(fract((p.z + busHalf.z) / 1.9) - 0.5) * 1.9;
-        if (inBand && pillar > 0.09 && abs(p.z) < busHalf.z - 0.25) isGlass = true;
+        if (style == 4) {
+            // Flames licking back from the front wheel arch.
+            float lick = busBand.z + (0.55 + 0.35 * sin(p.z * 2.6 + 1.3)) *
+                         smoothstep(-busHalf.z, busHalf.z * 0.6, p.z) * (busBand.x - busBand.z);
+            if (y > busBand.z - 0.15 && y < lick)
+                albedo = mix(vec3(0.95, 0.25, 0.02), vec3(1.0, 0.8, 0.1), clamp((lick - y) * 1.6, 0.0, 1.0));
+        }
+        if (style == 1 && y > 0.38 && y < busBand.z - 0.08) {
+            // Luggage bays: hatches with dark seams between the axles.
+            float seam = abs(fract((p.z + busHalf.z) / 2.4) - 0.5) * 2.4;
+            if (seam < 0.035 && p.z < busArches.x - 0.8 && p.z > busArches.y + 0.8) albedo = dark;
+        }
+        bool inBand = (y > busBand.x && y < busBand.y) || upperBand;
+        float bay = style == 1 ? 2.6 : 1.9;
+        float pillar = abs(fract((p.z + busHalf.z) / bay) - 0.5) * bay;
+        if (inBand && pillar > (style == 1 ? 0.05 : 0.09) && abs(p.z) < busHalf.z - 0.25) isGlass = true;
         else if (inBand) albedo = dark;
+        if (style == 3 && abs(p.z - busStyle.w) < 0.45) {
+            // The bellows between the two sections.
+            albedo = vec3(0.03) * (0.6 + 0.8 * step(0.5, fract(p.z * 7.0)));
+            isGlass = false;
+            specular = 0.05;
+        }
         for (int i = 0; i < 2; ++i) {
             float axle = i == 0 ? busArches.x : busArches.y;
             vec2 a = vec2(p.z - axle, y - busArches.z);
@@ -187,7 +210,7 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
             else if (length(a) < busArches.w + 0.08) albedo = dark;
         }
         if (p.x > 0.0) {
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < (style == 1 ? 1 : 2); ++i) {
                 float at = i == 0 ? busDoors.x : busDoors.y;
                 float dz = abs(p.z - at);
                 if (dz < busDoors.z * 0.5 && y > 0.05 && y < busBand.y) {
@@ -201,10 +224,12 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
         }
     } else if (front) {
         bool screen = y > busBand.x - 0.45 && y < busBand.y + 0.05 && q.x < 1.0 - 0.1 / busHalf.x;
-        if (screen) isGlass = true;
-        if (y > busBand.y + 0.12 && y < busHalf.y * 2.0 - 0.12 && q.x < 0.8) {
+        if (screen || (upperBand && q.x < 1.0 - 0.1 / busHalf.x)) isGlass = true;
+        // The destination sign over the windscreen; a double-decker's between its decks.
+        float signTop = style == 2 ? busStyle.y - 0.04 : busHalf.y * 2.0 - 0.12;
+        if (y > busBand.y + 0.12 && y < signTop && q.x < 0.8) {
             albedo = dark;
-            float led = step(0.5, fract(p.x * 6.0)) * Band(y, busBand.y + 0.22, busHalf.y * 2.0 - 0.25);
+            float led = step(0.5, fract(p.x * 6.0)) * Band(y, busBand.y + 0.22, signTop - 0.13);
             emissive += vec3(1.0, 0.45, 0.05) * led * 0.7;
         }
         float lamp = Band(y, 0.42, 0.68) * Band(abs(p.x), busHalf.x - 0.6, busHalf.x - 0.12);
@@ -222,6 +247,8 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
         float grille = Band(y, 0.5, 1.25) * step(abs(p.x), 0.65) * step(0.5, fract(y * 8.0));
         albedo = mix(albedo, dark, grille);
     }
+    if (style == 3 && !side && q.y > q.z && abs(p.z - busStyle.w) < 0.45)
+        albedo = vec3(0.03) * (0.6 + 0.8 * step(0.5, fract(p.z * 7.0)));
     if (isGlass) {
         albedo = glass;
         specular = 1.0;

@@ -72,6 +72,7 @@ struct BusPaint {
     std::array<float, 4> doors{};   // front z, rear z, width, how far open
     std::array<float, 4> arches{};  // front axle z, rear axle z, wheel centre y, radius
     std::array<float, 4> lights{};  // brake, reversing, head lights
+    std::array<float, 4> style{};   // body style, upper windows bottom, top, joint z
     engine::Color livery;
     engine::Vector3 centre;                 // of the box, in the mesh's frame
     std::span<const engine::Vector3> rest;  // undented vertices, or empty

@@ -58,7 +58,58 @@ void BodyBox(const engine::Object& body, const MeshView& mesh, Vector3& size, Ve
     centre = (low + high) * 0.5f;
 }
 
-// Bumpers, mirrors and the roof's air unit; a dashboard and pillars seen from the driver's seat.
+// What stands off the body as its style has it: air units on the roof of a city bus and an
+// articulated one, a chrome line along a coach, a stunt bus's wing, light bar and bull bar.
+void AddStyleFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bus,
+                      DrawList& list) {
+    const Vector3 h = paint.half;
+    const Color roof{colour.r * 0.5f + 0.45f, colour.g * 0.5f + 0.45f, colour.b * 0.5f + 0.45f,
+                     colour.a};
+    const Color chrome{0.8f, 0.81f, 0.84f, colour.a};
+    const Color dark{kTrim.r, kTrim.g, kTrim.b, colour.a};
+    auto add = [&](Vector3 at, Vector3 size, Color c, int material) {
+        list.shapes.push_back(Part(box, at, size, c, material, bus));
+    };
+    switch (static_cast<engine::BodyStyle>(static_cast<int>(paint.style[0]))) {
+        case engine::BodyStyle::CityBus:
+            add({0, h.y + 0.14f, -h.z * 0.35f}, {1.5f, 0.28f, 2.6f}, roof, material::kPaint);
+            return;
+        case engine::BodyStyle::Coach:
+            for (float side : {-1.0f, 1.0f})
+                add({side * (h.x + 0.015f), -h.y + paint.band[3] + 0.04f, 0},
+                    {0.03f, 0.06f, 2 * h.z - 1.2f}, chrome, material::kMetal);
+            add({0, h.y + 0.06f, -h.z * 0.2f}, {1.8f, 0.12f, 5.0f}, roof, material::kPaint);
+            return;
+        case engine::BodyStyle::DoubleDecker:
+            return;
+        case engine::BodyStyle::Articulated:
+            for (float at : {0.45f, -0.65f})
+                add({0, h.y + 0.14f, h.z * at}, {1.4f, 0.28f, 2.0f}, roof, material::kPaint);
+            return;
+        case engine::BodyStyle::Stunt: {
+            // The wing over the rear on two struts, a light bar over the windscreen, a bull bar.
+            for (float side : {-1.0f, 1.0f})
+                add({side * (h.x - 0.35f), h.y + 0.3f, -h.z + 0.6f}, {0.12f, 0.6f, 0.3f}, dark,
+                    material::kPaint);
+            add({0, h.y + 0.62f, -h.z + 0.55f}, {2 * h.x + 0.3f, 0.08f, 0.9f}, colour,
+                material::kPaint);
+            add({0, h.y + 0.12f, h.z - 0.5f}, {1.9f, 0.16f, 0.22f}, dark, material::kPaint);
+            for (int i = 0; i < 6; ++i)
+                add({-0.75f + 0.3f * static_cast<float>(i), h.y + 0.12f, h.z - 0.38f},
+                    {0.18f, 0.1f, 0.04f}, {1.0f, 0.95f, 0.75f, colour.a}, material::kEmissive);
+            for (float side : {-1.0f, 1.0f})
+                add({side * (h.x - 0.45f), -h.y + 0.55f, h.z + 0.22f}, {0.1f, 0.7f, 0.1f}, chrome,
+                    material::kMetal);
+            add({0, -h.y + 0.75f, h.z + 0.22f}, {2 * h.x - 0.6f, 0.1f, 0.1f}, chrome,
+                material::kMetal);
+            add({0, -h.y + 0.45f, h.z + 0.22f}, {2 * h.x - 0.6f, 0.1f, 0.1f}, chrome,
+                material::kMetal);
+            return;
+        }
+    }
+}
+
+// Bumpers, mirrors and the roof's fittings; a dashboard and pillars seen from the driver's seat.
 // They are as translucent as the body.
 void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bus, DrawList& list) {
     const Color trim{kTrim.r, kTrim.g, kTrim.b, colour.a};
@@ -72,10 +123,7 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
         list.shapes.push_back(Part(box, {side * (h.x + 0.38f), h.y - 1.0f, h.z - 0.15f},
                                    {0.08f, 0.42f, 0.2f}, trim, material::kPaint, bus));
     }
-    const Color roof{colour.r * 0.5f + 0.45f, colour.g * 0.5f + 0.45f, colour.b * 0.5f + 0.45f,
-                     colour.a};
-    list.shapes.push_back(Part(box, {0, h.y + 0.14f, -h.z * 0.35f}, {1.5f, 0.28f, 2.6f}, roof,
-                               material::kPaint, bus));
+    AddStyleFittings(box, paint, colour, bus, list);
     const float dash = -h.y + paint.band[0] - 0.3f;
     list.shapes.push_back(Part(box, {0, dash, h.z - 0.45f}, {2 * h.x - 0.2f, 0.5f, 0.7f}, trim,
                                material::kMatte, bus, true));
@@ -110,6 +158,8 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
         paint.arches = {0, 0, -10, 0};  // none on the body
     paint.lights = {wheels.braking ? 1.0f : 0.0f, wheels.reversing ? 1.0f : 0.0f, 1, 0};
     paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorOpen(look)};
+    paint.style = {static_cast<float>(look.style), look.upperWindowBottom, look.upperWindowTop,
+                   look.joint};
     if (look.restBody && look.restBody->vertexCount() == static_cast<int>(mesh.vertices.size()))
         paint.rest = look.restBody->vertexView();
     const int bus = static_cast<int>(list.buses.size());
