@@ -169,8 +169,11 @@ std::vector<Vertex> BusTriangles(const MeshView& mesh, const BusPaint& paint) {
             const Vector3 rounded = core + round * r;
             const Vector3 position = mesh.vertices[index] + (rounded - q);
             const Vector3 normal = (round + (now[index] - before[index])).normalized();
+            // How far this vertex was pushed in: the paint scratches where the body was hit.
+            std::array<float, 4> detail = Local(q);
+            detail[3] = (mesh.vertices[index] - rest[index]).magnitude();
             out.push_back(
-                {position, normal, white, static_cast<float>(material::kBusBody), Local(q)});
+                {position, normal, white, static_cast<float>(material::kBusBody), detail});
         }
     }
     return out;

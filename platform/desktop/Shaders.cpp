@@ -247,6 +247,14 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
         float grille = Band(y, 0.5, 1.25) * step(abs(p.x), 0.65) * step(0.5, fract(y * 8.0));
         albedo = mix(albedo, dark, grille);
     }
+    // Scratched paint and bare metal where a knock pushed the panel in.
+    float hit = smoothstep(0.015, 0.12, vDetail.w);
+    if (hit > 0.0 && !isGlass) {
+        float streak = texture(noise, vec2(p.z * 0.35 + p.x * 0.2, p.y * 3.5)).r;
+        float scratch = smoothstep(0.55, 0.7, streak) * hit;
+        albedo = mix(albedo * (1.0 - 0.45 * hit), vec3(0.5, 0.5, 0.52), scratch);
+        specular = mix(specular, 0.9, scratch);
+    }
     if (style == 3 && !side && q.y > q.z && abs(p.z - busStyle.w) < 0.45)
         albedo = vec3(0.03) * (0.6 + 0.8 * step(0.5, fract(p.z * 7.0)));
     if (isGlass) {

@@ -140,12 +140,34 @@ void AddRendererShape(const engine::Renderer& renderer, DrawList& list) {
 void AddParticles(const engine::ParticleSystem& system, DrawList& list) {
     if (!system.enabled()) return;
     const float lifetime = std::max(system.startLifetime, 1e-3f);
+    // Each particle is a burst of three streaks, each as long as the way it flies in a few
+    // hundredths of a second and fanned a little apart, thinning as it cools.
+    int index = 0;
     for (const engine::ParticleSystem::Particle& p : system.particles()) {
-        const float size = kSparkSize * (1 - 0.67f * engine::Clamp01(p.age / lifetime));
-        const Matrix4 model =
-            Matrix4::Translation(p.position) * Matrix4::Scaling({size, size, size});
-        list.shapes.push_back({ShapeKind::Spark, model, system.startColor});
+        const float cooling = engine::Clamp01(p.age / lifetime);
+        const float speed = p.velocity.magnitude();
+        const engine::Vector3 along =
+            speed > 1e-3f ? p.velocity * (1 / speed) : engine::Vector3::up();
+        const engine::Vector3 side =
+            engine::Cross(
+                along, std::abs(along.y) > 0.9f ? engine::Vector3::right() : engine::Vector3::up())
+                .normalized();
+        const engine::Vector3 lift = engine::Cross(side, along);
+        for (int k = 0; k < kStreaksPerSpark; ++k) {
+            const float a = static_cast<float>((index * 7 + k * 3) % 11) / 11 - 0.5f;
+            const float b = static_cast<float>((index * 5 + k * 7) % 13) / 13 - 0.5f;
+            const engine::Vector3 fan =
+                (along + side * (a * 0.5f) + lift * (b * 0.5f)).normalized();
+            const float length = std::max(0.08f, speed * kStreakSeconds * (1 - 0.5f * cooling));
+            const float thick = kSparkSize * 0.3f * (1 - 0.6f * cooling);
+            const engine::Vector3 middle = p.position - fan * (length * 0.5f);
+            const Matrix4 model =
+                Matrix4::Pose(middle, engine::Quaternion::LookRotation(fan, lift)) *
+                Matrix4::Scaling({thick, thick, length});
+            list.shapes.push_back({ShapeKind::Spark, model, system.startColor});
+        }
         list.bounds.Add(p.position);
+        ++index;
     }
 }
 

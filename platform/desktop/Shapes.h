@@ -76,6 +76,7 @@ struct BusPaint {
     engine::Color livery;
     engine::Vector3 centre;                 // of the box, in the mesh's frame
     std::span<const engine::Vector3> rest;  // undented vertices, or empty
+    float dented = 0;                       // m the furthest vertex has been pushed from rest
     Matrix4 pose;                           // of the box's centre, unscaled
 };
 
@@ -128,7 +129,9 @@ inline constexpr engine::Color kStaticColour{0.72f, 0.72f, 0.70f, 1};
 inline constexpr engine::Color kBodyColour{0.95f, 0.70f, 0.15f, 1};
 inline constexpr engine::Color kWheelColour{0.12f, 0.12f, 0.12f, 1};
 
-inline constexpr float kSparkSize = 0.12f;  // m, a newborn particle's edge
+inline constexpr float kSparkSize = 0.12f;      // m, a newborn particle's edge
+inline constexpr int kStreaksPerSpark = 3;      // a particle is drawn as a burst of streaks
+inline constexpr float kStreakSeconds = 0.04f;  // s of flight a streak is as long as
 
 // What drawing keeps from one frame to the next: how far each figure has walked. Entries of
 // objects no longer drawn are dropped.
@@ -140,8 +143,11 @@ struct Memory {
         bool seen = false;
     };
     std::unordered_map<const void*, Figure> figures;
-    float dt = 0;      // s of game time this frame
-    float reach = -1;  // m from its focus the following view was kept at; -1 before the first
+    float dt = 0;       // s of game time this frame
+    float reach = -1;   // m from its focus the following view was kept at; -1 before the first
+    float dented = 0;   // the most any bus was dented last frame
+    float shake = 0;    // m the view shakes by now, after a hard knock
+    float shaking = 0;  // s it has shaken for, for its wobble
 
     void BeginFrame();
     void EndFrame();

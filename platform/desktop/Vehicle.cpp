@@ -160,8 +160,11 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
     paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorOpen(look)};
     paint.style = {static_cast<float>(look.style), look.upperWindowBottom, look.upperWindowTop,
                    look.joint};
-    if (look.restBody && look.restBody->vertexCount() == static_cast<int>(mesh.vertices.size()))
+    if (look.restBody && look.restBody->vertexCount() == static_cast<int>(mesh.vertices.size())) {
         paint.rest = look.restBody->vertexView();
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+            paint.dented = std::max(paint.dented, (mesh.vertices[i] - paint.rest[i]).magnitude());
+    }
     const int bus = static_cast<int>(list.buses.size());
     list.buses.push_back(paint);
 
