@@ -189,20 +189,32 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     engine::Object& stage = engine.CreateObject("GarageStage", &page);
     AddShowroom(stage);
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
-               {0.15f, 0.18f, 0.27f, 1});
+               {0.24f, 0.26f, 0.32f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
     engine::Object& turntable = engine.CreateObject("Turntable", &page);
     turntable.AddComponent<Turntable>();
     // The first bus shown faces the player three-quarters on.
     turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
+    // The plinth the buses stand on is felt as two crossed squares and seen as a round table.
     for (int i = 0; i < 2; ++i) {
         engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
         auto& box = plinth.AddComponent<engine::BoxCollider>();
         box.size = {11, 0.4f, 11};
         box.center = {0, -0.2f, 0};
-        plinth.AddComponent<engine::Renderer>().color = {0.30f, 0.34f, 0.44f, 1};
+        plinth.AddComponent<engine::Renderer>().SetEnabled(false);
         plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
     }
+    auto round = [&engine](const std::string& name, engine::Object& parent, float across,
+                           float tall, float top, engine::Color colour) {
+        auto& disc = engine.CreateObject(name, &parent).AddComponent<engine::Renderer>();
+        disc.shape = engine::RenderShape::Cylinder;
+        disc.size = {across, tall, across};
+        disc.center = {0, top - tall / 2, 0};
+        disc.color = colour;
+    };
+    round("TurntableTop", turntable, 12.4f, 0.42f, 0.0f, {0.5f, 0.54f, 0.62f, 1});
+    round("TurntableRim", stage, 13.4f, 0.3f, -0.12f, {0.85f, 0.62f, 0.12f, 1});
+    round("TurntableBase", stage, 14.6f, 0.2f, -0.36f, {0.12f, 0.13f, 0.17f, 1});
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
         engine::Object& model = BuildBus(engine, data.buses[i], static_cast<int>(i) + 1);
         model.SetName("GarageBus" + std::to_string(i + 1));
@@ -290,6 +302,10 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
     Style(*manager.priceText, {.size = type::Heading, .bold = true, .color = palette::Gold});
     Place(*manager.priceText, at::Centre, {20, 0}, {220, 52});
     view.priceTag = tag;
+    // A bus not owned stands as a dark silhouette behind a padlock.
+    engine::Image& padlock = MakeImage(engine, page, "LockedIcon", "lock", palette::Gold);
+    Place(padlock, at::Centre, {0, 20}, {110, 110});
+    view.lockedIcon = padlock.gameObject();
 
     engine::Object& badge = Place(MakePanel(engine, page, "OwnedBadge", palette::Chip),
                                   at::BottomRight, {-24, 140}, {340, 64});

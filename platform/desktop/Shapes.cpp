@@ -94,8 +94,10 @@ void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list) {
     const std::optional<engine::Color> colour = ColourOf(filter.gameObject(), fallback);
     if (!colour) return;
     const MeshView view{mesh, mesh->vertexView(), mesh->triangles(), true};
-    if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled())
-        return AddVehicleBody(filter, *look, *colour, view, list);
+    if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled()) {
+        const auto* renderer = filter.GetComponent<engine::Renderer>();
+        return AddVehicleBody(filter, *look, *colour, view, list, renderer && renderer->silhouette);
+    }
     AddTriangles(ObjectPose(filter.transform()), *colour, view, list);
 }
 
@@ -133,6 +135,16 @@ void AddRendererShape(const engine::Renderer& renderer, DrawList& list) {
         }
         case engine::RenderShape::Capsule:
             return AddCapsule(renderer, list);
+        case engine::RenderShape::Cylinder: {
+            const Matrix4 model =
+                ObjectPose(renderer.transform()) * Matrix4::Translation(renderer.center) *
+                Matrix4::Scaling({renderer.size.x / 2, renderer.size.y, renderer.size.x / 2});
+            Shape disc{ShapeKind::Tube, model, renderer.color};
+            disc.material = material::kMetal;
+            list.shapes.push_back(disc);
+            AddCorners(list.bounds, model);
+            return;
+        }
     }
 }
 

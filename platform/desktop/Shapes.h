@@ -176,8 +176,10 @@ void CollectWheels(const engine::Engine& engine, float lag, DrawList& list);
 // Builders of the shapes of what objects stand for (Looks.cpp, Vehicle.cpp).
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
              Memory& memory);
+// A silhouette is drawn dark all over, its lights out.
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
-                    engine::Color colour, const MeshView& mesh, DrawList& list);
+                    engine::Color colour, const MeshView& mesh, DrawList& list,
+                    bool silhouette = false);
 
 // What the wheels of a vehicle body tell of it, in the body's frame; defined with the wheels.
 struct VehicleWheels {

@@ -18,6 +18,7 @@ using engine::Color;
 using engine::Vector3;
 
 constexpr Color kTrim{0.06f, 0.06f, 0.07f, 1};
+constexpr Color kSilhouette{0.035f, 0.04f, 0.05f, 1};
 
 Shape Part(const Matrix4& frame, Vector3 at, Vector3 size, Color colour, int material, int bus,
            bool cab = false) {
@@ -137,7 +138,8 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
 }  // namespace
 
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look, Color colour,
-                    const MeshView& mesh, DrawList& list) {
+                    const MeshView& mesh, DrawList& list, bool silhouette) {
+    if (silhouette) colour = {kSilhouette.r, kSilhouette.g, kSilhouette.b, colour.a};
     const engine::Object& body = filter.gameObject();
     Vector3 size, centre;
     BodyBox(body, mesh, size, centre);
@@ -147,7 +149,7 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
     paint.half = size * 0.5f;
     paint.centre = centre;
     paint.band = {look.windowBottom, look.windowTop, look.stripeBottom, look.stripeTop};
-    paint.livery = look.livery;
+    paint.livery = silhouette ? kSilhouette : look.livery;
     paint.pose = Matrix4::Pose(t.position(), t.rotation()) * Matrix4::Translation(centre);
     const VehicleWheels wheels = WheelsOf(body);
     const float bottom = centre.y - size.y / 2;
@@ -157,6 +159,7 @@ void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook&
     else
         paint.arches = {0, 0, -10, 0};  // none on the body
     paint.lights = {wheels.braking ? 1.0f : 0.0f, wheels.reversing ? 1.0f : 0.0f, 1, 0};
+    if (silhouette) paint.lights = {0, 0, -0.54f, 0};  // the head lights' glow out
     paint.doors = {look.frontDoor, look.rearDoor, look.doorWidth, DoorOpen(look)};
     paint.style = {static_cast<float>(look.style), look.upperWindowBottom, look.upperWindowTop,
                    look.joint};
