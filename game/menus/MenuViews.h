@@ -39,8 +39,8 @@ public:
     engine::Ref<engine::Object> ownedBadge;
     engine::Ref<engine::Object> priceTag;
     engine::Ref<engine::Object> lockedIcon;  // over a bus not owned, drawn as a silhouette
-    engine::Ref<engine::Text> moreCoins;  // "N more coins", shown while the bus is beyond them
-    engine::Ref<engine::Image> buyFace;   // the buy button's face
+    engine::Ref<engine::Text> moreCoins;     // "N more coins", shown while the bus is beyond them
+    engine::Ref<engine::Image> buyFace;      // the buy button's face
     engine::Color buyColor;
     engine::Color cannotBuyColor;
 
