@@ -18,6 +18,7 @@
 #include "game/level/Passengers.h"
 #include "game/level/SavePoints.h"
 #include "game/menus/GameSettings.h"
+#include "game/vehicle/AiCar.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
 
@@ -92,6 +93,22 @@ void DescribeBody(engine::Object& bus, engine::Object& shell, const BusDesign& d
         look.restBody = filter->sharedMesh;
 }
 
+// The wheel in front of the driver's seat, its column tipped up towards the driver; the bus's
+// controller turns it about its own x axis with the steering.
+void BuildSteeringWheel(engine::Engine& engine, engine::Object& bus, engine::Vector3 bodyCenter,
+                        engine::Vector3 bodySize) {
+    engine::Object& wheel = engine.CreateObject("SteeringWheel", &bus);
+    wheel.transform().SetLocalPosition(bodyCenter + engine::Vector3{-0.22f * bodySize.x,
+                                                                    0.2f * bodySize.y - 0.36f,
+                                                                    bodySize.z / 2 - 0.3f});
+    wheel.transform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 35));
+    auto& look = wheel.AddComponent<engine::Renderer>();
+    look.look = engine::Look::SteeringWheel;
+    look.size = {0.05f, 0.46f, 0.46f};
+    look.color = {0.08f, 0.08f, 0.09f, 1};
+    if (auto* driver = bus.GetComponent<AiCar>()) driver->SteeringWheel = wheel;
+}
+
 void BuildSpawnPoints(engine::Engine& engine, GameManager& manager, const GameData& data) {
     engine::Object& spawnPoints = engine.CreateObject("SpawnPoints");
     for (std::size_t i = 0; i < data.courses.size(); ++i) {
@@ -122,6 +139,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
     DescribeBody(bus, shell, design, number);
+    BuildSteeringWheel(engine, bus, box.center, box.size);
     return bus;
 }
 

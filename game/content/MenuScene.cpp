@@ -377,6 +377,14 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
                          "Policy before you play."),
                 {.size = type::Body, .color = palette::Muted}),
           at::Top, {0, -124}, {720, 84});
+    // What waits behind the page, on a chip between the note and the links.
+    engine::Object& chip =
+        Place(MakePanel(engine, panel, "AcceptChip", palette::Chip), at::Top, {0, -214}, {560, 52});
+    Place(MakeImage(engine, chip, "AcceptTrophy", "trophy", palette::Gold), at::Left, {14, 0},
+          {36, 36});
+    Place(Style(MakeText(engine, chip, "AcceptWhat", "10 stunt courses  ·  12 buses  ·  5 worlds"),
+                {.size = type::Body, .bold = true, .color = palette::Gold}),
+          at::Centre, {18, 0}, {480, 40});
     engine::Button& terms =
         Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
                         Call(consent, &AcceptPage::Termsofuse)),

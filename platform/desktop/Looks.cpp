@@ -261,6 +261,22 @@ void AddDrawnWheel(const engine::Object& object, const engine::Renderer& rendere
     list.bounds.Add(model.TransformPoint({0, 0, 0}));
 }
 
+// A rim with three spokes on its column, turning as its object turns about X.
+void AddSteeringWheel(const engine::Object& object, const engine::Renderer& renderer,
+                      DrawList& list) {
+    const Matrix4 pose = ObjectPose(object.transform()) * Matrix4::Translation(renderer.center);
+    const float r = renderer.size.y / 2;
+    Shape rim{ShapeKind::Wheel, pose * Matrix4::Scaling({0.05f, r, r}), renderer.color};
+    list.shapes.push_back(rim);
+    Shape column{ShapeKind::Tube,
+                 pose * Matrix4::Translation({0.18f, 0, 0}) *
+                     Matrix4::Rotation(engine::Quaternion::Euler(0, 0, 90)) *
+                     Matrix4::Scaling({0.04f, 0.36f, 0.04f}),
+                 kDarkSteel};
+    column.material = material::kMetal;
+    list.shapes.push_back(column);
+}
+
 }  // namespace
 
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
@@ -285,6 +301,8 @@ void AddLook(const engine::Object& object, const engine::Renderer& renderer, Dra
             return AddPerson(object, renderer, list, memory);
         case Look::Wheel:
             return AddDrawnWheel(object, renderer, list);
+        case Look::SteeringWheel:
+            return AddSteeringWheel(object, renderer, list);
     }
 }
 

@@ -110,6 +110,48 @@ void AddStyleFittings(const Matrix4& box, const BusPaint& paint, Color colour, i
     }
 }
 
+// What the driver sees from the seat: a dashboard under the windscreen with its lit gauges before
+// the wheel, slim pillars, the roof's header with a mirror in it, and the mirrors outside.
+void AddCab(const Matrix4& box, const BusPaint& paint, Color colour, int bus, DrawList& list) {
+    const Vector3 h = paint.half;
+    const Color trim{kTrim.r, kTrim.g, kTrim.b, colour.a};
+    const Color panel{0.16f, 0.17f, 0.2f, colour.a};
+    auto add = [&](Vector3 at, Vector3 size, Color c, int material) {
+        list.shapes.push_back(Part(box, at, size, c, material, bus, true));
+    };
+    // The seat's eye, as the driver's camera has it: 0.22 of the width left, 0.2 of the height
+    // over the middle, 0.9 m behind the front.
+    const Vector3 eye{-0.44f * h.x, 0.4f * h.y, h.z - 0.9f};
+    const float top = eye.y - 0.32f;  // of the dashboard
+    add({0, (top - h.y) / 2, h.z - 0.4f}, {2 * h.x - 0.2f, top + h.y, 0.8f}, trim,
+        material::kMatte);
+    add({eye.x, top + 0.04f, h.z - 0.62f}, {0.9f, 0.12f, 0.3f}, panel, material::kMatte);
+    for (float dx : {-0.2f, 0.2f}) {
+        Shape gauge{ShapeKind::Tube,
+                    box * Matrix4::Translation({eye.x + dx, top + 0.08f, h.z - 0.77f}) *
+                        Matrix4::Rotation(engine::Quaternion::Euler(70, 0, 0)) *
+                        Matrix4::Scaling({0.12f, 0.02f, 0.12f}),
+                    {0.25f, 0.75f, 1.0f, colour.a}};
+        gauge.material = material::kEmissive;
+        gauge.bus = bus;
+        gauge.cab = true;
+        list.shapes.push_back(gauge);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        add({side * (h.x - 0.06f), (top + h.y) / 2, h.z - 0.08f}, {0.07f, h.y - top, 0.08f}, trim,
+            material::kMatte);
+        // The mirror outside on its arm, its glass towards the driver.
+        add({side * (h.x + 0.22f), h.y - 0.75f, h.z - 0.15f}, {0.36f, 0.05f, 0.05f}, trim,
+            material::kPaint);
+        add({side * (h.x + 0.38f), h.y - 1.0f, h.z - 0.15f}, {0.1f, 0.44f, 0.22f}, trim,
+            material::kPaint);
+        add({side * (h.x + 0.38f), h.y - 1.0f, h.z - 0.27f}, {0.08f, 0.4f, 0.02f}, trim,
+            material::kGlass);
+    }
+    add({0, h.y - 0.15f, h.z - 0.4f}, {2 * h.x, 0.3f, 0.8f}, trim, material::kMatte);
+    add({eye.x + 0.5f, h.y - 0.42f, h.z - 0.55f}, {0.5f, 0.14f, 0.03f}, trim, material::kGlass);
+}
+
 // Bumpers, mirrors and the roof's fittings; a dashboard and pillars seen from the driver's seat.
 // They are as translucent as the body.
 void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bus, DrawList& list) {
@@ -125,14 +167,7 @@ void AddFittings(const Matrix4& box, const BusPaint& paint, Color colour, int bu
                                    {0.08f, 0.42f, 0.2f}, trim, material::kPaint, bus));
     }
     AddStyleFittings(box, paint, colour, bus, list);
-    const float dash = -h.y + paint.band[0] - 0.3f;
-    list.shapes.push_back(Part(box, {0, dash, h.z - 0.45f}, {2 * h.x - 0.2f, 0.5f, 0.7f}, trim,
-                               material::kMatte, bus, true));
-    for (float side : {-1.0f, 1.0f})
-        list.shapes.push_back(Part(box, {side * (h.x - 0.1f), (dash + h.y) / 2 + 0.2f, h.z - 0.1f},
-                                   {0.12f, h.y - dash, 0.12f}, trim, material::kMatte, bus, true));
-    list.shapes.push_back(Part(box, {0, h.y - 0.15f, h.z - 0.4f}, {2 * h.x, 0.3f, 0.8f}, trim,
-                               material::kMatte, bus, true));
+    AddCab(box, paint, colour, bus, list);
 }
 
 }  // namespace

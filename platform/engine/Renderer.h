@@ -29,6 +29,7 @@ enum class Look {
     Person,          // its capsule is a passenger: a figure that walks when it moves
     Wheel,           // a wheel that is only drawn (no wheel collider): a tyre size.y across and
                      // size.x wide, turning about the object's X axis, centred on center
+    SteeringWheel,   // a steering wheel size.y across, its column along the object's X axis
 };
 
 // What a road's top is made of.
