@@ -1,7 +1,7 @@
 #pragma once
 
 // Properties every input must keep, shared by the fuzz target and the gtest that replays the
-// inputs it found (tests/app/ScriptFuzzCasesTest.cpp). Header-only, standard library only.
+// inputs it found (tests/runner/ScriptFuzzCasesTest.cpp). Header-only, standard library only.
 
 #include <cmath>
 #include <cstddef>

@@ -84,7 +84,7 @@ void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSetti
                {.icon = "grid", .size = type::Body}),
           at::BottomLeft, {340, 24}, {250, 84});
     // The toggle's faces start as the sound is now: it stays as set across menu openings.
-    const bool soundOn = engine::AudioListener::volume > 0;
+    const bool soundOn = engine.audioListener().volume > 0;
     engine::Button& on =
         Look(MakeButton(engine, page, "SoundOnBtn", "Sound: On", "menumanager.SoundOn",
                         Call(manager, &menumanager::SoundOn)),

@@ -109,7 +109,7 @@ GameSettings::Quality StoredQuality(const engine::Prefs& prefs) {
 
 void ApplyStoredSettings(engine::Engine& engine) {
     const engine::Prefs& prefs = engine.prefs();
-    engine::AudioListener::volume = StoredMasterVolume(prefs);
+    engine.audioListener().volume = StoredMasterVolume(prefs);
     const GameSettings settings = GameSettings::Read(engine);
     if (prefs.HasKey(keys::ControlType))
         kit::VehicleSettings::Of(engine).controllerType = ControllerOf(settings.controls);

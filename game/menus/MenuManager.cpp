@@ -134,7 +134,7 @@ void menumanager::SoundOn() {
     if (sound != 0 && sound != 1) return;
     const bool mute = sound == 0;
     prefs.SetInt(keys::Sound, mute ? 1 : 0);
-    engine::AudioListener::volume = StoredMasterVolume(prefs);
+    engine().audioListener().volume = StoredMasterVolume(prefs);
     Show(SoundOnBtn, !mute);
     Show(SoundOffBtn, mute);
 }

@@ -72,8 +72,8 @@ void AiCar::Awake() {
     rigid = GetComponent<engine::Rigidbody>();
     assert(rigid && "an AiCar needs a Rigidbody on its own object");
     rigid->maxAngularVelocity = settings.maxAngularVelocity;
-    gearbox.ClampThreshold();
-    motor.ClampInertia();
+    Gearbox::ClampThreshold();
+    Motor::ClampInertia();
     if (autoGenerateEngineRPMCurve) CreateEngineCurve();
     CollectWheels();
     orgSteerAngle = steerAngle;
@@ -84,7 +84,7 @@ void AiCar::Awake() {
     CreateAudios();
     if (useDamage) InitDamage();
     if (steeringHelper) MakeSteerMarkers();
-    if (runEngineAtAwake() || externalController) motor.Run();
+    if (runEngineAtAwake() || externalController) Motor::Run();
 }
 
 void AiCar::CollectWheels() {
@@ -111,11 +111,11 @@ void AiCar::CollectWheels() {
 // Torque curve and gear table
 
 void AiCar::CreateEngineCurve() {
-    motor.BuildTorqueCurve();
+    Motor::BuildTorqueCurve();
 }
 
 void AiCar::InitGears() {
-    gearbox.BuildGears(maxspeed);
+    Gearbox::BuildGears(maxspeed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,7 +130,7 @@ void AiCar::StartEngine(bool instantStart) {
         StartRoutine(StartEngineDelayed());
         return;
     }
-    motor.Run();
+    Motor::Run();
 }
 
 engine::Routine AiCar::StartEngineDelayed() {
@@ -138,11 +138,11 @@ engine::Routine AiCar::StartEngineDelayed() {
     engineStartSound = &NewSource(engineSoundPosition, "Engine Start AudioSource", 1, 10, 1,
                                   engineStartClip, false, true, true);
     co_await engine::WaitForSeconds{1};
-    motor.Run();
+    Motor::Run();
 }
 
 void AiCar::KillEngine() {
-    motor.Kill();
+    Motor::Kill();
 }
 
 void AiCar::KillOrStartEngine() {
@@ -193,7 +193,7 @@ void AiCar::Update() {
     ResetCar();
     if (useDamage) Repair();
     OtherVisuals();
-    gearbox.UpdateLaunched(throttleInput, time().deltaTime);
+    Gearbox::UpdateLaunched(throttleInput, time().deltaTime);
 }
 
 void AiCar::FixedUpdate() {

@@ -43,19 +43,27 @@ namespace game {
 // every physics step it turns them into engine speed, gear changes, wheel torque and steering,
 // runs the stability aids and levels the engine sounds.
 //
-// The work of each concern is a part of its own, a plain struct of settings and state stepped
-// with what it needs: Motor (engine speed, rev limiter, boost, fuel, heat), Gearbox (gears and
-// clutch), StabilityAids, BodyDamage, EngineSound and DriverInputs. The vehicle owns the parts,
-// wires them to the body, the wheels and the sounds in the order of FixedUpdate, and keeps the
-// fields the scenes set under their own names, as references into the parts. A part's numbers
-// are read as they are at every step; the few that shape something built once (the torque
-// curve, the gear table) are applied by CreateEngineCurve and InitGears, which set-up and the
-// first physics step call as needed.
+// The work of each concern is a part of its own, a struct of its settings and its state (two
+// plain structs) stepped with what it needs: Motor (engine speed, rev limiter, boost, fuel,
+// heat), Gearbox (gears and clutch), StabilityAids, BodyDamage, EngineSound and DriverInputs.
+// The vehicle is made of its parts, so every field the scenes set or read is the part's own under
+// the one name it has (`car.maxEngineTorque` is the motor's), and wires them to the body, the
+// wheels and the sounds in the order of FixedUpdate. A part's numbers are read as they are at
+// every step; the few that shape something built once (the torque curve, the gear table) are
+// applied by CreateEngineCurve and InitGears, which set-up and the first physics step call as
+// needed.
 //
 // The sources are split by topic: AiCar.cpp (set-up, engine start, frame and physics-step
 // order), AiCarInputs.cpp, AiCarDrivetrain.cpp, AiCarWheels.cpp, AiCarAudio.cpp and
 // AiCarDamage.cpp (dents, sparkles, repair, overturn reset, steering wheel).
-class AiCar : public kit::VehicleComponentBase, public kit::WheelVehicle {
+class AiCar : public kit::VehicleComponentBase,
+              public kit::WheelVehicle,
+              public Motor,
+              public Gearbox,
+              public StabilityAids,
+              public BodyDamage,
+              public EngineSound,
+              public DriverInputs {
 public:
     // ---- Nested types ----
 
@@ -68,14 +76,9 @@ public:
         int stepsAboveThreshold = 5;
     };
 
-    using Gear = game::Gear;
-    using originalMeshVerts = game::originalMeshVerts;
-
     enum class SteeringWheelRotateAround { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
     using WheelType = kit::WheelType;
-    using IndicatorsOn = DriverInputs::IndicatorsOn;
-    using AudioType = EngineSound::AudioType;
 
     using onTorkPlayerSpawned = std::function<void(AiCar&)>;
     using onTorkPlayerDestroyed = std::function<void(AiCar&)>;
@@ -88,14 +91,6 @@ public:
 
     // The vehicle whose Start ran most recently.
     static inline engine::Ref<AiCar> Instance;
-
-    // ---- The parts ----
-    Motor motor;
-    Gearbox gearbox;
-    StabilityAids aids;
-    BodyDamage damage;
-    EngineSound engineSound;
-    DriverInputs driver;
 
     // ---- Settings, identity and control ----
     mutable engine::Ref<kit::VehicleSettings> TorkSettingsInstance;  // filled by TorkSettings()
@@ -135,57 +130,6 @@ public:
     float highspeedsteerAngle = 5;           // degrees, limit at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 200;  // km/h
 
-    // ---- Engine (the motor's) ----
-    kit::Curve& engineTorqueCurve = motor.torqueCurve;
-    bool& autoGenerateEngineRPMCurve = motor.autoGenerateCurve;
-    float& maxEngineTorque = motor.maxTorque;
-    float& maxEngineTorqueAtRPM = motor.maxTorqueAtRPM;
-    float& minEngineRPM = motor.minRPM;
-    float& maxEngineRPM = motor.maxRPM;
-    float& engineRPM = motor.rpm;
-    float& engineInertia = motor.inertia;
-    bool& engineRunning = motor.running;
-    float& fuelInput = motor.fuelInput;
-    bool& useRevLimiter = motor.useRevLimiter;
-    bool& cutGas = motor.cutGas;
-
-    // ---- Fuel and heat (the motor's) ----
-    bool& useFuelConsumption = motor.useFuelConsumption;
-    float& fuelTankCapacity = motor.fuelTankCapacity;
-    float& fuelTank = motor.fuelTank;
-    float& fuelConsumptionRate = motor.fuelConsumptionRate;
-    bool& useEngineHeat = motor.useEngineHeat;
-    float& engineHeat = motor.heat;
-    float& engineCoolingWaterThreshold = motor.coolingWaterThreshold;
-    float& engineHeatRate = motor.heatRate;
-    float& engineCoolRate = motor.coolRate;
-
-    // ---- Boost (the motor's) ----
-    bool& useTurbo = motor.useTurbo;
-    float& turboBoost = motor.turboBoost;
-    bool& useNOS = motor.useNOS;
-    float& NoS = motor.NoS;
-    float& NoSConsumption = motor.NoSConsumption;
-    float& NoSRegenerateTime = motor.NoSRegenerateTime;
-
-    // ---- Gearbox and clutch (the gearbox's) ----
-    static constexpr int kMaxGears = Gearbox::kMaxGears;
-    std::vector<Gear>& gears = gearbox.gears;
-    int& totalGears = gearbox.totalGears;
-    int& currentGear = gearbox.currentGear;
-    int& direction = gearbox.direction;
-    bool& NGear = gearbox.NGear;
-    float& finalRatio = gearbox.finalRatio;
-    float& gearShiftingDelay = gearbox.gearShiftingDelay;
-    float& gearShiftingThreshold = gearbox.gearShiftingThreshold;
-    float& clutchInertia = gearbox.clutchInertia;
-    float& gearShiftUpRPM = gearbox.gearShiftUpRPM;
-    float& gearShiftDownRPM = gearbox.gearShiftDownRPM;
-    bool& changingGear = gearbox.changingGear;
-    bool& canGoReverseNow = gearbox.canGoReverseNow;
-    float& launched = gearbox.launched;
-    bool& semiAutomaticGear = gearbox.semiAutomaticGear;
-
     // ---- Sound sources and positions ----
     engine::AudioClipRef engineStartClip;
     engine::Ref<engine::AudioSource> engineStartSound;
@@ -199,80 +143,16 @@ public:
     engine::Vector3 turboSoundPosition{0, 0, 1.5f};
     engine::Vector3 exhaustSoundPosition{0, -0.5f, 2};
 
-    // ---- Driver inputs (the driver's) ----
-    const kit::VehicleInputs*& inputs = driver.inputs;
-    float& throttleInput = driver.throttleInput;
-    float& brakeInput = driver.brakeInput;
-    float& steerInput = driver.steerInput;
-    float& clutchInput = driver.clutchInput;
-    float& handbrakeInput = driver.handbrakeInput;
-    float& boostInput = driver.boostInput;
-    bool& permanentGas = driver.permanentGas;
-    bool& lowBeamHeadLightsOn = driver.lowBeamHeadLightsOn;
-    bool& highBeamHeadLightsOn = driver.highBeamHeadLightsOn;
-    IndicatorsOn& indicatorsOn = driver.indicatorsOn;
-    bool& useCounterSteering = driver.useCounterSteering;
-    float& counterSteeringFactor = driver.counterSteeringFactor;
-
     // ---- Brakes and anti-roll bars ----
     float brakeTorque = 2000;              // N m on one wheel at full pedal
     float antiRollFrontHorizontal = 1000;  // N per unit of travel difference
     float antiRollRearHorizontal = 1000;
     float antiRollVertical = 0;
 
-    // ---- Stability aids (the aids') ----
-    bool& steeringHelper = aids.steeringHelper;
-    bool& tractionHelper = aids.tractionHelper;
-    bool& angularDragHelper = aids.angularDragHelper;
-    bool& ESP = aids.ESP;
-    bool& ABS = aids.ABS;
-    bool& TCS = aids.TCS;
-    float& ABSThreshold = aids.ABSThreshold;
-    float& TCSStrength = aids.TCSStrength;
-    float& ESPThreshold = aids.ESPThreshold;
-    float& ESPStrength = aids.ESPStrength;
-    float& steerHelperLinearVelStrength = aids.steerHelperLinearVelStrength;
-    float& steerHelperAngularVelStrength = aids.steerHelperAngularVelStrength;
-    float& tractionHelperStrength = aids.tractionHelperStrength;
-    float& angularDragHelperStrength = aids.angularDragHelperStrength;
-    bool& ABSAct = aids.ABSAct;
-    bool& TCSAct = aids.TCSAct;
-    bool& ESPAct = aids.ESPAct;
-    float& frontSlip = aids.frontSlip;
-    float& rearSlip = aids.rearSlip;
-    bool& underSteering = aids.underSteering;
-    bool& overSteering = aids.overSteering;
-    bool& driftingNow = aids.driftingNow;
-    float& driftAngle = aids.driftAngle;
-    float& velocityAngle = aids.velocityAngle;
-    float& oldRotation = aids.oldRotation;
-    float& angle = aids.angle;
-    float& angularVelo = aids.angularVelo;
+    // ---- Stability aids ----
     // The steering aid's markers: where the wheels point and where the body travels.
     engine::Ref<engine::Object> steeringDirection;
     engine::Ref<engine::Object> velocityDirection;
-
-    // ---- Engine sounds (the engine sound's) ----
-    AudioType& audioType = engineSound.audioType;
-    bool& autoCreateEngineOffSounds = engineSound.autoCreateEngineOffSounds;
-    engine::AudioClipRef& engineClipHigh = engineSound.engineClipHigh;
-    engine::AudioClipRef& engineClipMed = engineSound.engineClipMed;
-    engine::AudioClipRef& engineClipLow = engineSound.engineClipLow;
-    engine::AudioClipRef& engineClipHighOff = engineSound.engineClipHighOff;
-    engine::AudioClipRef& engineClipMedOff = engineSound.engineClipMedOff;
-    engine::AudioClipRef& engineClipLowOff = engineSound.engineClipLowOff;
-    engine::AudioClipRef& engineClipIdle = engineSound.engineClipIdle;
-    engine::Ref<engine::AudioSource>& engineSoundHigh = engineSound.engineSoundHigh;
-    engine::Ref<engine::AudioSource>& engineSoundMed = engineSound.engineSoundMed;
-    engine::Ref<engine::AudioSource>& engineSoundLow = engineSound.engineSoundLow;
-    engine::Ref<engine::AudioSource>& engineSoundHighOff = engineSound.engineSoundHighOff;
-    engine::Ref<engine::AudioSource>& engineSoundMedOff = engineSound.engineSoundMedOff;
-    engine::Ref<engine::AudioSource>& engineSoundLowOff = engineSound.engineSoundLowOff;
-    engine::Ref<engine::AudioSource>& engineSoundIdle = engineSound.engineSoundIdle;
-    float& minEngineSoundPitch = engineSound.minEngineSoundPitch;
-    float& maxEngineSoundPitch = engineSound.maxEngineSoundPitch;
-    float& maxEngineSoundVolume = engineSound.maxEngineSoundVolume;
-    float& idleEngineSoundVolume = engineSound.idleEngineSoundVolume;
 
     // ---- Body sounds ----
     engine::Ref<engine::AudioSource> windSound;
@@ -287,25 +167,9 @@ public:
     float fullLandingSpeed = 20;
     engine::Vector3 landingVelocity;  // m/s, the latest while every wheel is off the ground
 
-    // ---- Damage (the damage's) ----
-    bool& useDamage = damage.useDamage;
+    // ---- Damage ----
     std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;  // filled when empty
-    std::optional<std::vector<originalMeshVerts>>& originalMeshData = damage.originalMeshData;
-    engine::LayerMask& damageFilter = damage.damageFilter;
-    float& minimumCollisionForce = damage.minimumCollisionForce;
-    float& damageMultiplier = damage.damageMultiplier;
-    float& damageRadius = damage.damageRadius;
-    float& randomizeVertices = damage.randomizeVertices;
-    float& maximumDamage = damage.maximumDamage;
-    engine::Vector3& localVector = damage.localVector;
-    engine::Quaternion& rot = damage.rot;
-    bool& repairNow = damage.repairNow;
-    bool& repaired = damage.repaired;
-    float& minimumVertDistanceForDamagedMesh = damage.minimumVertDistanceForDamagedMesh;
-    bool& useWheelDamage = damage.useWheelDamage;
-    float& wheelDamageRadius = damage.wheelDamageRadius;
-    float& wheelDamageMultiplier = damage.wheelDamageMultiplier;
-    std::vector<engine::Ref<kit::DetachableBodyPart>> detachableParts;  // collected at set-up
+    std::vector<engine::Ref<kit::DetachableBodyPart>> detachableParts;   // collected at set-up
 
     // ---- Contact sparkles ----
     int maximumContactSparkle = 5;

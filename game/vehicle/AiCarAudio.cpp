@@ -84,8 +84,8 @@ void AiCar::CreateAudios() {
 
 void AiCar::EngineSounds() {
     if (audioType == AudioType::Off) return;
-    engineSound.Step(engineRPM, maxEngineRPM, throttleInput, engineRunning);
-    engineSound.Apply();
+    EngineSound::StepLevels(engineRPM, maxEngineRPM, throttleInput, engineRunning);
+    EngineSound::ApplyLevels();
 }
 
 void AiCar::Audio() {

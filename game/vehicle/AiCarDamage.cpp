@@ -118,7 +118,7 @@ void AiCar::OnCollisionEnter(const engine::Collision& collision) {
         CollisionParticles(first.point);
         const BodyDamage::Impact impact =
             BodyDamage::Across(collision.relativeVelocity, transform().up(), first.normal);
-        if (damage.Dents(impact)) {
+        if (BodyDamage::Dents(impact)) {
             DentBody(collision, impact.velocity, impact.cos);
             if (useWheelDamage) KnockWheels(first.point, impact.strength());
             for (const engine::Ref<kit::DetachableBodyPart>& part : detachableParts)
@@ -130,7 +130,7 @@ void AiCar::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void AiCar::DentBody(const engine::Collision& collision, engine::Vector3 impact, float cos) {
-    damage.Take(transform().InverseTransformDirection(impact));
+    BodyDamage::Take(transform().InverseTransformDirection(impact));
     if (!originalMeshData) LoadOriginalMeshData();
     for (std::size_t i = 0; i < deformableMeshFilters.size(); ++i) {
         engine::MeshFilter* filter = Readable(deformableMeshFilters[i]);
@@ -176,8 +176,9 @@ void AiCar::DeformMesh(engine::Mesh& mesh, const engine::VertexArray& originalMe
                        const engine::Transform& meshTransform, engine::Quaternion rot) {
     mesh.GetVertices(workVerts_);
     for (int k = 0; k < collision.contactCount; ++k)
-        damage.Dent(workVerts_, originalMesh.view(),
-                    meshTransform.InverseTransformPoint(collision.GetContact(k).point), cos, rot);
+        BodyDamage::Dent(workVerts_, originalMesh.view(),
+                         meshTransform.InverseTransformPoint(collision.GetContact(k).point), cos,
+                         rot);
     mesh.SetVertices(workVerts_);
     mesh.RecalculateNormals();
     mesh.RecalculateBounds();
@@ -205,7 +206,7 @@ bool AiCar::RepairMeshes(float share) {
         engine::Mesh& mesh = *filter->mesh();
         mesh.GetVertices(workVerts_);
         if (!originalMeshData) LoadOriginalMeshData();
-        if (!damage.Restore(workVerts_, (*originalMeshData)[i].meshVerts.view(), share))
+        if (!BodyDamage::Restore(workVerts_, (*originalMeshData)[i].meshVerts.view(), share))
             done = false;
         mesh.SetVertices(workVerts_);
         mesh.RecalculateNormals();

@@ -27,14 +27,14 @@ void AiCar::Engine() {
     steerAngle =
         engine::Lerp(orgSteerAngle, highspeedsteerAngle, speed / highspeedsteerAngleAtspeed);
 
-    motor.Step(time().fixedDeltaTime, throttleInput, clutchInput,
-               gearbox.DrivenRPM(PoweredWheelRPM()));
-    gearbox.UpdateReverseAllowed(autoReverse(), brakeInput, speed, ForwardVelocity());
+    Motor::StepRPM(time().fixedDeltaTime, throttleInput, clutchInput,
+                   Gearbox::DrivenRPM(PoweredWheelRPM()));
+    Gearbox::UpdateReverseAllowed(autoReverse(), brakeInput, speed, ForwardVelocity());
 }
 
 float AiCar::DriveTorque(const kit::WheelComponent& wheel) const {
     return throttleInput * wheel.powerMultiplier * static_cast<float>(direction) *
-           (1 - clutchInput) * (1 + boostInput) * motor.Torque() * gearbox.Ratio() * finalRatio /
+           (1 - clutchInput) * (1 + boostInput) * Motor::Torque() * Gearbox::Ratio() * finalRatio /
            static_cast<float>(std::max(1, poweredWheels));
 }
 
@@ -42,8 +42,8 @@ float AiCar::DriveTorque(const kit::WheelComponent& wheel) const {
 // Clutch
 
 void AiCar::Clutch() {
-    clutchInput = gearbox.StepClutch(clutchInput, time().fixedDeltaTime, PoweredWheelRPM(), speed,
-                                     throttleInput, cutGas, handbrakeInput);
+    clutchInput = Gearbox::StepClutch(clutchInput, time().fixedDeltaTime, PoweredWheelRPM(), speed,
+                                      throttleInput, cutGas, handbrakeInput);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -51,8 +51,8 @@ void AiCar::Clutch() {
 
 void AiCar::GearBox() {
     if (automaticGear()) {
-        if (gearbox.WantsUpShift(speed, engineRPM)) StartRoutine(ChangeGear(currentGear + 1));
-        if (gearbox.WantsDownShift(speed, engineRPM)) StartRoutine(ChangeGear(currentGear - 1));
+        if (Gearbox::WantsUpShift(speed, engineRPM)) StartRoutine(ChangeGear(currentGear + 1));
+        if (Gearbox::WantsDownShift(speed, engineRPM)) StartRoutine(ChangeGear(currentGear - 1));
     }
     engine::AudioSource& beeper = *reversingSound;
     if (direction == -1) {
@@ -71,7 +71,7 @@ engine::Routine AiCar::ChangeGear(int gear) {
     if (TorkSettings().useTelemetry) engine().log().Info("Shifted to: " + std::to_string(gear));
     if (!gearShiftingClips().empty()) PlayGearShiftSound();
     co_await engine::WaitForSeconds{gearShiftingDelay};
-    gearbox.Engage(gear);
+    Gearbox::Engage(gear);
 }
 
 // One source plays every shift's clunk: made at the first shift and kept, as a new one per
@@ -88,7 +88,7 @@ void AiCar::PlayGearShiftSound() {
 }
 
 void AiCar::GearShiftUp() {
-    if (currentGear < gearbox.lastGear() && !changingGear)
+    if (currentGear < Gearbox::lastGear() && !changingGear)
         StartRoutine(ChangeGear(direction == -1 ? 0 : currentGear + 1));
 }
 
@@ -106,7 +106,7 @@ void AiCar::GearShiftTo(int gear) {
 void AiCar::AutomaticReverse() {
     const bool automatic = automaticGear() && !semiAutomaticGear;
     if (!automatic || changingGear) return;
-    const int gear = gearbox.ReverseShift(brakeInput, throttleInput, ForwardVelocity());
+    const int gear = Gearbox::ReverseShift(brakeInput, throttleInput, ForwardVelocity());
     if (gear != Gearbox::kNoShift) StartRoutine(ChangeGear(gear));
 }
 
@@ -114,7 +114,7 @@ void AiCar::AutomaticReverse() {
 // Rev limiter, turbo, nitrous, fuel and heat
 
 void AiCar::RevLimiter() {
-    motor.LimitRevs();
+    Motor::LimitRevs();
 }
 
 void AiCar::Turbo() {
@@ -126,7 +126,7 @@ void AiCar::Turbo() {
         NewHighPassFilter(sound, 10000, 10);
         turboSound = &sound;
     }
-    motor.StepTurbo(step, throttleInput);
+    Motor::StepTurbo(step, throttleInput);
     engine::AudioSource& whistle = *turboSound;
     // The whistle trails the boost, so this fires as the boost falls.
     if (turboBoost >= 25 && turboBoost < 30 * whistle.volume && blowSound &&
@@ -149,7 +149,7 @@ void AiCar::NOS() {
     if (!blowSound)
         blowSound =
             &NewSource(exhaustSoundPosition, "NOS Blow", 1, 10, 0.5f, nullptr, false, false, false);
-    if (motor.StepNOS(step, boostInput, throttleInput)) {
+    if (Motor::StepNOS(step, boostInput, throttleInput)) {
         if (!NOSSound->isPlaying()) NOSSound->Play();
         return;
     }
@@ -163,11 +163,11 @@ void AiCar::NOS() {
 }
 
 void AiCar::Fuel() {
-    motor.BurnFuel(time().fixedDeltaTime);
+    Motor::BurnFuel(time().fixedDeltaTime);
 }
 
 void AiCar::EngineHeat() {
-    motor.StepHeat(time().fixedDeltaTime);
+    Motor::StepHeat(time().fixedDeltaTime);
 }
 
 }  // namespace game

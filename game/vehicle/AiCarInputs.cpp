@@ -23,16 +23,16 @@ bool ControlsCovered(const engine::Engine& engine) {
 
 void AiCar::Inputs() {
     if (canControl && !externalController && ControlsCovered(engine())) {
-        driver.Release(0);
+        DriverInputs::Release(0);
     } else if (canControl && !externalController) {
         inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input());
-        driver.Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas, cutGas,
-                    !TorkSettings().useAutomaticClutch);
+        DriverInputs::Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas,
+                           cutGas, !TorkSettings().useAutomaticClutch);
         GetExternalInputs();
     } else if (!externalController) {
-        driver.Release(1);
+        DriverInputs::Release(1);
     }
-    driver.Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
+    DriverInputs::Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
 }
 
 void AiCar::GetExternalInputs() {

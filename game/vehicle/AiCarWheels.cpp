@@ -77,7 +77,7 @@ void AiCar::CheckGrounded() {
 }
 
 void AiCar::DriftVariables() {
-    aids.MeasureDrift(RearRightWheelCollider->contact.sidewaysSlip, speed);
+    StabilityAids::MeasureDrift(RearRightWheelCollider->contact.sidewaysSlip, speed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +126,7 @@ void AiCar::SteerHelper() {
         if (w->contact.normal == engine::Vector3::zero()) return;
 
     const float forward = ForwardVelocity();
-    aids.MeasureTravel(rigid->angularVelocity().y, forward);
+    StabilityAids::MeasureTravel(rigid->angularVelocity().y, forward);
     engine::Transform& travel = velocityDirection->transform();
     const engine::Quaternion travelTarget =
         engine::Quaternion::Euler(0, engine::Clamp(velocityAngle / 3, -45, 45), 0);
@@ -136,11 +136,12 @@ void AiCar::SteerHelper() {
     steering.SetLocalRotation(
         engine::Quaternion::Euler(0, FrontLeftWheelCollider->wheelCollider().steerAngle, 0));
 
-    const float yaw = aids.SteerYaw(steering.localRotation(), travel.localRotation(), forward);
+    const float yaw =
+        StabilityAids::SteerYaw(steering.localRotation(), travel.localRotation(), forward);
     rigid->AddRelativeTorque(engine::Vector3::up() * yaw, engine::ForceMode::VelocityChange);
 
     // The velocity turns along with part of each small heading change.
-    if (const std::optional<float> turn = aids.FollowHeading(transform().eulerAngles().y))
+    if (const std::optional<float> turn = StabilityAids::FollowHeading(transform().eulerAngles().y))
         rigid->SetVelocity(engine::Quaternion::AngleAxis(*turn, engine::Vector3::up()) *
                            rigid->velocity());
 }
@@ -150,19 +151,19 @@ void AiCar::SteerHelper() {
 
 void AiCar::TractionHelper() {
     if (!isGrounded) return;
-    aids.MeasureSlide(transform().forward(), transform().up(), rigid->velocity(),
-                      rigid->angularVelocity().y);
+    StabilityAids::MeasureSlide(transform().forward(), transform().up(), rigid->velocity(),
+                                rigid->angularVelocity().y);
     for (kit::WheelComponent* front : {FrontLeftWheelCollider, FrontRightWheelCollider})
         front->tractionHelpedSidewaysStiffness =
-            aids.FrontSideGrip(front->wheelCollider().steerAngle);
+            StabilityAids::FrontSideGrip(front->wheelCollider().steerAngle);
 }
 
 void AiCar::AngularDragHelper() {
-    rigid->angularDrag = aids.AngularDrag(speed);
+    rigid->angularDrag = StabilityAids::AngularDrag(speed);
 }
 
 void AiCar::ESPCheck(float /*steering*/) {
-    aids.CheckESP(
+    StabilityAids::CheckESP(
         FrontLeftWheelCollider->contact.sidewaysSlip, FrontRightWheelCollider->contact.sidewaysSlip,
         RearLeftWheelCollider->contact.sidewaysSlip, RearRightWheelCollider->contact.sidewaysSlip);
 }

@@ -15,31 +15,35 @@ struct originalMeshVerts {
     engine::VertexArray meshVerts;
 };
 
-// Body damage: which impacts dent, how a dent moves the vertices near a contact, how a repair
-// closes the gaps, and the wheels' knocked alignment coming back. The meshes themselves stay
-// with the vehicle; this works on their vertex lists.
-struct BodyDamage {
-    // ---- Settings ----
-    bool useDamage = true;            // set-up at creation and repair every frame
+// How a body takes damage: which impacts dent it, how far and how wide, and the wheels' share.
+struct BodyDamageSettings {
+    bool useDamage = true;            // dents at impacts and repairs on request
     engine::LayerMask damageFilter;   // layers whose objects damage
-    float minimumCollisionForce = 5;  // m/s of relative speed
-    float damageMultiplier = 1;       // dents scale with damageMultiplier / 50
-    float damageRadius = 0.5f;        // mesh units around a contact point
-    float randomizeVertices = 1;      // jitter size, divided by 500
-    float maximumDamage = 0.5f;       // greatest move of a vertex; 0 or less: no limit
-    float minimumVertDistanceForDamagedMesh = 0.002f;
-    bool useWheelDamage = false;
-    float wheelDamageRadius = 1;  // wheel-frame distance to the first contact point
-    float wheelDamageMultiplier = 0.1f;
+    float minimumCollisionForce = 5;  // m/s of relative speed across the body, >= 0
+    float damageMultiplier = 1;       // dents scale with damageMultiplier / 50, >= 0
+    float damageRadius = 0.5f;        // mesh units around a contact point, > 0
+    float randomizeVertices = 1;      // jitter size, divided by 500, >= 0
+    float maximumDamage = 0.5f;       // mesh units, greatest move of a vertex; 0 or less: no limit
+    float minimumVertDistanceForDamagedMesh = 0.002f;  // mesh units counted as repaired, > 0
+    bool useWheelDamage = false;                       // impacts knock the wheels' alignment
+    float wheelDamageRadius = 1;         // m, wheel-frame distance to the first contact point, > 0
+    float wheelDamageMultiplier = 0.1f;  // alignment knock per m/s of impact strength, >= 0
+};
 
-    // ---- State ----
+// The undamaged shapes and the latest damage.
+struct BodyDamageState {
     // One entry per deformable mesh, same order; none until first taken.
     std::optional<std::vector<originalMeshVerts>> originalMeshData;
     engine::Vector3 localVector;  // the last damaging impact, vehicle frame, scaled
     engine::Quaternion rot;       // applied to every vertex offset
     bool repairNow = false;       // a request; cleared once repaired
     bool repaired = true;
+};
 
+// Body damage: which impacts dent, how a dent moves the vertices near a contact, how a repair
+// closes the gaps, and the wheels' knocked alignment coming back. The meshes themselves stay
+// with the vehicle; this works on their vertex lists.
+struct BodyDamage : BodyDamageSettings, BodyDamageState {
     // The share of an impact that dents: across the vehicle's up axis and into the surface, so
     // floor hits and grazing hits never do.
     struct Impact {

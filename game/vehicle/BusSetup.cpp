@@ -22,9 +22,22 @@ namespace game {
 
 namespace {
 
-// Every bus plays the same engine clips: each is made once and shared.
-engine::AudioClipRef Clip(std::string_view name, float seconds) {
-    static std::vector<engine::AudioClipRef> clips;
+// What the buses of one engine share, each made once: the engine clips every bus plays, and one
+// body mesh per body box, which every bus with that box shows until its first dent gives the
+// bus its own copy.
+struct BusAssets {
+    struct BodyMesh {
+        engine::Vector3 size, center;
+        std::shared_ptr<engine::Mesh> mesh;
+    };
+    std::vector<engine::AudioClipRef> clips;
+    std::vector<BodyMesh> bodyMeshes;
+
+    static BusAssets& Of(engine::Engine& engine) { return engine.services().Get<BusAssets>(); }
+};
+
+engine::AudioClipRef Clip(engine::Engine& engine, std::string_view name, float seconds) {
+    std::vector<engine::AudioClipRef>& clips = BusAssets::Of(engine).clips;
     for (const engine::AudioClipRef& clip : clips)
         if (clip->name == name && clip->length == seconds) return clip;
     clips.push_back(
@@ -82,14 +95,15 @@ void SetDrivetrain(AiCar& car, const BusSpec& design) {
 // The off-throttle layers have clips of their own, quieter and smoother than the on-throttle
 // ones, so the engine is heard working harder the more throttle is given.
 void SetSounds(AiCar& car) {
+    engine::Engine& engine = car.engine();
     car.audioType = AiCar::AudioType::TwoSource;
     car.autoCreateEngineOffSounds = false;
-    car.engineStartClip = Clip("BusEngineStart", 1.2f);
-    car.engineClipHigh = Clip("BusEngineHigh", 2.0f);
-    car.engineClipLow = Clip("BusEngineLow", 2.0f);
-    car.engineClipHighOff = Clip("BusEngineHighOff", 2.0f);
-    car.engineClipLowOff = Clip("BusEngineLowOff", 2.0f);
-    car.engineClipIdle = Clip("BusEngineIdle", 2.0f);
+    car.engineStartClip = Clip(engine, "BusEngineStart", 1.2f);
+    car.engineClipHigh = Clip(engine, "BusEngineHigh", 2.0f);
+    car.engineClipLow = Clip(engine, "BusEngineLow", 2.0f);
+    car.engineClipHighOff = Clip(engine, "BusEngineHighOff", 2.0f);
+    car.engineClipLowOff = Clip(engine, "BusEngineLowOff", 2.0f);
+    car.engineClipIdle = Clip(engine, "BusEngineIdle", 2.0f);
 }
 
 int Segments(float length, float cell) {
@@ -103,16 +117,10 @@ int BoxVertexCount(engine::Vector3 size, float cell) {
     return 2 * (y * z + x * z + x * y);
 }
 
-// One shared body-mesh asset per body box: every bus with that box shows it until its first
-// dent gives the bus its own copy.
 std::shared_ptr<engine::Mesh> BodyMeshAsset(const engine::BoxCollider& box) {
-    struct Asset {
-        engine::Vector3 size, center;
-        std::shared_ptr<engine::Mesh> mesh;
-    };
-    static std::vector<Asset> assets;
+    std::vector<BusAssets::BodyMesh>& assets = BusAssets::Of(box.engine()).bodyMeshes;
     const engine::Vector3 size = box.size;
-    for (const Asset& asset : assets)
+    for (const BusAssets::BodyMesh& asset : assets)
         if (asset.size == size && asset.center == box.center) return asset.mesh;
     float cell = 0.3f;
     while (BoxVertexCount(size, cell) < kMinBodyMeshVertices) cell *= 0.9f;

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void EngineSound::Step(float rpm, float maxRPM, float throttle, bool running) {
+void EngineSound::StepLevels(float rpm, float maxRPM, float throttle, bool running) {
     const float r = rpm, R = maxRPM, h = R / 2, M = maxEngineSoundVolume;
     const float t = engine::Clamp01(throttle);
     levels.pitch = running ? engine::Lerp(minEngineSoundPitch, maxEngineSoundPitch, r / R) : 0;
@@ -40,7 +40,7 @@ void Restart(const engine::Ref<engine::AudioSource>& source) {
 
 }  // namespace
 
-void EngineSound::Apply() const {
+void EngineSound::ApplyLevels() const {
     const float pitch = levels.pitch;
     switch (audioType) {
         case AudioType::OneSource:

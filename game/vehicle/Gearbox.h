@@ -12,31 +12,36 @@ struct Gear {
     void SetGear(float ratio, int speed, int targetSpeed);
 };
 
-// The transmission and the clutch: the gear table, the gear engaged and the change under way,
-// the automatic box's shift points and the automatic clutch. A change itself takes
-// gearShiftingDelay; whoever runs it calls Engage at its end.
-struct Gearbox {
+// What a transmission is built as: its gear table, the final drive, how long a change takes and
+// where the automatic box shifts.
+struct GearboxSettings {
     static constexpr int kMaxGears = 8;  // the gear table knows 1 to 8 gears
 
-    // ---- Settings ----
-    std::vector<Gear> gears;  // forward gears, first gear at 0
-    int totalGears = 6;       // 1 to kMaxGears
-    float finalRatio = 3.23f;
-    float gearShiftingDelay = 0.35f;      // s
+    std::vector<Gear> gears;          // forward gears, first gear at 0; built from the two below
+    int totalGears = 6;               // 1 to kMaxGears
+    float finalRatio = 3.23f;         // final drive ratio, > 0
+    float gearShiftingDelay = 0.35f;  // s a change takes, >= 0
     float gearShiftingThreshold = 0.75f;  // share of the top speed for up-shift speeds, [0.25, 1]
-    float clutchInertia = 0.25f;
-    float gearShiftUpRPM = 5250;
-    float gearShiftDownRPM = 3000;
-    bool semiAutomaticGear = false;
+    float clutchInertia = 0.25f;          // clutch position at full throttle from rest, [0, 1]
+    float gearShiftUpRPM = 5250;          // RPM from which the automatic box shifts up, > 0
+    float gearShiftDownRPM = 3000;        // RPM below which it shifts down, < gearShiftUpRPM
+    bool semiAutomaticGear = false;       // the driver shifts, the clutch stays automatic
+};
 
-    // ---- State ----
-    int currentGear = 0;  // reverse is stored as 0 too
+// The gear engaged and the change under way.
+struct GearboxState {
+    int currentGear = 0;  // index into gears, [0, totalGears); reverse is stored as 0 too
     int direction = 1;    // 1 forward, -1 reverse, 0 neutral
     bool NGear = false;   // neutral held by the driver
     bool changingGear = false;
     bool canGoReverseNow = false;
     float launched = 0;  // [0, 1], how long the accelerator has been held
+};
 
+// The transmission and the clutch: the gear table, the gear engaged and the change under way,
+// the automatic box's shift points and the automatic clutch. A change itself takes
+// gearShiftingDelay; whoever runs it calls Engage at its end.
+struct Gearbox : GearboxSettings, GearboxState {
     void ClampThreshold();
     // totalGears gears with the known ratios for that count (all 0 for a count it does not
     // know), top speeds shared out up to maxspeed and up-shift speeds at the threshold's share.

@@ -6,43 +6,45 @@
 
 namespace game {
 
-// The stability aids and what they measure: drift, under- and oversteer for ESP, the slide the
-// traction aid softens the front grip against, the angular drag and the steering aid's yaw and
-// heading follow. The wheels run ABS and TCS themselves and report whether they act.
-struct StabilityAids {
-    // ---- Settings ----
-    bool steeringHelper = true;
-    bool tractionHelper = true;
-    bool angularDragHelper = false;
-    bool ESP = true;
-    bool ABS = true;
-    bool TCS = true;
-    float ABSThreshold = 0.35f;
-    float TCSStrength = 1;
-    float ESPThreshold = 0.5f;
-    float ESPStrength = 0.25f;
-    float steerHelperLinearVelStrength = 0.1f;
-    float steerHelperAngularVelStrength = 0.1f;
-    float tractionHelperStrength = 0.1f;
-    float angularDragHelperStrength = 0.1f;
+// Which stability aids a vehicle has and how hard each works.
+struct StabilityAidsSettings {
+    bool steeringHelper = true;      // turns the body's travel towards where it points
+    bool tractionHelper = true;      // softens the front grip while counter-steering a slide
+    bool angularDragHelper = false;  // damps yawing the more the faster the body goes
+    bool ESP = true;                 // brakes single wheels against under- and oversteer
+    bool ABS = true;                 // releases a locking brake
+    bool TCS = true;                 // takes torque from a spinning wheel
+    float ABSThreshold = 0.35f;      // forward slip at which a brake is released, [0, 1]
+    float TCSStrength = 1;           // share of the slip-weighted torque removed, [0, 1]
+    float ESPThreshold = 0.5f;       // summed side slip of an axle at which ESP acts, [0, 1]
+    float ESPStrength = 0.25f;       // share of brakeTorque per unit of slip, [0, 1]
+    float steerHelperLinearVelStrength = 0.1f;   // share of a heading change followed, [0, 1]
+    float steerHelperAngularVelStrength = 0.1f;  // yaw correction per degree of gap, [0, 1]
+    float tractionHelperStrength = 0.1f;         // grip taken per rad/s of yaw, [0, 1]
+    float angularDragHelperStrength = 0.1f;      // angular drag per 100 km/h, [0, 1]
+};
 
-    // ---- Status ----
-    bool ABSAct = false;
-    bool TCSAct = false;
+// What the aids measure and whether they act now.
+struct StabilityAidsState {
+    bool ABSAct = false;  // a wheel's ABS released its brake this step
+    bool TCSAct = false;  // a wheel's TCS took torque this step
     bool ESPAct = false;
-    float frontSlip = 0;
-    float rearSlip = 0;
+    float frontSlip = 0;  // summed side slip of the front axle
+    float rearSlip = 0;   // summed side slip of the rear axle
     bool underSteering = false;
     bool overSteering = false;
     bool driftingNow = false;
-    float driftAngle = 0;
-
-    // ---- Working state ----
+    float driftAngle = 0;     // the rear wheels' side slip, scaled; 0 below 10 km/h
     float velocityAngle = 0;  // degrees
     float oldRotation = 0;    // degrees, heading at the steering aid's previous run
     float angle = 0;          // radians, slip angle between heading and travel
     float angularVelo = 0;    // rad/s, yaw rate
+};
 
+// The stability aids and what they measure: drift, under- and oversteer for ESP, the slide the
+// traction aid softens the front grip against, the angular drag and the steering aid's yaw and
+// heading follow. The wheels run ABS and TCS themselves and report whether they act.
+struct StabilityAids : StabilityAidsSettings, StabilityAidsState {
     // Drifting by the rear wheel's side slip; the drift angle counts above 10 km/h.
     void MeasureDrift(float rearSideSlip, float speed);
     // ESP acts when either axle's summed side slip reaches ESPThreshold.

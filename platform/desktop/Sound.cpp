@@ -105,8 +105,8 @@ void SoundScene::Add(const engine::AudioSource& source, engine::Vector3 listener
 
 MixFrame SoundScene::Capture(const engine::Engine& engine, engine::Vector3 listener) {
     MixFrame frame;
-    const float master =
-        engine::AudioListener::pause ? 0.0f : engine::Clamp01(engine::AudioListener::volume);
+    const engine::AudioListener& ears = engine.audioListener();
+    const float master = ears.pause ? 0.0f : engine::Clamp01(ears.volume);
     std::map<std::uintptr_t, int> seen;
     engine.ForEachObject([&](engine::Object& object) {
         for (int i = 0; i < object.componentCount(); ++i) {

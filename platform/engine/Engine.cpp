@@ -28,8 +28,6 @@ Engine::Engine(Prefs& prefs, std::uint64_t seed)
 }
 
 Engine::~Engine() {
-    // The listener is process-wide; a later engine starts unpaused.
-    if (paused_) AudioListener::pause = false;
     // By index: an OnDestroy may still create or move objects to the root.
     for (std::size_t i = 0; i < roots_.size(); ++i) TearDown(*roots_[i]);
     destroyQueue_.clear();
@@ -512,7 +510,7 @@ void Engine::RunFixedSteps() {
 void Engine::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    AudioListener::pause = paused;
+    audioListener_.pause = paused;
     input_.SetBlocked(paused);
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (Component* c = components_[i]; c && c->awoken_) c->OnApplicationPause(paused);

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Names.h"
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
@@ -17,6 +18,7 @@
 #include "engine/ScreenGui.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
 
 namespace engine {
 
@@ -49,6 +51,10 @@ public:
     Random& random() { return random_; }
     Services& services() { return services_; }
     const Services& services() const { return services_; }
+    AudioListener& audioListener() { return audioListener_; }
+    const AudioListener& audioListener() const { return audioListener_; }
+    // The names and tags of this engine's objects, each text kept once.
+    Names& names() { return names_; }
     PhysicsWorld& physics() { return *physics_; }
     // Screen size in pixels; set by the run before the first frame.
     Screen& screen() { return screen_; }
@@ -195,6 +201,8 @@ private:
     Input input_;
     Random random_;
     Services services_;
+    AudioListener audioListener_;
+    Names names_;  // outlives the objects, which point into it
     Screen screen_;
     std::unique_ptr<PhysicsWorld> physics_;
 

@@ -1,7 +1,6 @@
 #include "engine/Object.h"
 
 #include <cassert>
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -9,31 +8,18 @@
 
 namespace engine {
 
-namespace {
-
-// Every name and tag ever given, each kept once; a set's elements stay where they are.
-const std::string& Kept(std::string text) {
-    static std::set<std::string, std::less<>> texts;
-    if (auto found = texts.find(text); found != texts.end()) return *found;
-    return *texts.insert(std::move(text)).first;
-}
-
-const std::string& Untagged() {
-    static const std::string& untagged = Kept(kUntagged);
-    return untagged;
-}
-
-}  // namespace
-
 Object::Object(Engine& engine, std::string name)
-    : engine_(engine), name_(&Kept(std::move(name))), tag_(&Untagged()), transform_(*this) {}
+    : engine_(engine),
+      name_(&engine.names().Keep(std::move(name))),
+      tag_(&engine.names().Keep(kUntagged)),
+      transform_(*this) {}
 
 void Object::SetName(std::string name) {
-    name_ = &Kept(std::move(name));
+    name_ = &engine_.names().Keep(std::move(name));
 }
 
 void Object::SetTag(std::string tag) {
-    tag_ = &Kept(std::move(tag));
+    tag_ = &engine_.names().Keep(std::move(tag));
 }
 
 Object::~Object() {

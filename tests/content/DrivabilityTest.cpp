@@ -84,7 +84,8 @@ TEST_P(Drive, TheAutopilotStandsInBothBaysAndThePassengersRideBetweenThem) {
     EXPECT_EQ(pilot.baysDone(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, Drive, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Courses, Drive, ::testing::Range(0, 10),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
 
 // Every bus of the garage gets round the hardest course, jumps and narrow bridges included.
 struct DriveBus : Drive {};
@@ -95,6 +96,7 @@ TEST_P(DriveBus, EveryBusFinishesTheLastCourse) {
     EXPECT_FALSE(Shown("PreLfPage")) << Where();
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, DriveBus, ::testing::Range(0, 12));
+INSTANTIATE_TEST_SUITE_P(Buses, DriveBus, ::testing::Range(0, 12),
+                         [](const auto& info) { return "Bus" + std::to_string(info.param + 1); });
 
 }  // namespace

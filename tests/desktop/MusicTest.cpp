@@ -77,12 +77,10 @@ struct Game : enginetest::EngineFixture {
     desktop::SoundScene sound{bank};
 
     Game() {
-        engine::AudioListener::volume = 1;
         game::content::RegisterScenes(engine);
         engine.LoadScene(0);
         Frames(2);
     }
-    ~Game() { engine::AudioListener::volume = 1; }
 
     const engine::AudioSource& Music(MusicTrack track) {
         const engine::Object* object = engine.Find("Music");

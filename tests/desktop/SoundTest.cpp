@@ -237,8 +237,6 @@ struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
     engine::AudioSource* horn = nullptr;
 
     void SetUp() override {
-        engine::AudioListener::volume = 1;
-        engine::AudioListener::pause = false;
         engine.RegisterScene("Level", [this](engine::Engine& e) {
             engine::Object& bus = e.CreateObject("Bus");
             engineSound = &bus.AddComponent<engine::AudioSource>();
@@ -257,7 +255,6 @@ struct SoundSceneTest : enginetest::EngineFixture, ::testing::Test {
         engine.LoadScene(0);
         Frames(1);
     }
-    void TearDown() override { engine::AudioListener::volume = 1; }
 };
 
 TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
@@ -271,9 +268,9 @@ TEST_F(SoundSceneTest, PlayingSourcesBecomeVoicesWithTheMasterVolume) {
     EXPECT_EQ(voice.samples, bank.Get("BusEngineIdle", 1));  // synthesised once
     EXPECT_EQ(voice.samples->size(), static_cast<std::size_t>(kRate));
 
-    engine::AudioListener::volume = 0;  // the sound toggle
+    engine.audioListener().volume = 0;  // the sound toggle
     EXPECT_FLOAT_EQ(scene.Capture(engine, {}).voices[0].gain, 0);
-    engine::AudioListener::volume = 1;
+    engine.audioListener().volume = 1;
     engineSound->mute = true;
     EXPECT_FLOAT_EQ(scene.Capture(engine, {}).voices[0].gain, 0);
     engineSound->Stop();

@@ -35,7 +35,6 @@ struct ApplicationPauseTest : enginetest::EngineFixture, ::testing::Test {
         engine.LoadScene(0);
         Frames(1);
     }
-    void TearDown() override { engine::AudioListener::pause = false; }
 };
 
 TEST_F(ApplicationPauseTest, WhilePausedGameTimeStandsStillYetFramesRun) {
@@ -58,7 +57,7 @@ TEST_F(ApplicationPauseTest, WhilePausedGameTimeStandsStillYetFramesRun) {
     EXPECT_EQ(probe->fired, 0);
 
     // Sound, keys and clicks stop too.
-    EXPECT_TRUE(engine::AudioListener::pause);
+    EXPECT_TRUE(engine.audioListener().pause);
     EXPECT_FALSE(engine.input().GetKey(engine::KeyCode::W));
     engine.input().SetKey(engine::KeyCode::Space, true);
     Frames(1);
@@ -69,7 +68,7 @@ TEST_F(ApplicationPauseTest, WhilePausedGameTimeStandsStillYetFramesRun) {
     // All of it comes back as it was, the held keys held, without edges.
     engine.SetPaused(false);
     Frames(1);
-    EXPECT_FALSE(engine::AudioListener::pause);
+    EXPECT_FALSE(engine.audioListener().pause);
     EXPECT_TRUE(engine.input().GetKey(engine::KeyCode::W));
     EXPECT_TRUE(engine.input().GetKey(engine::KeyCode::Space));
     EXPECT_FALSE(engine.input().GetKeyDown(engine::KeyCode::Space));

@@ -451,7 +451,18 @@ TEST_P(SupportRemovalTest, SleepingBodyFallsWhenItsSupportGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SupportRemovalTest,
                          ::testing::Values(Removal::Deactivate, Removal::DisableCollider,
-                                           Removal::DestroyObject));
+                                           Removal::DestroyObject),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Removal::Deactivate:
+                                     return "Deactivate";
+                                 case Removal::DisableCollider:
+                                     return "DisableCollider";
+                                 case Removal::DestroyObject:
+                                     break;
+                             }
+                             return "DestroyObject";
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Colliders that cannot be built

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "engine/wheel/WheelCollider.h"
 
@@ -34,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Points, WheelFrictionCurveTest,
                                            CurvePoint{0.2f, 0.6875f}, CurvePoint{0.4f, 1.0f},
                                            // halfway down the smoothstep
                                            CurvePoint{0.6f, 0.75f}, CurvePoint{0.8f, 0.5f},
-                                           CurvePoint{3.0f, 0.5f}));
+                                           CurvePoint{3.0f, 0.5f}),
+                         [](const auto& info) {
+                             return "Slip" + std::to_string(std::lround(info.param.slip * 10));
+                         });
 
 TEST(WheelFrictionCurve, IsFlatAtTheExtremumAndTheAsymptoteAndSmoothThroughZero) {
     const float d = 1e-3f;

@@ -182,7 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
     Slopes, WheelGroundAngleTest,
     ::testing::Values(GroundAngleCase{0, 60, true}, GroundAngleCase{45, 60, true},
                       GroundAngleCase{59, 60, true}, GroundAngleCase{61, 60, false},
-                      GroundAngleCase{75, 60, false}, GroundAngleCase{45, 30, false}));
+                      GroundAngleCase{75, 60, false}, GroundAngleCase{45, 30, false}),
+    [](const auto& info) {
+        return "Slope" + std::to_string(std::lround(info.param.slope)) + "Max" +
+               std::to_string(std::lround(info.param.maxAngle));
+    });
 
 TEST_F(WheelTest, GroundHitIsLeftUnchangedInTheAir) {
     WheelCollider& wheel = HeldWheel({0, 5, 0});

@@ -102,20 +102,7 @@ TEST_P(ExitPageTest, YesButtonSendsTheGameBackAndFinishesWithoutStoringAnything)
     EXPECT_GT(prefs.flushes, flushes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ExitPageTest, ::testing::Values("Menu", "InGame"));
-
-TEST(ActivityTest, OneActivityThatGoesBackAndFinishesOnce) {
-    engine::MemoryPrefs prefs;
-    engine::Engine engine{prefs};
-    engine::Activity& activity = engine::Activity::Current(engine);
-    EXPECT_EQ(&engine::Activity::Current(engine), &activity);
-    EXPECT_TRUE(activity.gameObject().persistent());
-    EXPECT_TRUE(activity.moveTaskToBack(true));
-    EXPECT_FALSE(activity.moveTaskToBack(true));
-    EXPECT_FALSE(engine.quitRequested());
-    activity.finish();
-    activity.finish();
-    EXPECT_TRUE(engine.quitRequested());
-}
+INSTANTIATE_TEST_SUITE_P(Scenes, ExitPageTest, ::testing::Values("Menu", "InGame"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

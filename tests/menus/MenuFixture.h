@@ -16,11 +16,9 @@ namespace menutest {
 
 struct MenuFixture : enginetest::EngineFixture {
     MenuFixture() {
-        engine::AudioListener::volume = 1;  // process-wide: every launch starts at full volume
         engine.RegisterScene("Menu", game::content::BuildMenuScene);
         engine.RegisterScene("InGame", [](engine::Engine& e) { e.CreateObject("Level"); });
     }
-    ~MenuFixture() { engine::AudioListener::volume = 1; }
 
     // Opens the menu and runs its first frame; on the first run the player accepts the consent
     // page, which covers the menu until then, unless `acceptTerms` is false.

@@ -249,16 +249,16 @@ TEST_F(MenuTest, SoundToggleMutesThenUnmutesAndItsFacesFollow) {
     EXPECT_FALSE(Shown("SoundOffBtn"));
     ASSERT_TRUE(Click("SoundOnBtn"));
     EXPECT_EQ(prefs.GetInt(keys::Sound), 1);
-    EXPECT_EQ(engine::AudioListener::volume, 0);
+    EXPECT_EQ(engine.audioListener().volume, 0);
     EXPECT_FALSE(Shown("SoundOnBtn"));
     EXPECT_TRUE(Shown("SoundOffBtn"));
 
     Open();  // the volume stays as set across menu openings, and the faces show it
-    EXPECT_EQ(engine::AudioListener::volume, 0);
+    EXPECT_EQ(engine.audioListener().volume, 0);
     EXPECT_TRUE(Shown("SoundOffBtn"));
     ASSERT_TRUE(Click("SoundOffBtn"));
     EXPECT_EQ(prefs.GetInt(keys::Sound), 0);
-    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_EQ(engine.audioListener().volume, 1);
     EXPECT_TRUE(Shown("SoundOnBtn"));
     EXPECT_FALSE(Shown("SoundOffBtn"));
 }
@@ -266,16 +266,16 @@ TEST_F(MenuTest, SoundToggleMutesThenUnmutesAndItsFacesFollow) {
 TEST_F(MenuTest, StoredSoundIsNotAppliedAtLaunchAndOddValuesAreLeftAlone) {
     prefs.SetInt(keys::Sound, 1);
     Open();
-    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_EQ(engine.audioListener().volume, 1);
     ASSERT_TRUE(Click("SoundOnBtn"));  // the first press stores 0 and keeps full volume
     EXPECT_EQ(prefs.GetInt(keys::Sound), 0);
-    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_EQ(engine.audioListener().volume, 1);
     EXPECT_TRUE(Shown("SoundOnBtn"));
 
     prefs.SetInt(keys::Sound, 7);
     ASSERT_TRUE(Click("SoundOnBtn"));
     EXPECT_EQ(prefs.GetInt(keys::Sound), 7);
-    EXPECT_EQ(engine::AudioListener::volume, 1);
+    EXPECT_EQ(engine.audioListener().volume, 1);
     EXPECT_TRUE(Shown("SoundOnBtn"));
 }
 

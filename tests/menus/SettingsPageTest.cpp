@@ -47,7 +47,7 @@ TEST_F(SettingsPageTest, EachStepAppliesAtOnceUnderItsOwnKey) {
     OpenSettings();
     Press("SoundPrevBtn", 3);
     EXPECT_FLOAT_EQ(prefs.GetFloat(game::keys::SoundVolume), 0.7f);
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.7f);
+    EXPECT_FLOAT_EQ(engine.audioListener().volume, 0.7f);
     EXPECT_EQ(TextOf("SoundValue"), "70%");
     Press("MusicPrevBtn");
     EXPECT_FLOAT_EQ(prefs.GetFloat(game::keys::MusicVolume), 0.9f);
@@ -101,13 +101,13 @@ TEST_F(SettingsPageTest, TheSoundToggleMutesTheChosenVolume) {
     Press("SettingsBackBtn");
     Press("SoundOnBtn");
     EXPECT_EQ(prefs.GetInt(game::keys::Sound), 1);
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.0f);
+    EXPECT_FLOAT_EQ(engine.audioListener().volume, 0.0f);
     Press("SettingsBtn");
     Press("SoundNextBtn");  // a new volume while muted stays silent
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.0f);
+    EXPECT_FLOAT_EQ(engine.audioListener().volume, 0.0f);
     Press("SettingsBackBtn");
     Press("SoundOffBtn");
-    EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.7f);
+    EXPECT_FLOAT_EQ(engine.audioListener().volume, 0.7f);
 }
 
 // An edited store: values out of range are read held to it, never used as they are.
@@ -155,7 +155,6 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         click("GhostPrevBtn");     // off
         store.Flush();
     }
-    engine::AudioListener::volume = 1;
     {
         engine::Log log;
         engine::SqlitePrefs store(path, log);
@@ -165,7 +164,7 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         second.RegisterScene("InGame", game::content::BuildLevelScene);
         second.LoadScene("Startup");
         second.Tick(1.0f / 60);
-        EXPECT_FLOAT_EQ(engine::AudioListener::volume, 0.9f);
+        EXPECT_FLOAT_EQ(second.audioListener().volume, 0.9f);
         EXPECT_EQ(kit::VehicleSettings::Of(second).controllerType, kit::ControllerType::Keyboard);
         const game::GameSettings s = game::GameSettings::Read(second);
         EXPECT_EQ(s.quality, game::GameSettings::Quality::Low);
@@ -176,7 +175,6 @@ TEST(SettingsRelaunch, TheChoicesSurviveARelaunch) {
         EXPECT_EQ(second.Find("MainCamera")->GetComponent<kit::VehicleCamera>()->mode,
                   Mode::FarChase);
     }
-    engine::AudioListener::volume = 1;
     for (const std::string& file : engine::SqlitePrefs::FilesOf(path)) std::remove(file.c_str());
 }
 

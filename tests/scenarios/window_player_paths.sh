@@ -1,10 +1,12 @@
 #!/bin/sh
-# A player's paths in the window, on a virtual display of its own, driven by scripts: fall, watch,
-# continue and finish; pause, then the next level's clock runs; no video once the second chance
-# is given up; the passengers' ride. Each must pass in `play` as it does in `run`.
+# A player's path in the window, on a virtual display of its own, driven by the scenario script
+# named by the third argument: it must pass in `play` as it does in `run`. ctest plays four, each
+# a test of its own: fall, watch, continue and finish; pause, then the next level's clock runs;
+# no video once the second chance is given up; the passengers' ride.
 set -eu
 busgame="$1"
 dir="$2"
+script="$3"
 here="$(dirname "$0")"
 mkdir -p "$dir"
 if ! command -v Xvfb >/dev/null; then
@@ -21,13 +23,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 display=":$(cat "$dir/display")"
-for script in flow_continue_checkpoint flow_pause_next_level flow_give_up_no_video \
-    passengers_ride; do
-    # A screenshot makes the window play as fast as it draws, not in real time.
-    if ! DISPLAY="$display" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-        "$busgame" play --memory-prefs --quiet --script "$here/$script.script" \
-        --screenshot "$dir/$script.png"; then
-        echo "in the window: $script failed" >&2
-        exit 1
-    fi
-done
+# A screenshot makes the window play as fast as it draws, not in real time.
+if ! DISPLAY="$display" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    "$busgame" play --memory-prefs --quiet --script "$here/$script.script" \
+    --screenshot "$dir/$script.png"; then
+    echo "in the window: $script failed" >&2
+    exit 1
+fi

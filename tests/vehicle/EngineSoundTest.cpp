@@ -20,12 +20,12 @@ EngineSound Sound(AudioType type) {
 
 TEST(EngineSoundTest, OneSourceSharesTheFullVolumeOutByThrottle) {
     EngineSound sound = Sound(AudioType::OneSource);
-    sound.Step(1000, 4000, 0.25f, true);
+    sound.StepLevels(1000, 4000, 0.25f, true);
     EXPECT_FLOAT_EQ(sound.levels.high, 0.2f);
     EXPECT_FLOAT_EQ(sound.levels.highOff, 0.6f);
     EXPECT_FLOAT_EQ(sound.levels.pitch, 0.75f);
     EXPECT_FLOAT_EQ(sound.levels.idle, 0.45f);
-    sound.Step(1000, 4000, 3, true);  // a throttle past full counts as full
+    sound.StepLevels(1000, 4000, 3, true);  // a throttle past full counts as full
     EXPECT_FLOAT_EQ(sound.levels.high, 0.8f);
     EXPECT_EQ(sound.levels.highOff, 0);
 }
@@ -45,13 +45,13 @@ TEST(EngineSoundTest, TheLayersHandOverAsTheEngineSpeedsUp) {
     };
     for (const Case& c : cases) {
         EngineSound sound = Sound(AudioType::ThreeSource);
-        sound.Step(c.rpm, 4000, 1, true);
+        sound.StepLevels(c.rpm, 4000, 1, true);
         EXPECT_NEAR(sound.levels.low, c.low * 0.8f, 1e-5f) << c.rpm;
         EXPECT_NEAR(sound.levels.medium, c.medium * 0.8f, 1e-5f) << c.rpm;
         EXPECT_NEAR(sound.levels.high, c.high * 0.8f, 1e-5f) << c.rpm;
         EXPECT_EQ(sound.levels.lowOff, 0) << c.rpm;
         // Off throttle the same levels move to the off sources.
-        sound.Step(c.rpm, 4000, 0, true);
+        sound.StepLevels(c.rpm, 4000, 0, true);
         EXPECT_EQ(sound.levels.low, 0) << c.rpm;
         EXPECT_NEAR(sound.levels.lowOff, c.low * 0.8f, 1e-5f) << c.rpm;
         EXPECT_NEAR(sound.levels.highOff, c.high * 0.8f, 1e-5f) << c.rpm;
@@ -60,13 +60,13 @@ TEST(EngineSoundTest, TheLayersHandOverAsTheEngineSpeedsUp) {
 
 TEST(EngineSoundTest, AStoppedEngineHasNoPitchAndNoIdle) {
     EngineSound sound = Sound(AudioType::TwoSource);
-    sound.Step(0, 4000, 0, false);
+    sound.StepLevels(0, 4000, 0, false);
     EXPECT_EQ(sound.levels.pitch, 0);
     EXPECT_EQ(sound.levels.idle, 0);
-    sound.Step(0, 4000, 0, true);
+    sound.StepLevels(0, 4000, 0, true);
     EXPECT_FLOAT_EQ(sound.levels.pitch, 0.5f);
     EXPECT_FLOAT_EQ(sound.levels.idle, 0.6f);
-    sound.Step(4000, 4000, 0, true);
+    sound.StepLevels(4000, 4000, 0, true);
     EXPECT_FLOAT_EQ(sound.levels.pitch, 1.5f);
     EXPECT_EQ(sound.levels.idle, 0);
 }

@@ -16,8 +16,8 @@ Motor Running() {
 
 // Many steps settle the engine speed on its target.
 float Settled(Motor motor, float throttle, float clutch, float drivenRPM) {
-    for (int i = 0; i < 500; ++i) motor.Step(0.02f, throttle, clutch, drivenRPM);
-    return motor.rpm;
+    for (int i = 0; i < 500; ++i) motor.StepRPM(0.02f, throttle, clutch, drivenRPM);
+    return motor.engineRPM;
 }
 
 TEST(MotorTest, TheEngineRevsFreeWithTheClutchOpenAndFollowsTheWheelsAsItCloses) {
@@ -43,30 +43,30 @@ TEST(MotorTest, TheEngineRevsFreeWithTheClutchOpenAndFollowsTheWheelsAsItCloses)
 
 TEST(MotorTest, ASluggishEngineTakesLongerToRev) {
     Motor quick = Running(), slow = Running();
-    quick.inertia = 0.05f;
-    slow.inertia = 0.4f;
-    quick.Step(0.02f, 1, 1, 0);
-    slow.Step(0.02f, 1, 1, 0);
-    EXPECT_GT(quick.rpm, slow.rpm);
-    EXPECT_GT(slow.rpm, 0);
+    quick.engineInertia = 0.05f;
+    slow.engineInertia = 0.4f;
+    quick.StepRPM(0.02f, 1, 1, 0);
+    slow.StepRPM(0.02f, 1, 1, 0);
+    EXPECT_GT(quick.engineRPM, slow.engineRPM);
+    EXPECT_GT(slow.engineRPM, 0);
     Motor odd;
-    odd.inertia = 0.5f;  // too sluggish: back to the default
+    odd.engineInertia = 0.5f;  // too sluggish: back to the default
     odd.ClampInertia();
-    EXPECT_EQ(odd.inertia, 0.15f);
-    odd.inertia = 0.001f;
+    EXPECT_EQ(odd.engineInertia, 0.15f);
+    odd.engineInertia = 0.001f;
     odd.ClampInertia();
-    EXPECT_EQ(odd.inertia, 0.02f);
+    EXPECT_EQ(odd.engineInertia, 0.02f);
 }
 
 TEST(MotorTest, TheTorqueCurveChangesOnlyWhenRebuilt) {
     Motor motor = Running();
-    motor.rpm = 4500;
+    motor.engineRPM = 4500;
     EXPECT_FLOAT_EQ(motor.Torque(), 250);
-    motor.maxTorque = 400;
+    motor.maxEngineTorque = 400;
     EXPECT_FLOAT_EQ(motor.Torque(), 250);
     motor.BuildTorqueCurve();
     EXPECT_FLOAT_EQ(motor.Torque(), 400);
-    motor.rpm = 7000;
+    motor.engineRPM = 7000;
     EXPECT_NEAR(motor.Torque(), 400 / 1.5f, 1e-3f);
 }
 
@@ -75,13 +75,13 @@ TEST(MotorTest, TheRevLimiterCutsAtTheTopAndGivesBackBelowNinetyFivePercent) {
     const float rpms[] = {6900, 7000, 6700, 6649, 7100};
     const bool cut[] = {false, true, true, false, true};
     for (int i = 0; i < 5; ++i) {
-        motor.rpm = rpms[i];
+        motor.engineRPM = rpms[i];
         motor.LimitRevs();
         EXPECT_EQ(motor.cutGas, cut[i]) << rpms[i];
     }
     motor.useRevLimiter = false;
     motor.cutGas = false;
-    motor.rpm = 7400;
+    motor.engineRPM = 7400;
     motor.LimitRevs();
     EXPECT_FALSE(motor.cutGas);
 }
@@ -103,19 +103,19 @@ TEST(MotorTest, NitrousBurnsWhileHeldAndRefillsThreeSecondsAfter) {
 
 TEST(MotorTest, FuelAndHeatStayInTheirRanges) {
     Motor motor = Running();
-    motor.rpm = 5000;
+    motor.engineRPM = 5000;
     motor.BurnFuel(10);  // 0.5 * 0.1 per second
     EXPECT_FLOAT_EQ(motor.fuelTank, 61.5f);
     motor.BurnFuel(10000);
     EXPECT_EQ(motor.fuelTank, 0);
     motor.StepHeat(10);  // +0.5 per second, -0.1 of cooling
-    EXPECT_FLOAT_EQ(motor.heat, 19);
-    motor.rpm = 100000;
+    EXPECT_FLOAT_EQ(motor.engineHeat, 19);
+    motor.engineRPM = 100000;
     for (int i = 0; i < 100; ++i) motor.StepHeat(1);
-    EXPECT_EQ(motor.heat, 120);
-    motor.rpm = 0;
+    EXPECT_EQ(motor.engineHeat, 120);
+    motor.engineRPM = 0;
     for (int i = 0; i < 1000; ++i) motor.StepHeat(1);
-    EXPECT_EQ(motor.heat, 15);
+    EXPECT_EQ(motor.engineHeat, 15);
 }
 
 }  // namespace

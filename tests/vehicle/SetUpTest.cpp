@@ -159,7 +159,7 @@ TEST_F(DriveTest, ASceneCurveIsKeptUnlessGenerated) {
     Steps(3);
     EXPECT_EQ(car->engineTorqueCurve.keys(), flat.keys());
     car->engineRPM = 4500;
-    EXPECT_FLOAT_EQ(car->motor.Torque(), 100);
+    EXPECT_FLOAT_EQ(car->Torque(), 100);
 }
 
 // The curve is built once; a later change of the engine's numbers takes effect when the curve
@@ -293,6 +293,35 @@ TEST_F(DriveTest, ADestroyedVehicleLeavesItsCameraBehindOnlyWhenItsLossIsListene
         }
         AiCar::OnTorkPlayerDestroyed.Remove(id);
     }
+}
+
+// The buses of one engine share their engine clips and their body mesh; another engine's buses
+// have their own.
+TEST(BusAssets, BusesShareClipsAndBodyMeshWithinOneEngineOnly) {
+    engine::MemoryPrefs prefs;
+    engine::Engine first{prefs}, second{prefs};
+    std::vector<AiCar*> buses;
+    auto garage = [&buses](int count) {
+        return [&buses, count](engine::Engine& e) {
+            for (int i = 0; i < count; ++i)
+                buses.push_back(&game::SetUpBus(NewBusRoot(e, {10.0f * i, 0, 0})));
+        };
+    };
+    first.RegisterScene("Level", garage(2));
+    second.RegisterScene("Level", garage(1));
+    first.LoadScene(0);
+    second.LoadScene(0);
+    first.Tick(1.0f / 60);
+    second.Tick(1.0f / 60);
+    ASSERT_EQ(buses.size(), 3u);
+    auto body = [](const AiCar* car) {
+        return car->gameObject().FindChild("Body")->GetComponent<engine::MeshFilter>()->sharedMesh;
+    };
+    EXPECT_EQ(buses[0]->engineClipIdle, buses[1]->engineClipIdle);
+    EXPECT_EQ(body(buses[0]), body(buses[1]));
+    EXPECT_NE(buses[0]->engineClipIdle, buses[2]->engineClipIdle);
+    EXPECT_NE(body(buses[0]), body(buses[2]));
+    EXPECT_EQ(buses[0]->engineClipIdle->name, buses[2]->engineClipIdle->name);
 }
 
 }  // namespace vehicletest

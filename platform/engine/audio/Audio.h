@@ -24,10 +24,11 @@ struct AudioMixerGroup {
     std::string name;
 };
 
-// Process-wide listener state.
+// What the engine's listener hears: every source through the master volume, nothing while the
+// game is paused. Each engine has its own (Engine::audioListener).
 struct AudioListener {
-    static inline float volume = 1;  // master volume, [0, 1]
-    static inline bool pause = false;
+    float volume = 1;  // master volume, [0, 1]
+    bool pause = false;
 };
 
 // A playing sound's state. The engine advances playback in game time; a front-end renders it.

@@ -63,17 +63,4 @@ TEST_F(StartupTest, LaunchIsCountedOnceAndTheManagerSurvivesLevelRoundTrips) {
     EXPECT_EQ(logged.Count("------- LoadFirst scene"), 1);
 }
 
-TEST(Keys, BusOwnershipKeyUsesOneBasedDecimalIndex) {
-    EXPECT_EQ(game::keys::BusStatus(0), "BusStatus1");
-    EXPECT_EQ(game::keys::BusStatus(9), "BusStatus10");
-    EXPECT_EQ(game::keys::BusStatus(11), "BusStatus12");
-}
-
-TEST(Keys, LaunchCountStartsFromAbsent) {
-    engine::MemoryPrefs prefs;
-    EXPECT_EQ(game::keys::CountLaunch(prefs), 0);
-    EXPECT_EQ(game::keys::CountLaunch(prefs), 1);
-    EXPECT_EQ(prefs.GetInt(game::keys::SessionCount), 2);
-}
-
 }  // namespace
