@@ -21,6 +21,7 @@ constexpr int kNoiseSize = 256;
 constexpr float kRoundRadius = 0.3f;  // m, of a bus body's edges
 constexpr engine::Color kRimColour{0.78f, 0.79f, 0.82f, 1};
 constexpr float kChunkSize = 120;  // m along a side of a cell of the world
+constexpr float kDimLight = 0.6f;  // of the sun's brightness, below which nothing casts shadows
 
 // Whether any of a box can lie inside the view volume of `viewProjection`.
 bool Visible(const Matrix4& viewProjection, const Bounds& b) {
@@ -590,7 +591,7 @@ const GlScene::Buffer* GlScene::ShapeBuffer(const Shape& shape, const DrawList& 
 }
 
 void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus) {
-    if (quality_.shadowSize <= 0) return;
+    if (!Shadowed()) return;
     // The shadowed area lies mostly ahead of the eye, its texels fixed in the world so that edges
     // do not crawl as the camera moves.
     const Vector3 forward = view.rotation * Vector3::forward();
@@ -640,6 +641,12 @@ void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus)
     gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+// A dim light (the moon) casts no shadow worth its pass.
+bool GlScene::Shadowed() const {
+    const Vector3 sun = atmosphere_.sunColour;
+    return quality_.shadowSize > 0 && 0.3f * sun.x + 0.59f * sun.y + 0.11f * sun.z > kDimLight;
+}
+
 void GlScene::DrawSky(const View& view, float aspect) {
     const float tanY = std::tan(view.fieldOfView * engine::kDeg2Rad / 2);
     gl::DepthMask(GL_FALSE);
@@ -682,7 +689,7 @@ GlScene::Program& GlScene::Use(int m) {
     gl::Uniform1f(p.lamps, a.lamps);
     gl::Uniform1i(p.noise, 0);
     gl::Uniform1i(p.shadowMap, 1);
-    gl::Uniform1i(p.shadowTaps, quality_.shadowTaps);
+    gl::Uniform1i(p.shadowTaps, Shadowed() ? quality_.shadowTaps : 0);
     gl::Uniform1f(p.shadowTexel,
                   quality_.shadowSize > 0 ? 0.7f / static_cast<float>(quality_.shadowSize) : 0);
     return p;

@@ -99,6 +99,7 @@ private:
     const Buffer& MeshBuffer(const Shape& shape, const DrawList& list);
     const Buffer* ShapeBuffer(const Shape& shape, const DrawList& list);
     void DrawShadows(const DrawList& list, const View& view, int insideBus);
+    bool Shadowed() const;
     void DrawSky(const View& view, float aspect);
     void DrawWorld(const Matrix4& viewProjection, bool casting);
     void DrawShapes(const DrawList& list, int insideBus, bool translucent);
