@@ -166,7 +166,7 @@ void AddCity(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& opti
     const int front = static_cast<int>(std::floor((ground.bounds.min.z - margin) / kBlock));
     const int back = static_cast<int>(std::ceil((ground.bounds.max.z + margin) / kBlock));
     const Vector3 mid = ground.bounds.centre();
-    const int most = options.trees * 2;
+    const int most = options.trees + options.trees / 2;
     int towers = 0;
     for (int i = first; i < last && towers < most; ++i)
         for (int j = front; j < back && towers < most; ++j) {
@@ -193,7 +193,7 @@ void AddCity(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& opti
         }
     // The skyline: a ring of far towers.
     const float reach = std::max(ground.bounds.size().x, ground.bounds.size().z) / 2;
-    for (int k = 0; k < 260; ++k) {
+    for (int k = 0, count = std::max(60, options.trees / 2); k < count; ++k) {
         const float angle = Uniform(ground.random, 0, 2 * engine::kPi);
         const float radius = reach + Uniform(ground.random, 650, 1900);
         const Vector3 at =

@@ -355,8 +355,10 @@ void main() {
     float across = a.x > a.z ? d.z : d.x;
     vec2 cell = vec2(across / 3.2, d.y / 3.6);
     float window = Band(fract(cell.x), 0.18, 0.82) * Band(fract(cell.y), 0.28, 0.86);
-    float litWindow = step(textureLod(noise, (floor(cell) + vec2(vDetail.w * 97.0 + 0.5, 0.5)) / 256.0, 0.0).r,
-                     vDetail.w);
+    float litWindow = 0.0;
+    if (vDetail.w > 0.0)
+        litWindow = step(textureLod(noise, (floor(cell) + vec2(vDetail.w * 97.0 + 0.5, 0.5)) / 256.0, 0.0).r,
+                         vDetail.w);
     vec3 glass = mix(vec3(0.02, 0.03, 0.045), albedo * 0.25, 0.3);
     albedo = mix(albedo * (0.85 + 0.15 * texture(noise, cell * 0.05).r), glass, window);
     specular = 0.6 * window; shininess = 90.0; reflectivity = 0.35 * window;
