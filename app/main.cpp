@@ -13,6 +13,7 @@
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
+#include "server/Command.h"
 
 // busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
 int main(int argc, char** argv) {
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     handling::HandlingArgs handlingArgs;
     CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
 
+    server::Settings serverSettings;
+    CLI::App* serverCommand = server::AddCommand(app, serverSettings);
+
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
     CLI::App* objects = app.add_subcommand("objects", "Print a scene's hierarchy");
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
         return play::Run(playArgs);
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
+    if (*serverCommand) return server::Run(serverSettings);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

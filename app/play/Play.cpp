@@ -22,6 +22,7 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
+#include "server/Submitter.h"
 
 namespace play {
 
@@ -123,6 +124,9 @@ int Run(const PlayArgs& args) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return runner::kBadInput;
     }
+
+    if (!args.leaderboardUrl.empty())
+        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
 
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
     if (recorder) runner::RecordScenario(scenario, *recorder);

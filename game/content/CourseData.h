@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 #include "game/content/DrivingLine.h"
+#include "game/level/FallLanding.h"
 #include "game/level/Stars.h"
 #include "game/vehicle/BusSetup.h"
 
@@ -62,7 +63,9 @@ struct Obstacle {
     engine::Vector3 rates;  // tumbler: degrees per second about x, y and z
 };
 
-// The trigger box under the whole course that catches a falling bus.
+// The trigger box under the whole course that catches a falling bus. The ground under the course
+// spans its foot print, its surface at the box's middle height, so that a bus that has fallen in
+// comes to rest inside it.
 struct FallZone {
     engine::Vector3 center;
     engine::Vector3 size;
@@ -75,6 +78,7 @@ struct Course {
     std::vector<RoadMark> checkpoints;
     RoadMark finish;
     FallZone fallZone;
+    GroundKind ground = GroundKind::Land;  // what a bus that falls off lands on
     PassengerStop pickup;
     PassengerStop dropOff;
     DoorGate door;

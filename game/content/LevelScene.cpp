@@ -19,6 +19,7 @@
 #include "game/level/SavePoints.h"
 #include "game/menus/GameSettings.h"
 #include "game/vehicle/AiCar.h"
+#include "game/vehicle/AirAttitude.h"
 #include "game/vehicle/BusSetup.h"
 #include "kit/VehicleCamera.h"
 
@@ -138,6 +139,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     shell.AddComponent<engine::Renderer>().color = design.colour;
     BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
+    bus.AddComponent<AirAttitude>();
     DescribeBody(bus, shell, design, number);
     BuildSteeringWheel(engine, bus, box.center, box.size);
     return bus;

@@ -143,10 +143,10 @@ struct Memory {
         bool seen = false;
     };
     std::unordered_map<const void*, Figure> figures;
-    float dt = 0;       // s of game time this frame
-    float reach = -1;   // m from its focus the following view was kept at; -1 before the first
-    float dented = 0;   // the most any bus was dented last frame
-    float shake = 0;    // m the view shakes by now, after a hard knock
+    float dt = 0;      // s of game time this frame
+    float reach = -1;  // m the following view is pulled in front of its camera; -1 before the first
+    float dented = 0;  // the most any bus was dented last frame
+    float shake = 0;   // m the view shakes by now, after a hard knock
     float shaking = 0;  // s it has shaken for, for its wobble
 
     void BeginFrame();

@@ -14,7 +14,7 @@ namespace {
 constexpr float kOverviewPitch = 25;  // degrees below the horizon
 constexpr float kOverviewFov = 60;
 constexpr float kClearance = 0.5f;     // m kept between the eye and what it is pulled in front of
-constexpr float kEaseOut = 6;          // m/s at which a pulled-in eye goes back out
+constexpr float kEaseOut = 25;         // m/s at which a pulled-in eye goes back out
 constexpr float kClosest = 1.5f;       // m from the focus, at the nearest
 constexpr float kShakeKnock = 0.02f;   // m of new dent that counts as a hard knock
 constexpr float kShakePerDent = 1.2f;  // m of shake per m of new dent
@@ -138,9 +138,13 @@ View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memo
     const float share = ClearShare(list.solids, focus, focus + along * reach);
     float keep = std::max(std::min(length, share * reach - kClearance), std::min(kClosest, length));
     if (memory) {
-        const float was = memory->reach < 0 ? keep : memory->reach;
-        if (keep > was) keep = std::min(keep, was + kEaseOut * memory->dt);
-        memory->reach = keep;
+        // Only its own pull-in eases back out; the camera's own moves (which keep clear of
+        // colliders themselves) pass at once.
+        const float pulled = length - keep;
+        const float was = memory->reach < 0 ? pulled : memory->reach;
+        const float held = std::min(std::max(pulled, was - kEaseOut * memory->dt), length);
+        keep = length - held;
+        memory->reach = held;
     }
     view.eye = focus + along * keep;
     // A focus close to a surface may still leave the eye in it: step towards the focus till clear.

@@ -385,8 +385,9 @@ TEST(View, WithoutACameraTheOverviewTakesInTheBoundsFromAboveBehind) {
     }
 }
 
-// A following camera is pulled in to the near side of whatever solid lies between the bus and
-// it, so the view never starts inside a collider and the bus stays in sight.
+// A following view ends on the near side of whatever solid lies between the bus and it (the
+// camera keeps clear of colliders itself; the view pulls in whatever it still finds), so it never
+// starts inside a collider and the bus stays in sight.
 TEST_F(SceneViewTest, AFollowingViewIsPulledInFrontOfWhatWouldHideTheBus) {
     struct Case {
         const char* name;
@@ -399,6 +400,7 @@ TEST_F(SceneViewTest, AFollowingViewIsPulledInFrontOfWhatWouldHideTheBus) {
         {"a deck overhead", {0, 5, -8}, {20, 1, 20}, true},
         {"a pillar round the eye", {0, 7, -13}, {3, 3, 3}, true},
     };
+    float openReach = 0;  // from the look-at point to the eye on the open road
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit::VehicleCamera* follow = nullptr;
@@ -423,10 +425,12 @@ TEST_F(SceneViewTest, AFollowingViewIsPulledInFrontOfWhatWouldHideTheBus) {
         const Vector3 focus = follow->focus();
         EXPECT_FALSE(desktop::InsideAny(list.solids, view.eye));
         EXPECT_EQ(desktop::ClearShare(list.solids, focus, view.eye), 1.0f);
-        if (c.blocks)
-            EXPECT_LT((view.eye - focus).magnitude(), (placed - focus).magnitude() - 1);
-        else
+        if (c.blocks) {
+            EXPECT_LT((view.eye - focus).magnitude(), openReach - 1);
+        } else {
             ExpectNear(view.eye, placed);
+            openReach = (placed - focus).magnitude();
+        }
         ExpectNear(view.rotation * Vector3::forward(), (focus - view.eye).normalized(), 1e-3f);
     }
 }
