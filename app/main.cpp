@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SessionOptions.h"
+#include "drivers/Command.h"
 #include "handling/Command.h"
 #include "play/Command.h"
 #include "runner/Campaign.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
 
     handling::HandlingArgs handlingArgs;
     CLI::App* handlingCommand = handling::AddCommand(app, handlingArgs);
+    drivers::DriversArgs driversArgs;
+    CLI::App* driversCommand = drivers::AddCommand(app, driversArgs);
 
     server::Settings serverSettings;
     CLI::App* serverCommand = server::AddCommand(app, serverSettings);
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
         return play::Run(playArgs);
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
+    if (*driversCommand) return drivers::Run(driversArgs);
     if (*serverCommand) return server::Run(serverSettings);
     if (*buttons) {
         runner::ListButtons(stdout);

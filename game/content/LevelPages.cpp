@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Layers.h"
 #include "engine/Ref.h"
 #include "game/content/Widgets.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelEndPages.h"
 #include "game/level/LevelHud.h"
 #include "game/level/PreLf.h"
+#include "game/level/TouchSteering.h"
 #include "game/menus/ExitPageHandler.h"
 #include "kit/InputSource.h"
 
@@ -246,11 +248,23 @@ void BuildTouchControls(engine::Engine& engine, engine::Object& hud) {
          {-206, 214},
          {136, 86}},
     };
+    // The steering buttons share a group, which the steering wheel or tilt replaces.
+    engine::Object& steerButtons = engine.CreateObject("SteerButtons", &hud);
+    steerButtons.SetLayer(engine::kUiLayer);
     for (const Control& c : controls) {
-        engine::Image& face = MakeImage(engine, hud, c.name, c.icon, palette::Text);
+        const bool steers =
+            c.control == kit::TouchControl::Left || c.control == kit::TouchControl::Right;
+        engine::Image& face =
+            MakeImage(engine, steers ? steerButtons : hud, c.name, c.icon, palette::Text);
         face.gameObject().AddComponent<kit::OnScreenControl>().control = c.control;
         Place(face, c.anchor, c.position, c.size);
     }
+    engine::Image& wheel = MakeImage(engine, hud, "SteerWheel", "wheel", palette::Text);
+    wheel.gameObject().AddComponent<kit::OnScreenControl>().control = kit::TouchControl::Wheel;
+    Place(wheel, at::BottomLeft, {28, 28}, {300, 300});
+    auto& steering = hud.AddComponent<TouchSteering>();
+    steering.buttons = steerButtons;
+    steering.wheel = wheel.gameObject();
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ void InputDriver::Handle(const SDL_Event& event, bool keyboardTaken) {
     }
 }
 
+void InputDriver::ReleaseAll() {
+    keys_.ReleaseAll(input_);
+    ReleasePad();
+}
+
 void InputDriver::OpenGamepad(int deviceIndex) {
     pad_ = SDL_GameControllerOpen(deviceIndex);
     if (pad_ && onGamepad_) onGamepad_(true);

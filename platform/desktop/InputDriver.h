@@ -30,6 +30,8 @@ public:
     // Reads the gamepad's controls into the engine's axes and buttons; once a frame.
     void PollGamepad();
     bool gamepadConnected() const { return pad_ != nullptr; }
+    // Lets go of every key and gamepad control; the gamepad's are read again at the next poll.
+    void ReleaseAll();
 
 private:
     void OpenGamepad(int deviceIndex);

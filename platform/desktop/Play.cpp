@@ -13,6 +13,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/Cover.h"
 #include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
@@ -57,6 +58,7 @@ struct Front {
     SoundRecorder recorder;
     InputDriver input;
     Pointers pointers;
+    CoverRelease cover;
     PageView pages;
     Memory memory;
     adnet::Networks& networks;
@@ -65,7 +67,7 @@ struct Front {
     bool overview = false;  // F2: the whole course from above in place of the game's camera
     bool sceneLoaded = false;
     std::optional<RenderQuality> chosen;  // the latest answer of the options' chosenQuality
-    const engine::Engine& engine;
+    engine::Engine& engine;
 };
 
 // A quality chosen while the window runs takes effect at once.
@@ -118,6 +120,9 @@ bool PumpEvents(Front& front, const PlayOptions& options) {
     SDL_Event event;
     bool open = true;
     const engine::Screen screen = ScreenOf(*front.window);
+    if (options.liveInput)
+        front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input,
+                           front.pointers);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;

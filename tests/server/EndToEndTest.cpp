@@ -109,6 +109,16 @@ protected:
         return false;
     }
 
+    static std::string ShiftedBy(const std::string& number, double by) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", std::stod(number) + by);
+        return text;
+    }
+    // The game time the recording's header says the attempt ended at.
+    static double RecordedSeconds() {
+        const json header = json::parse(replay_.substr(0, replay_.find('\n')));
+        return header["ending"]["seconds"].get<double>();
+    }
     static std::string Tampered(const std::string& from, const std::string& to) {
         std::string text = replay_;
         const std::size_t at = text.find(from);
@@ -140,7 +150,7 @@ TEST_F(EndToEndTest, RecordedRunIsVerifiedRankedAndServedAsAGhost) {
     const json verdict = Verdict(run);
     ASSERT_EQ(verdict["status"], "verified") << verdict.dump();
     const double seconds = verdict["seconds"].get<double>();
-    EXPECT_NEAR(seconds, 46.53, 0.01);
+    EXPECT_NEAR(seconds, RecordedSeconds(), 0.01) << "the time the game recorded";
     EXPECT_GE(verdict["rank"].get<long>(), 1);
     EXPECT_EQ(verdict["level"], 1);
 
@@ -161,7 +171,10 @@ TEST_F(EndToEndTest, RecordedRunIsVerifiedRankedAndServedAsAGhost) {
     // The same time again is no improvement.
     const json again = Verdict(SubmitQueued(token, replay_));
     EXPECT_EQ(again["status"], "refused");
-    EXPECT_EQ(again["reason"], "not better than this player's best time on level 1 (46.53 s)");
+    char best[32];
+    std::snprintf(best, sizeof best, "%.2f", seconds);
+    EXPECT_EQ(again["reason"],
+              std::string("not better than this player's best time on level 1 (") + best + " s)");
 }
 
 TEST_F(EndToEndTest, TamperedReplaysAreRefusedWithTheirReasonAndNeverRanked) {
@@ -170,11 +183,16 @@ TEST_F(EndToEndTest, TamperedReplaysAreRefusedWithTheirReasonAndNeverRanked) {
     };
     const std::string header = replay_.substr(0, replay_.find('\n'));
     const std::string dataHash = header.substr(header.find("\"dataHash\":\"") + 12, 16);
+    const std::size_t at = header.find("\"seconds\":");
+    const std::string secondsField = header.substr(at, header.find_first_of(",}", at) - at);
+    const std::size_t x = header.find("\"position\":[", header.find("\"ending\":")) + 12;
+    const std::string endX = header.substr(x, header.find(',', x) - x);
     const Case cases[] = {
         // A faster time than the replay plays to.
-        {"\"seconds\":46.5", "\"seconds\":41.5", "it did not play as recorded: ended otherwise"},
-        // Another place at the end.
-        {"\"position\":[0.1", "\"position\":[0.2", "it did not play as recorded: ended otherwise"},
+        {secondsField, "\"seconds\":" + std::to_string(RecordedSeconds() - 5),
+         "it did not play as recorded: ended otherwise"},
+        // Another place at the end, 10 cm to the side.
+        {endX, ShiftedBy(endX, 0.1), "it did not play as recorded: ended otherwise"},
         // Recorded on other course data.
         {dataHash, "00000000" + dataHash.substr(8),
          "it was recorded with other course and bus data"},
