@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "game/content/DrivingLine.h"
 #include "game/level/FallLanding.h"
+#include "game/level/Stars.h"
 #include "game/vehicle/BusSetup.h"
 
 // What the courses and the buses are made of, as read from the data files (data/README.md
@@ -83,6 +84,7 @@ struct Course {
     DoorGate door;
     std::vector<Obstacle> obstacles;
     std::vector<Waypoint> drivingLine;
+    StarTimes stars;  // 0s: from the level's time limit
 };
 
 // One bus of the garage.

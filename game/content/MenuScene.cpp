@@ -11,6 +11,7 @@
 #include "game/content/CourseData.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
+#include "game/content/Themes.h"
 #include "game/content/Widgets.h"
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
@@ -108,10 +109,10 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     constexpr engine::Vector2 kCard{180, 160};
     constexpr float kGap = 28;
     const std::string number = std::to_string(level + 1);
-    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, number,
+    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, "",
                                            "menumanager.SelectLevel(" + std::to_string(level) + ")",
                                            Call(manager, &menumanager::SelectLevel, level)),
-                                {.face = palette::Card, .size = 64});
+                                {.face = palette::Card});
     // Five columns on a screen held sideways, two on one held upright.
     const auto cell = [&](int columns) {
         return engine::Vector2{static_cast<float>(level % columns) * (kCard.x + kGap),
@@ -119,16 +120,24 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     };
     Place(card, at::TopLeft, cell(5), kCard);
     PlacePortrait(card, at::TopLeft, cell(2), kCard);
-    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
-    char limit[16];
-    std::snprintf(limit, sizeof limit, "%d:%02d", seconds / 60, seconds % 60);
-    Place(Style(MakeText(engine, card.gameObject(), "LevelTime" + number, limit),
-                {.size = type::Small, .color = palette::Muted}),
-          at::Bottom, {0, 12}, {160, 28});
-    engine::Text& best = Style(MakeText(engine, card.gameObject(), "LevelBest" + number, ""),
+    // From the top: the number, the stars earned, the best time, the time limit.
+    engine::Object& face = card.gameObject();
+    Place(Style(MakeText(engine, face, "LevelNumber" + number, number), {.size = 56, .bold = true}),
+          at::Top, {0, -4}, {120, 62});
+    engine::Image& stars = MakeImage(engine, face, "LevelStars" + number, "stars", palette::Gold);
+    stars.fillAmount = 0;
+    Place(stars, at::Top, {0, -68}, {108, 30});
+    view.stars.emplace_back(stars);
+    engine::Text& best = Style(MakeText(engine, face, "LevelBest" + number, ""),
                                {.size = type::Small, .bold = true, .color = palette::Go});
-    Place(best, at::Bottom, {0, 38}, {160, 28});
+    Place(best, at::Bottom, {0, 32}, {164, 26});
     view.bestTimes.emplace_back(best);
+    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
+    char limit[24];
+    std::snprintf(limit, sizeof limit, "Limit %d:%02d", seconds / 60, seconds % 60);
+    Place(Style(MakeText(engine, face, "LevelTime" + number, limit),
+                {.size = type::Small, .color = palette::Muted}),
+          at::Bottom, {0, 6}, {164, 26});
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});
@@ -179,21 +188,34 @@ void StagePiece(engine::Engine& engine, const std::string& name, engine::Object&
 void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
                     const GameData& data) {
     engine::Object& stage = engine.CreateObject("GarageStage", &page);
+    AddShowroom(stage);
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
-               {0.15f, 0.18f, 0.27f, 1});
+               {0.24f, 0.26f, 0.32f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
     engine::Object& turntable = engine.CreateObject("Turntable", &page);
     turntable.AddComponent<Turntable>();
     // The first bus shown faces the player three-quarters on.
     turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
+    // The plinth the buses stand on is felt as two crossed squares and seen as a round table.
     for (int i = 0; i < 2; ++i) {
         engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
         auto& box = plinth.AddComponent<engine::BoxCollider>();
         box.size = {11, 0.4f, 11};
         box.center = {0, -0.2f, 0};
-        plinth.AddComponent<engine::Renderer>().color = {0.30f, 0.34f, 0.44f, 1};
+        plinth.AddComponent<engine::Renderer>().SetEnabled(false);
         plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
     }
+    auto round = [&engine](const std::string& name, engine::Object& parent, float across,
+                           float tall, float top, engine::Color colour) {
+        auto& disc = engine.CreateObject(name, &parent).AddComponent<engine::Renderer>();
+        disc.shape = engine::RenderShape::Cylinder;
+        disc.size = {across, tall, across};
+        disc.center = {0, top - tall / 2, 0};
+        disc.color = colour;
+    };
+    round("TurntableTop", turntable, 12.4f, 0.42f, 0.0f, {0.5f, 0.54f, 0.62f, 1});
+    round("TurntableRim", stage, 13.4f, 0.3f, -0.12f, {0.85f, 0.62f, 0.12f, 1});
+    round("TurntableBase", stage, 14.6f, 0.2f, -0.36f, {0.12f, 0.13f, 0.17f, 1});
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
         engine::Object& model = BuildBus(engine, data.buses[i], static_cast<int>(i) + 1);
         model.SetName("GarageBus" + std::to_string(i + 1));
@@ -281,6 +303,10 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
     Style(*manager.priceText, {.size = type::Heading, .bold = true, .color = palette::Gold});
     Place(*manager.priceText, at::Centre, {20, 0}, {220, 52});
     view.priceTag = tag;
+    // A bus not owned stands as a dark silhouette behind a padlock.
+    engine::Image& padlock = MakeImage(engine, page, "LockedIcon", "lock", palette::Gold);
+    Place(padlock, at::Centre, {0, 20}, {110, 110});
+    view.lockedIcon = padlock.gameObject();
 
     engine::Object& badge = Place(MakePanel(engine, page, "OwnedBadge", palette::Chip),
                                   at::BottomRight, {-24, 140}, {340, 64});
@@ -352,6 +378,14 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
                          "Policy before you play."),
                 {.size = type::Body, .color = palette::Muted}),
           at::Top, {0, -124}, {720, 84});
+    // What waits behind the page, on a chip between the note and the links.
+    engine::Object& chip =
+        Place(MakePanel(engine, panel, "AcceptChip", palette::Chip), at::Top, {0, -214}, {560, 52});
+    Place(MakeImage(engine, chip, "AcceptTrophy", "trophy", palette::Gold), at::Left, {14, 0},
+          {36, 36});
+    Place(Style(MakeText(engine, chip, "AcceptWhat", "10 stunt courses  ·  12 buses  ·  5 worlds"),
+                {.size = type::Body, .bold = true, .color = palette::Gold}),
+          at::Centre, {18, 0}, {480, 40});
     engine::Button& terms =
         Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
                         Call(consent, &AcceptPage::Termsofuse)),

@@ -1,5 +1,6 @@
 #include "game/level/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,8 @@ void GameManager::ShowLevelComplete() {
     if (!levelCompleted_) {
         completedSeconds_ = attemptSeconds();
         newBestTime_ = keys::KeepBestTime(engine().prefs(), level_, completedSeconds_);
+        stars_ = StarsFor(completedSeconds_, starTimesOf(level_));
+        keys::KeepStars(engine().prefs(), level_, stars_);
     }
     levelCompleted_ = true;
     Show(PreLfPage, false);
@@ -169,6 +172,12 @@ void GameManager::ShowPreLfAfterFall() {
         ShowLevelFail();
     else
         Show(PreLfPage, true);
+}
+
+StarTimes GameManager::starTimesOf(int levelIndex) const {
+    const auto index = static_cast<std::size_t>(std::clamp(levelIndex, 0, 9));
+    const StarTimes own = index < starTimes.size() ? starTimes[index] : StarTimes{};
+    return own.For(TimeLimits[index]);
 }
 
 float GameManager::attemptSeconds() const {

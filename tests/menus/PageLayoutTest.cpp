@@ -140,6 +140,43 @@ TEST_F(PageLayoutTest, LevelPagesFitEveryScreen) {
     }
 }
 
+// On every level card the number, the stars, the best time and the limit lie within the card and
+// apart from each other, at every screen shape.
+TEST_F(PageLayoutTest, ALevelCardsNumberStarsBestTimeAndLimitDoNotOverlap) {
+    prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone);
+    prefs.SetInt(game::keys::UnlockLevels, 9);
+    prefs.SetFloat(game::keys::BestTime(9), 177.48f);
+    Open("Menu");
+    ShowOnly({"MainPage", "LevelSelectionPage"}, "LevelSelectionPage");
+    for (const engine::Screen& screen : kScreens)
+        for (int level = 1; level <= 10; ++level) {
+            const std::string n = std::to_string(level);
+            const engine::Object* card = engine.Find("LevelBtn" + n);
+            ASSERT_NE(card, nullptr);
+            const engine::PixelRect outer = engine::LayoutRectOf(*card, screen);
+            std::vector<Pressable> parts;
+            for (const char* part : {"LevelNumber", "LevelStars", "LevelBest", "LevelTime"}) {
+                const engine::Object* object = engine.Find(part + n);
+                ASSERT_NE(object, nullptr) << part << n;
+                parts.push_back({part + n, engine::LayoutRectOf(*object, screen)});
+            }
+            const std::string where =
+                std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+            for (const Pressable& p : parts) {
+                const engine::PixelRect& r = p.rect;
+                EXPECT_TRUE(r.x >= outer.x && r.y >= outer.y &&
+                            r.x + r.width <= outer.x + outer.width &&
+                            r.y + r.height <= outer.y + outer.height)
+                    << where << p.name << " leaves its card: " << Describe(r);
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(engine::Overlap(parts[i].rect, parts[j].rect))
+                        << where << parts[i].name << " " << Describe(parts[i].rect) << " overlaps "
+                        << parts[j].name << " " << Describe(parts[j].rect);
+        }
+}
+
 // The layout arithmetic itself: anchors, pivots, stretching and the reference scale.
 TEST(LayoutRect, AnchorsPivotsAndStretchScaleWithTheScreen) {
     engine::MemoryPrefs prefs;
