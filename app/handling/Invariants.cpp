@@ -27,6 +27,12 @@ constexpr float kHeldSlopeLimit = 15;
 constexpr float kLeanAtThirdG = 2;  // degrees of roll at 0.3 g, at least
 // g: no inner wheel lifts below this, well above the courses' bends (0.27 g at most)
 constexpr float kLowestLift = 0.45f;
+constexpr float kStopSlack = 0.05f;  // m a harder pedal may lose by noise
+// The ladder: a dearer bus may give back this much grip (g) and lean (degrees) to noise.
+constexpr float kLadderGripSlack = 0.01f;
+constexpr float kLadderLeanSlack = 0.15f;
+constexpr float kKeyTurnRoll = 8;       // degrees at most
+constexpr float kKeyTurnSettle = 0.5f;  // s after the key at most
 
 std::string TopSpeed(const BusReport& bus, const BusReport*) {
     const float top = bus.straight.back().topSpeed;
@@ -100,6 +106,30 @@ std::string TipOver(const BusReport& bus, const BusReport*) {
     return {};
 }
 
+// A harder pedal never stops later, on any strip.
+std::string BrakesMonotone(const BusReport& bus, const BusReport*) {
+    for (std::size_t s = 0; s < kStrips.size(); ++s)
+        for (std::size_t p = 1; p < kPedals.size(); ++p) {
+            const float lighter = bus.stops[s][p - 1], harder = bus.stops[s][p];
+            if (harder < 0 || (lighter >= 0 && harder > lighter + kStopSlack))
+                return std::string(kStrips[s]) + ": " + Fixed(kPedals[p] * 100, 0) +
+                       " % pedal stops in " + Fixed(harder) + " m, " +
+                       Fixed(kPedals[p - 1] * 100, 0) + " % in " + Fixed(lighter);
+        }
+    return {};
+}
+
+std::string KeyTurnOnWheels(const BusReport& bus, const BusReport*) {
+    const KeyTurn& turn = bus.keyTurn;
+    if (turn.wheelLifted || turn.highestRoll > kKeyTurnRoll)
+        return "a steering key held " + Fixed(kKeyTurnSeconds, 0) + " s at " +
+               Fixed(kKeyTurnSpeed, 0) + " km/h rolls it " + Fixed(turn.highestRoll) + " degrees" +
+               (turn.wheelLifted ? " and lifts its wheels" : "");
+    if (turn.settled < 0 || turn.settled > kKeyTurnSettle)
+        return "it keeps turning " + Fixed(turn.settled, 2) + " s after the steering key";
+    return {};
+}
+
 std::string Ladder(const BusReport& bus, const BusReport* cheaper) {
     if (!cheaper) return {};
     const bool quicker = bus.zeroToFifty >= 0 &&
@@ -110,6 +140,16 @@ std::string Ladder(const BusReport& bus, const BusReport* cheaper) {
     if (bus.straight.back().topSpeed <= cheaper->straight.back().topSpeed)
         return "tops out at " + Fixed(bus.straight.back().topSpeed) + " km/h, the cheaper bus " +
                Fixed(cheaper->straight.back().topSpeed);
+    const float stop = bus.stops[0].back(), cheaperStop = cheaper->stops[0].back();
+    if (stop < 0 || (cheaperStop >= 0 && stop >= cheaperStop))
+        return "stops from " + Fixed(kStopFrom, 0) + " km/h in " + Fixed(stop) +
+               " m, the cheaper bus in " + Fixed(cheaperStop);
+    if (bus.liftAcceleration < cheaper->liftAcceleration - kLadderGripSlack)
+        return "holds " + Fixed(bus.liftAcceleration, 2) + " g on the skid pad, the cheaper bus " +
+               Fixed(cheaper->liftAcceleration, 2);
+    if (bus.leanAtThirdG > cheaper->leanAtThirdG + kLadderLeanSlack)
+        return "leans " + Fixed(bus.leanAtThirdG) + " degrees at 0.3 g, the cheaper bus " +
+               Fixed(cheaper->leanAtThirdG);
     return {};
 }
 
@@ -117,11 +157,12 @@ std::string Ladder(const BusReport& bus, const BusReport* cheaper) {
 
 const std::vector<Invariant>& Invariants() {
     static const std::vector<Invariant> all{
-        {"top speed", TopSpeed}, {"throttle", ThrottleMonotone},
-        {"shifts", CleanShifts}, {"reverse", ReverseCap},
-        {"pull-away", PullAway}, {"slopes", SlopesHeld},
-        {"spawn", SpawnAtRest},  {"roll", Roll},
-        {"tip-over", TipOver},   {"ladder", Ladder},
+        {"top speed", TopSpeed},       {"throttle", ThrottleMonotone},
+        {"shifts", CleanShifts},       {"reverse", ReverseCap},
+        {"pull-away", PullAway},       {"slopes", SlopesHeld},
+        {"spawn", SpawnAtRest},        {"roll", Roll},
+        {"tip-over", TipOver},         {"brakes", BrakesMonotone},
+        {"key turn", KeyTurnOnWheels}, {"ladder", Ladder},
     };
     return all;
 }

@@ -196,24 +196,89 @@ float LightThrottleSpeed(double& clock, const game::content::BusDesign& design) 
     return rig.forwardSpeed();
 }
 
+// Whether each side of the bus has a wheel on the ground.
+struct Sides {
+    bool leftDown, rightDown;
+};
+
+Sides WheelsDown(const game::AiCar& car) {
+    auto down = [](const kit::WheelComponent* w) { return w->wheelCollider().isGrounded(); };
+    return {down(car.FrontLeftWheelCollider) || down(car.RearLeftWheelCollider),
+            down(car.FrontRightWheelCollider) || down(car.RearRightWheelCollider)};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Braking strips: 50 km/h reached and held on asphalt, then the full brake on the strip.
 
-float FiftyToZero(double& clock, const game::content::BusDesign& design, const char* surface) {
-    constexpr float kStripStart = 300;
+float Stop(double& clock, const game::content::BusDesign& design, const char* surface, float pedal,
+           float fromKmh) {
+    constexpr float kStripStart = 400;
     Rig rig(clock, design, {Flat(40, -50, kStripStart), Flat(40, kStripStart, 1500, surface)},
             {0, kRoadTop, 0});
     rig.StepWhile(
         [&] {
-            rig.Hold(ScriptedAxis::Throttle, CruiseThrottle(rig.forwardSpeed(), 50));
+            rig.Hold(ScriptedAxis::Throttle, CruiseThrottle(rig.forwardSpeed(), fromKmh));
             return rig.position().z < kStripStart;
         },
         120);
     const float from = rig.position().z;
     rig.Hold(ScriptedAxis::Throttle, 0);
-    rig.Hold(ScriptedAxis::Brake, 1);
-    if (!rig.StepWhile([&] { return rig.forwardSpeed() > 0.2f; }, 60)) return -1;
+    rig.Hold(ScriptedAxis::Brake, pedal);
+    if (!rig.StepWhile([&] { return rig.forwardSpeed() > 0.2f; }, 90)) return -1;
     return rig.position().z - from;
+}
+
+float FiftyToZero(double& clock, const game::content::BusDesign& design, const char* surface) {
+    return Stop(clock, design, surface, 1, 50);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The key turn: a player at the keyboard, the throttle key down, the steering key held.
+
+KeyTurn KeyTurnRun(double& clock, const game::content::BusDesign& design, float kmh) {
+    Rig rig(clock, design, {Flat(1200, -100, 1500)}, {0, kRoadTop, 0});
+    rig.StepWhile(
+        [&] {
+            rig.Hold(ScriptedAxis::Throttle, CruiseThrottle(rig.forwardSpeed(), kmh));
+            return rig.forwardSpeed() < kmh - 1 || rig.seconds() < 20;
+        },
+        120);
+    rig.Release();
+    engine::Input& keys = rig.engine().input();
+    kit::VehicleSettings::Of(rig.engine()).controllerType = kit::ControllerType::Keyboard;
+    const kit::KeyboardBindings& bindings = kit::VehicleSettings::Of(rig.engine()).keyboard;
+    keys.SetKey(bindings.throttle, true);
+    keys.SetKey(bindings.steerRight, true);
+    KeyTurn turn;
+    turn.speed = rig.forwardSpeed();
+    auto heading = [&] { return rig.car().transform().eulerAngles().y; };
+    auto turned = [](float from, float to) {
+        const float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+        return d;
+    };
+    auto watch = [&] {
+        turn.highestRoll = std::max(turn.highestRoll, std::fabs(rig.roll()));
+        const Sides sides = WheelsDown(rig.car());
+        if (!sides.leftDown || !sides.rightDown) turn.wheelLifted = true;
+    };
+    const float start = heading();
+    rig.StepWhile([&] { return watch(), true; }, kKeyTurnSeconds);
+    keys.SetKey(bindings.steerRight, false);
+    const float released = heading();
+    turn.heading = turned(start, released);
+    float sinceRelease = 0;
+    rig.StepWhile(
+        [&] {
+            watch();
+            sinceRelease += kStep;
+            const float yawRate =
+                std::fabs(rig.car().rigid->angularVelocity().y) * engine::kRad2Deg;
+            if (turn.settled < 0 && yawRate < 2) turn.settled = sinceRelease;
+            return true;
+        },
+        3);
+    turn.headingAfter = turned(released, heading());
+    return turn;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,16 +326,6 @@ float TurningCircle(double& clock, const game::content::BusDesign& design) {
         },
         30);
     return CircleDiameter(path);
-}
-
-struct Sides {
-    bool leftDown, rightDown;
-};
-
-Sides WheelsDown(const game::AiCar& car) {
-    auto down = [](const kit::WheelComponent* w) { return w->wheelCollider().isGrounded(); };
-    return {down(car.FrontLeftWheelCollider) || down(car.RearLeftWheelCollider),
-            down(car.FrontRightWheelCollider) || down(car.RearRightWheelCollider)};
 }
 
 // The autopilot laps a 40 m circle, a little faster each lap, until the bus lifts its inner
@@ -403,6 +458,17 @@ std::vector<float> ProvingSlopes(float courseSlope) {
     return slopes;
 }
 
+float StoppingDistance(const game::content::BusDesign& bus, const char* surface, float pedal,
+                       float fromKmh) {
+    double clock = 0;
+    return Stop(clock, bus, surface, pedal, fromKmh);
+}
+
+KeyTurn KeyTurnAt(const game::content::BusDesign& bus, float kmh) {
+    double clock = 0;
+    return KeyTurnRun(clock, bus, kmh);
+}
+
 BusReport Prove(const game::content::BusDesign& bus, float courseSlope) {
     BusReport report;
     report.name = bus.name;
@@ -414,8 +480,12 @@ BusReport Prove(const game::content::BusDesign& bus, float courseSlope) {
                                          kThrottles[i] == 1.0f ? &report.zeroToFifty : nullptr);
     report.reverse = StraightRun(clock, bus, 1, true, nullptr);
     report.lightThrottleSpeed = LightThrottleSpeed(clock, bus);
-    for (std::size_t i = 0; i < kStrips.size(); ++i)
+    for (std::size_t i = 0; i < kStrips.size(); ++i) {
         report.fiftyToZero[i] = FiftyToZero(clock, bus, kStrips[i]);
+        for (std::size_t p = 0; p < kPedals.size(); ++p)
+            report.stops[i][p] = Stop(clock, bus, kStrips[i], kPedals[p], kStopFrom);
+    }
+    report.keyTurn = KeyTurnRun(clock, bus, kKeyTurnSpeed);
     report.turningCircle = TurningCircle(clock, bus);
     SkidPad(clock, bus, report);
     Hairpin(clock, bus, report);

@@ -20,6 +20,12 @@ inline constexpr std::array<float, 3> kThrottles{0.6f, 0.8f, 1.0f};
 inline constexpr std::array<float, 3> kSlopes{10, 15, 20};
 // The surfaces of the braking strips.
 inline constexpr std::array<const char*, 3> kStrips{"Asphalt", "Grass", "Ice"};
+// The brake pedals of the stopping runs, rising, and the speed they stop from, km/h.
+inline constexpr std::array<float, 5> kPedals{0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+inline constexpr float kStopFrom = 80;
+// The speed of the key turn, km/h, and how long the steering key is held, s.
+inline constexpr float kKeyTurnSpeed = 68;
+inline constexpr float kKeyTurnSeconds = 1;
 // The throttle of the light pull-away and how long it is held, s.
 inline constexpr float kLightThrottle = 0.15f;
 inline constexpr float kLightThrottleSeconds = 20;
@@ -44,6 +50,17 @@ struct SlopeHold {
     bool held = false;
 };
 
+// A steering key held at kKeyTurnSpeed for kKeyTurnSeconds with the throttle key down, then
+// let go, as a player at the keyboard turns.
+struct KeyTurn {
+    float speed = 0;           // km/h as the key went down
+    float highestRoll = 0;     // degrees of body roll, the most while and after the key was held
+    bool wheelLifted = false;  // a side's wheels left the ground
+    float heading = 0;         // degrees turned while the key was held
+    float headingAfter = 0;    // degrees turned after it was let go
+    float settled = -1;        // s after the key was let go until the yaw rate fell below 2 deg/s
+};
+
 struct BusReport {
     std::string name;
     float designTopSpeed = 0;      // km/h, the bus file's
@@ -53,6 +70,9 @@ struct BusReport {
     SpeedRun reverse;              // the brake pedal held from a standstill (it drives in reverse)
     float lightThrottleSpeed = 0;  // km/h after kLightThrottleSeconds at kLightThrottle
     std::array<float, kStrips.size()> fiftyToZero{};  // m of full braking; -1 never stopped
+    // m to stop from kStopFrom at each of kPedals, on each of kStrips; -1 never stopped
+    std::array<std::array<float, kPedals.size()>, kStrips.size()> stops{};
+    KeyTurn keyTurn;
     float turningCircle = 0;         // m, the diameter the outer front wheel runs on at full lock
     float leanAtThirdG = 0;          // degrees of body roll on the skid pad at 0.3 g
     float liftAcceleration = 0;      // g, the highest on the skid pad with every wheel down
@@ -71,6 +91,13 @@ float SteepestSlope(const std::vector<game::content::Course>& courses);
 // kSlopes and `courseSlope` in rising order, `courseSlope` left out when it is within half a
 // degree of one of them.
 std::vector<float> ProvingSlopes(float courseSlope);
+
+// The metres `bus` takes to stop from `fromKmh` with the brake pedal held at `pedal` on a strip
+// of `surface`; -1 when it never stops.
+float StoppingDistance(const game::content::BusDesign& bus, const char* surface, float pedal,
+                       float fromKmh);
+// The key turn of `bus` at `kmh`.
+KeyTurn KeyTurnAt(const game::content::BusDesign& bus, float kmh);
 
 // Drives one bus over the whole proving ground, with `courseSlope` among its slopes. Each run
 // builds its own scene on a fresh engine and resets the vehicle kit's global settings first.

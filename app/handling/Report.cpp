@@ -38,6 +38,43 @@ std::string FaultNames(const std::vector<std::string>& faults) {
     return names.empty() ? "-" : names;
 }
 
+// The stopping distances at every pedal, one column per surface and pedal.
+void PrintStops(std::FILE* out, const std::vector<BusReport>& buses) {
+    std::fprintf(out, "\nstopping from %.0f km/h, m, at brake pedal",
+                 static_cast<double>(kStopFrom));
+    for (const char* strip : kStrips) std::fprintf(out, " | %s", strip);
+    std::fprintf(out, "\n%-17s", "bus");
+    for (std::size_t s = 0; s < kStrips.size(); ++s) {
+        std::fprintf(out, " |");
+        for (float pedal : kPedals) std::fprintf(out, " %5.0f%%", static_cast<double>(pedal * 100));
+    }
+    std::fprintf(out, "\n");
+    for (const BusReport& bus : buses) {
+        std::fprintf(out, "%-17s", bus.name.c_str());
+        for (const auto& strip : bus.stops) {
+            std::fprintf(out, " |");
+            for (float metres : strip) std::fprintf(out, " %6s", Figure(metres).c_str());
+        }
+        std::fprintf(out, "\n");
+    }
+}
+
+void PrintKeyTurns(std::FILE* out, const std::vector<BusReport>& buses) {
+    std::fprintf(out, "\nsteering key held %.0f s at %.0f km/h\n%-17s %6s %7s %8s %7s %8s\n",
+                 static_cast<double>(kKeyTurnSeconds), static_cast<double>(kKeyTurnSpeed), "bus",
+                 "roll", "lifted", "heading", "after", "settled");
+    for (const BusReport& bus : buses) {
+        const KeyTurn& turn = bus.keyTurn;
+        std::fprintf(out, "%-17s %6s %7s %8s %7s %8s\n", bus.name.c_str(),
+                     Figure(turn.highestRoll).c_str(), turn.wheelLifted ? "yes" : "no",
+                     Figure(std::fabs(turn.heading)).c_str(),
+                     Figure(std::fabs(turn.headingAfter)).c_str(), Figure(turn.settled, 2).c_str());
+    }
+    std::fprintf(out,
+                 "roll, heading, after: degrees, most roll, turned while held and after "
+                 "release; settled: s after release until the yaw rate is below 2 deg/s\n");
+}
+
 }  // namespace
 
 void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
@@ -71,6 +108,8 @@ void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
                  static_cast<double>(kLightThrottleSeconds),
                  static_cast<double>(buses.empty() ? 0 : buses.front().courseSlope));
     for (const std::string& detail : details) std::fprintf(out, "%s\n", detail.c_str());
+    PrintStops(out, buses);
+    PrintKeyTurns(out, buses);
 }
 
 // ---------------------------------------------------------------------------------------------

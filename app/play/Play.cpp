@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "adnet/Networks.h"
+#include "desktop/Browser.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "game/menus/GameSettings.h"
 #include "game/vehicle/AiCar.h"
@@ -22,6 +24,7 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
+#include "server/Submitter.h"
 
 namespace play {
 
@@ -118,12 +121,17 @@ int Run(const PlayArgs& args) {
     engine.LoadScene(0);
 
     const std::unique_ptr<replay::Recorder> recorder = runner::StartRecording(
-        engine, args.recordDir, store.filePath(), args.seed, args.frameDt, fileProblem);
+        engine, args.recordDir, &store, args.seed, args.frameDt, fileProblem);
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return runner::kBadInput;
     }
 
+    if (!args.leaderboardUrl.empty())
+        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
+
+    // The keys drive until a script's `hold` takes the scripted controls, even its first one.
+    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
     if (recorder) runner::RecordScenario(scenario, *recorder);
     runner::Progress progress(stdout, args.quiet);
@@ -139,6 +147,10 @@ int Run(const PlayArgs& args) {
     desktop::PlayOptions options;
     options.width = window.width;
     options.height = window.height;
+    options.fullscreen = args.fullscreen;
+    options.fontFolder = game::content::GameDataFolder() + "/fonts";
+    // A script plays to its own clock; a player away from the window pauses the game.
+    options.pauseWhenAway = args.scriptPath.empty();
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;
@@ -149,9 +161,14 @@ int Run(const PlayArgs& args) {
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
+    // A player's links open in the desktop's browser; a script's are only noted.
+    if (options.viewerDrivesAds)
+        engine.services().SetUrlOpener([&engine](const std::string& url) {
+            std::string error;
+            if (!desktop::OpenInBrowser(url, error)) engine.log().Warning("play: " + error);
+        });
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
-    kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     options.onGamepad = [&engine](bool connected) {
         kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/wheel/WheelCollider.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/SpeedUnits.h"
 #include "kit/WheelComponent.h"
@@ -99,6 +100,13 @@ void Autopilot::FixedUpdate() {
     car_->steerInput = SteerTowards(PointAhead(lookAhead), reference);
     target_ = PlanSpeed(speed);
     Pedals(speed, target_);
+}
+
+bool Autopilot::Airborne() const {
+    if (car_->allWheelColliders.empty()) return false;
+    for (const kit::WheelComponent* wheel : car_->allWheelColliders)
+        if (wheel->wheelCollider().isGrounded()) return false;
+    return true;
 }
 
 // Pure pursuit turns about the rear axle, so that is where the vehicle is measured.
@@ -226,6 +234,12 @@ void Autopilot::Pedals(float speed, float target) {
         // Held in place (put back on a checkpoint): wheels spun up now would jolt it on release.
         car_->throttleInput = 0;
         car_->brakeInput = tuning.restBrake;
+        return;
+    }
+    if (Airborne()) {
+        // In the air a brake only locks the wheels, which would skid on touchdown: coast.
+        car_->throttleInput = 0;
+        car_->brakeInput = 0;
         return;
     }
     if (car_->direction == -1) {

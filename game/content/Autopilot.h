@@ -83,6 +83,7 @@ private:
     float SteerTowards(engine::Vector3 target, engine::Vector3 reference) const;
     float PlanSpeed(float speed) const;
     void Pedals(float speed, float target);
+    bool Airborne() const;
 
     AiCar* car_ = nullptr;
     std::vector<float> along_;  // distance along the line at each point, m

@@ -6,6 +6,8 @@
 
 #include "engine/Math.h"
 #include "game/content/DrivingLine.h"
+#include "game/level/FallLanding.h"
+#include "game/level/Stars.h"
 #include "game/vehicle/BusSetup.h"
 
 // What the courses and the buses are made of, as read from the data files (data/README.md
@@ -61,7 +63,9 @@ struct Obstacle {
     engine::Vector3 rates;  // tumbler: degrees per second about x, y and z
 };
 
-// The trigger box under the whole course that catches a falling bus.
+// The trigger box under the whole course that catches a falling bus. The ground under the course
+// spans its foot print, its surface at the box's middle height, so that a bus that has fallen in
+// comes to rest inside it.
 struct FallZone {
     engine::Vector3 center;
     engine::Vector3 size;
@@ -74,11 +78,13 @@ struct Course {
     std::vector<RoadMark> checkpoints;
     RoadMark finish;
     FallZone fallZone;
+    GroundKind ground = GroundKind::Land;  // what a bus that falls off lands on
     PassengerStop pickup;
     PassengerStop dropOff;
     DoorGate door;
     std::vector<Obstacle> obstacles;
     std::vector<Waypoint> drivingLine;
+    StarTimes stars;  // 0s: from the level's time limit
 };
 
 // One bus of the garage.
@@ -137,7 +143,9 @@ BusesResult LoadBuses(const std::string& file);
 // Empty paths stand for the shipped data.
 GameDataResult LoadGameData(const std::string& coursesFolder, const std::string& busesFile);
 
-// The data that ships with the game, in the source tree the program was built from.
+// The folder of the data that ships with the game: the one BUSGAME_DATA names, else
+// PREFIX/share/busgame beside an installed PREFIX/bin/busgame, else the source tree's.
+std::string GameDataFolder();
 std::string ShippedCoursesFolder();
 std::string ShippedBusesFile();
 // The shipped data, read once; a fault in it is a fault of the build and asserts.

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
@@ -23,6 +25,8 @@ constexpr float kAboveTop = 2.0f;
 constexpr float kIntoTop = 0.5f;
 constexpr float kLineStartReach = 15.0f;  // m from the spawn point to the line's first point
 constexpr float kLineEndReach = 40.0f;    // m from the finish to the line's last point
+// A parking bay's box when the file gives none: 4 m wide, 4 m high, 8 m long.
+constexpr engine::Vector3 kDefaultBaySize{4, 4, 8};
 
 std::string Item(const std::string& path, std::size_t index) {
     return path + "/" + std::to_string(index);
@@ -52,14 +56,39 @@ DeckPiece ReadDeck(const Json& value, const std::string& path) {
     return deck;
 }
 
-PassengerStop ReadStop(const Json& value, const std::string& path, const char* targetName) {
+// A stop's bay is optional; without one it is placed on the driving line once that is read.
+PassengerStop ReadStop(const Json& value, const std::string& path, const char* targetName,
+                       bool& hasBay) {
     Fields fields(value, path);
     PassengerStop stop;
     stop.position = fields.Vector("position", -kWorld, kWorld);
     stop.target = fields.Vector(targetName, -kWorld, kWorld);
-    stop.bay = ReadMark(fields.Object("bay"), fields.PathOf("bay"), true);
+    hasBay = fields.Has("bay");
+    if (hasBay) stop.bay = ReadMark(fields.Object("bay"), fields.PathOf("bay"), true);
     fields.Finish();
     return stop;
+}
+
+// The bay of a stop whose file gives none: on the driving line where it passes nearest the stop,
+// facing along it, of the usual size; the door of a bus on the line is then inside it.
+RoadMark DefaultBay(const PassengerStop& stop, const std::vector<Waypoint>& line) {
+    RoadMark bay{line.front().position, 0, kDefaultBaySize};
+    float nearest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const engine::Vector3 a = line[i].position, b = line[i + 1].position;
+        const engine::Vector3 ab{b.x - a.x, 0, b.z - a.z};
+        const float length2 = engine::Dot(ab, ab);
+        if (length2 < 1e-6f) continue;
+        const engine::Vector3 toStop{stop.position.x - a.x, 0, stop.position.z - a.z};
+        const float t = std::clamp(engine::Dot(toStop, ab) / length2, 0.0f, 1.0f);
+        const engine::Vector3 at = a + (b - a) * t;
+        const float away = std::hypot(stop.position.x - at.x, stop.position.z - at.z);
+        if (away >= nearest) continue;
+        nearest = away;
+        bay.position = at;
+        bay.yaw = std::atan2(ab.x, ab.z) * engine::kRad2Deg;
+    }
+    return bay;
 }
 
 DoorGate ReadDoor(const Json& value, const std::string& path) {
@@ -102,6 +131,16 @@ Obstacle ReadObstacle(const Json& value, const std::string& path) {
     }
     fields.Finish();
     return obstacle;
+}
+
+StarTimes ReadStars(Fields fields) {
+    StarTimes times;
+    times.three = fields.Number("three", 1, 3600);
+    times.two = fields.Number("two", 1, 3600);
+    fields.Finish();
+    if (times.three >= times.two)
+        throw DataError(fields.PathOf("three"), "must be less than the two-star time");
+    return times;
 }
 
 Waypoint ReadWaypoint(const Json& value, const std::string& path) {
@@ -204,13 +243,21 @@ Course ReadCourse(const Json& document) {
         course.fallZone.size = zone.Vector("size", 1, 2 * kWorld);
         zone.Finish();
     }
-    course.pickup = ReadStop(fields.Object("pickup"), fields.PathOf("pickup"), "inPos");
-    course.dropOff = ReadStop(fields.Object("dropOff"), fields.PathOf("dropOff"), "outPos");
+    if (fields.Has("ground"))
+        course.ground = fields.Choice("ground", {"land", "water"}) == "water" ? GroundKind::Water
+                                                                              : GroundKind::Land;
+    bool pickupBay = false, dropOffBay = false;
+    course.pickup = ReadStop(fields.Object("pickup"), fields.PathOf("pickup"), "inPos", pickupBay);
+    course.dropOff =
+        ReadStop(fields.Object("dropOff"), fields.PathOf("dropOff"), "outPos", dropOffBay);
     course.door = ReadDoor(fields.Object("door"), fields.PathOf("door"));
     if (fields.Has("obstacles"))
         course.obstacles = ReadList<Obstacle>(fields, "obstacles", 0, 64, ReadObstacle);
     course.drivingLine = ReadList<Waypoint>(fields, "drivingLine", 2, 5000, ReadWaypoint);
+    if (fields.Has("stars")) course.stars = ReadStars(fields.Nested("stars"));
     fields.Finish();
+    if (!pickupBay) course.pickup.bay = DefaultBay(course.pickup, course.drivingLine);
+    if (!dropOffBay) course.dropOff.bay = DefaultBay(course.dropOff, course.drivingLine);
     CheckFallZone(course);
     CheckPlaces(course);
     return course;

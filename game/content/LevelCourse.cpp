@@ -5,13 +5,16 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/audio/Audio.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/content/CourseData.h"
 #include "game/content/DoorSwing.h"
 #include "game/content/DrivingLine.h"
+#include "game/level/FallLanding.h"
 #include "game/level/GameManager.h"
 #include "game/level/Obstacles.h"
 #include "game/level/Passengers.h"
@@ -30,6 +33,9 @@ constexpr int kCourseTriggerLayer = 2;
 constexpr int kObstacleLayer = 8;
 // Passengers a bus carries from the pick-up to the drop-off, one seat each.
 constexpr int kSeats = 2;
+// The ground under a course: a slab this thick; under water its top lies this deep.
+constexpr float kGroundThickness = 4;
+constexpr float kWaterDepth = 1.2f;
 
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent,
                       Vector3 position, float yaw = 0) {
@@ -95,6 +101,50 @@ void BuildDecks(engine::Engine& engine, engine::Object& level, const Course& cou
     }
 }
 
+// The dust or spray a bus throws up where it lands off the course, with its thud or splash.
+engine::ParticleSystem& BuildPuff(engine::Engine& engine, engine::Object& fallZone,
+                                  GroundKind kind) {
+    const bool water = kind == GroundKind::Water;
+    engine::Object& puff = engine.CreateObject(water ? "WaterSplash" : "GroundDust", &fallZone);
+    auto& particles = puff.AddComponent<engine::ParticleSystem>();
+    particles.duration = 0.35f;
+    particles.rateOverTime = 260;
+    particles.startLifetime = water ? 1.4f : 1.8f;
+    particles.startSpeed = water ? 9 : 5;
+    particles.gravityModifier = water ? 0.8f : 0.15f;
+    particles.startColor =
+        water ? engine::Color{0.85f, 0.93f, 1, 0.9f} : engine::Color{0.55f, 0.47f, 0.33f, 0.8f};
+    particles.maxParticles = 96;
+    particles.SetEmissionEnabled(true);
+    auto& sound = puff.AddComponent<engine::AudioSource>();
+    sound.playOnAwake = false;
+    sound.minDistance = 10;
+    sound.maxDistance = 300;
+    return particles;
+}
+
+// The ground (or the water's bed) under the whole fall zone: a bus that falls off lands on it,
+// with its impact, and stays there. It is named for its kind ("Ground" or "Water"), which is how
+// the front-end tells what to draw there; it draws the ground itself, so the slab is not shown.
+void BuildGround(engine::Engine& engine, engine::Object& level, engine::Object& fallZone,
+                 const Course& course) {
+    const FallZone& zone = course.fallZone;
+    const bool water = course.ground == GroundKind::Water;
+    const float top = zone.center.y - (water ? kWaterDepth : 0);
+    engine::Object& ground = Place(engine, water ? "Water" : "Ground", level,
+                                   {zone.center.x, top - kGroundThickness / 2, zone.center.z});
+    AddBox(ground, {}, {zone.size.x, kGroundThickness, zone.size.z}, false);
+    ground.AddComponent<kit::GroundMaterial>().surfaceName = water ? "Sand" : "Grass";
+    ground.AddComponent<engine::Renderer>().SetEnabled(false);
+
+    auto& landing = fallZone.AddComponent<FallLanding>();
+    landing.kind = course.ground;
+    landing.groundTop = zone.center.y;
+    landing.puff = BuildPuff(engine, fallZone, course.ground);
+    landing.clip = std::make_shared<engine::AudioClip>(
+        engine::AudioClip{water ? "water splash crash" : "ground crash", 0.9f});
+}
+
 void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& course) {
     engine::Object& finish = MarkTrigger(engine, "Finish", level, course.finish);
     finish.AddComponent<complete>();
@@ -102,6 +152,7 @@ void BuildEnds(engine::Engine& engine, engine::Object& level, const Course& cour
     engine::Object& fallZone = Place(engine, "FallZone", level, course.fallZone.center);
     AddBox(fallZone, {}, course.fallZone.size, true);
     fallZone.AddComponent<Fail>();
+    BuildGround(engine, level, fallZone, course);
 }
 
 void BuildCheckpoints(engine::Engine& engine, engine::Object& level, const Course& course) {

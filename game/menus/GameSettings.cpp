@@ -1,5 +1,7 @@
 #include "game/menus/GameSettings.h"
 
+#include "game/menus/KeysPage.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -27,8 +29,10 @@ GameSettings GameSettings::Read(engine::Engine& engine) {
     GameSettings s;
     s.soundVolume = StoredVolume(prefs, keys::SoundVolume);
     s.musicVolume = StoredVolume(prefs, keys::MusicVolume);
-    const int now = static_cast<int>(ControlsOf(kit::VehicleSettings::Of(engine).controllerType));
-    s.controls = static_cast<Controls>(StoredChoice(prefs, keys::ControlType, now, 3));
+    const kit::VehicleSettings& vehicles = kit::VehicleSettings::Of(engine);
+    const int now = static_cast<int>(ControlsOf(vehicles.controllerType, vehicles.mobileSteering));
+    s.controls = static_cast<Controls>(
+        StoredChoice(prefs, keys::ControlType, now, GameSettings::kControlsCount - 1));
     s.camera = static_cast<kit::VehicleCamera::Mode>(StoredChoice(prefs, keys::CameraView, 0, 3));
     s.quality = StoredQuality(prefs);
     s.ghost = prefs.GetInt(keys::Ghost, 1) != 0;
@@ -38,6 +42,8 @@ GameSettings GameSettings::Read(engine::Engine& engine) {
 kit::ControllerType ControllerOf(GameSettings::Controls controls) {
     switch (controls) {
         case GameSettings::Controls::Buttons:
+        case GameSettings::Controls::ScreenWheel:
+        case GameSettings::Controls::Tilt:
             return kit::ControllerType::Mobile;
         case GameSettings::Controls::SteeringWheel:
             return kit::ControllerType::LogitechSteeringWheel;
@@ -49,7 +55,18 @@ kit::ControllerType ControllerOf(GameSettings::Controls controls) {
     return kit::ControllerType::Mobile;
 }
 
-GameSettings::Controls ControlsOf(kit::ControllerType type) {
+kit::MobileSteering MobileSteeringOf(GameSettings::Controls controls) {
+    switch (controls) {
+        case GameSettings::Controls::ScreenWheel:
+            return kit::MobileSteering::Wheel;
+        case GameSettings::Controls::Tilt:
+            return kit::MobileSteering::Tilt;
+        default:
+            return kit::MobileSteering::Buttons;
+    }
+}
+
+GameSettings::Controls ControlsOf(kit::ControllerType type, kit::MobileSteering steering) {
     switch (type) {
         case kit::ControllerType::Keyboard:
             return GameSettings::Controls::Keyboard;
@@ -58,6 +75,10 @@ GameSettings::Controls ControlsOf(kit::ControllerType type) {
             return GameSettings::Controls::Gamepad;
         case kit::ControllerType::LogitechSteeringWheel:
             return GameSettings::Controls::SteeringWheel;
+        case kit::ControllerType::Mobile:
+            if (steering == kit::MobileSteering::Wheel) return GameSettings::Controls::ScreenWheel;
+            if (steering == kit::MobileSteering::Tilt) return GameSettings::Controls::Tilt;
+            return GameSettings::Controls::Buttons;
         default:
             return GameSettings::Controls::Buttons;
     }
@@ -73,6 +94,10 @@ std::string NameOf(GameSettings::Controls controls) {
             return "Keyboard";
         case GameSettings::Controls::Gamepad:
             return "Gamepad";
+        case GameSettings::Controls::ScreenWheel:
+            return "On-screen wheel";
+        case GameSettings::Controls::Tilt:
+            return "Tilt";
     }
     return "";
 }
@@ -111,8 +136,11 @@ void ApplyStoredSettings(engine::Engine& engine) {
     const engine::Prefs& prefs = engine.prefs();
     engine.audioListener().volume = StoredMasterVolume(prefs);
     const GameSettings settings = GameSettings::Read(engine);
-    if (prefs.HasKey(keys::ControlType))
+    if (prefs.HasKey(keys::ControlType)) {
         kit::VehicleSettings::Of(engine).controllerType = ControllerOf(settings.controls);
+        kit::VehicleSettings::Of(engine).mobileSteering = MobileSteeringOf(settings.controls);
+    }
+    ApplyStoredKeys(engine);
     engine.ForEachObject([&settings](engine::Object& object) {
         if (auto* camera = object.GetComponent<kit::VehicleCamera>())
             camera->mode = settings.camera;

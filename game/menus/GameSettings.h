@@ -17,7 +17,17 @@ namespace game {
 // The player's choices on the settings page, as the store keeps them. Each applies at once when
 // it changes and again when the game starts.
 struct GameSettings {
-    enum class Controls { Buttons = 0, SteeringWheel = 1, Keyboard = 2, Gamepad = 3 };
+    // The stored "ControlType" values; the on-screen wheel and tilt steer the on-screen pedals'
+    // controller (Mobile) in their own way.
+    enum class Controls {
+        Buttons = 0,
+        SteeringWheel = 1,
+        Keyboard = 2,
+        Gamepad = 3,
+        ScreenWheel = 4,
+        Tilt = 5,
+    };
+    static constexpr int kControlsCount = 6;
     enum class Quality { Low = 0, High = 1 };
 
     float soundVolume = 1;  // [0, 1], the master volume while the sound is on
@@ -33,7 +43,9 @@ struct GameSettings {
 };
 
 kit::ControllerType ControllerOf(GameSettings::Controls controls);
-GameSettings::Controls ControlsOf(kit::ControllerType type);
+// How the on-screen controls steer with that choice (buttons for every choice but the two).
+kit::MobileSteering MobileSteeringOf(GameSettings::Controls controls);
+GameSettings::Controls ControlsOf(kit::ControllerType type, kit::MobileSteering steering);
 std::string NameOf(GameSettings::Controls controls);
 std::string NameOf(kit::VehicleCamera::Mode mode);
 std::string NameOf(GameSettings::Quality quality);
@@ -44,8 +56,9 @@ float StoredMasterVolume(const engine::Prefs& prefs);
 float StoredMusicVolume(const engine::Prefs& prefs);
 // The stored graphics quality alone, for a window that follows it every frame.
 GameSettings::Quality StoredQuality(const engine::Prefs& prefs);
-// Puts the stored sound, the chosen control type and the default camera into effect: the volume
-// now, the controls for every vehicle, the view on every vehicle camera of the scene.
+// Puts the stored sound, the chosen control type, the keyboard's keys and the default camera
+// into effect: the volume now, the controls for every vehicle, the view on every vehicle camera
+// of the scene.
 void ApplyStoredSettings(engine::Engine& engine);
 
 // Puts the stored settings into effect as the game starts.

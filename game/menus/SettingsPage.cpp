@@ -45,7 +45,8 @@ void SettingsPage::Step(Row row, int direction) {
             prefs.SetFloat(keys::MusicVolume, Stepped(s.musicVolume, direction));
             break;
         case Row::Controls:
-            prefs.SetInt(keys::ControlType, Cycled(static_cast<int>(s.controls), direction, 4));
+            prefs.SetInt(keys::ControlType, Cycled(static_cast<int>(s.controls), direction,
+                                                   GameSettings::kControlsCount));
             break;
         case Row::Camera:
             prefs.SetInt(keys::CameraView, Cycled(static_cast<int>(s.camera), direction, 4));

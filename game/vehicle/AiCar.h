@@ -129,6 +129,9 @@ public:
     float orgSteerAngle = 0;                 // degrees, the designed limit (set-up copy)
     float highspeedsteerAngle = 5;           // degrees, limit at highspeedsteerAngleAtspeed
     float highspeedsteerAngleAtspeed = 200;  // km/h
+    // g of lateral acceleration that full on/off or touch steering asks for at speed: below the
+    // bus's wheel lift, so that a held key turns it hard without tipping it.
+    float assistedSteerLateralG = 0.45f;
 
     // ---- Sound sources and positions ----
     engine::AudioClipRef engineStartClip;
@@ -220,6 +223,9 @@ public:
     void Inputs();
     void GetExternalInputs();
     void PreviewSmokeParticle(bool state);
+    // The share of full lock, (0, 1], at which the steered wheels ask for assistedSteerLateralG
+    // at the present speed and steering limit.
+    float AssistedSteerLimit() const;
 
     // ---- Engine and drivetrain ----
     void Engine();

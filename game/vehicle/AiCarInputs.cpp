@@ -1,10 +1,15 @@
 // Driver inputs: the six driving values of every frame and the extra controls of the selected
 // controller type.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
+#include "kit/SpeedUnits.h"
+#include "kit/WheelComponent.h"
 
 namespace game {
 
@@ -25,7 +30,8 @@ void AiCar::Inputs() {
     if (canControl && !externalController && ControlsCovered(engine())) {
         DriverInputs::Release(0);
     } else if (canControl && !externalController) {
-        inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input());
+        inputs = &kit::InputSource::Of(engine()).GetInputs(engine().input(), time().deltaTime,
+                                                           AssistedSteerLimit());
         DriverInputs::Read(*inputs, AutomaticMode(*this), direction == 1, changingGear || cutGas,
                            cutGas, !TorkSettings().useAutomaticClutch);
         GetExternalInputs();
@@ -33,6 +39,22 @@ void AiCar::Inputs() {
         DriverInputs::Release(1);
     }
     DriverInputs::Limit(fuelInput <= 0, changingGear || cutGas, !useNOS || NoS < 5, driftAngle);
+}
+
+// The steered wheels turn by a mean of about 1.04 times the steering limit at full input (the
+// Ackermann factors); a bicycle of the bus's wheelbase at that angle turns at v^2 tan(angle) / L.
+float AiCar::AssistedSteerLimit() const {
+    constexpr float kMeanWheelShare =
+        kit::WheelComponent::kSteerScale *
+        (kit::WheelComponent::kOuterWheelFactor + kit::WheelComponent::kInnerWheelFactor) / 2;
+    const float metresPerSecond = speed / kit::kKmhPerMs;
+    const float wheelbase = std::fabs(FrontLeftWheelCollider->transform().localPosition().z -
+                                      RearLeftWheelCollider->transform().localPosition().z);
+    const float fullLock = steerAngle * kMeanWheelShare * engine::kDeg2Rad;
+    if (metresPerSecond < 1 || fullLock <= 0 || wheelbase <= 0) return 1;
+    const float wanted =
+        std::atan(assistedSteerLateralG * 9.81f * wheelbase / (metresPerSecond * metresPerSecond));
+    return std::clamp(wanted / fullLock, 0.01f, 1.0f);
 }
 
 void AiCar::GetExternalInputs() {

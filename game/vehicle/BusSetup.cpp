@@ -66,6 +66,7 @@ kit::WheelComponent& AddWheel(engine::Object& root, const BusSpec& design,
         curve->extremumValue *= design.grip;
         curve->asymptoteValue *= design.grip;
     }
+    collider.sidewaysFriction.extremumSlip = design.sidewaysPeakSlip;
     const float restDrop = (1 - collider.targetPosition) * design.suspensionDistance;
     wheelObject.transform().SetLocalPosition({place.x, design.wheelRadius + restDrop, place.z});
     return wheelObject.AddComponent<kit::WheelComponent>();

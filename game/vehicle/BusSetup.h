@@ -53,6 +53,9 @@ struct BusSpec {
     bool steeringHelper = false;
     // Tyres: scales the peak and the sliding grip of every tyre, forward and sideways.
     float grip = 1;
+    // Slip angle (radians) of the tyres' most sideways grip: a stiff bus tyre, which answers the
+    // steering and stops the turn soon after the steering is back at the centre.
+    float sidewaysPeakSlip = 0.12f;
 };
 
 // The default bus made `mass` kg heavy: engine torque, brakes, anti-roll bars, springs and

@@ -3,11 +3,27 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "kit/InputSource.h"
 
 namespace desktop {
+
+namespace {
+
+// The steering wheel's lock: the turn of the finger round it that steers fully.
+constexpr float kWheelLockDegrees = 135;
+
+// Where a point lies round a control's centre: degrees clockwise from straight up.
+float DegreesAround(const kit::OnScreenControl& control, float x, float y,
+                    const engine::Screen& screen) {
+    const Box box = BoxOf(control.gameObject(), screen);
+    return std::atan2(x - box.cx(), box.cy() - y) * engine::kRad2Deg;
+}
+
+}  // namespace
 
 Pointers::~Pointers() {
     ReleaseAll();
@@ -68,14 +84,27 @@ void Pointers::Down(std::int64_t pointer, float x, float y, const engine::Screen
     if (target.control) {
         press.control = *target.control;
         kit::InputSource::Of(engine_).TouchDown(target.control->control, pointer);
+        if (target.control->control == kit::TouchControl::Wheel) {
+            press.grabDegrees = DegreesAround(*target.control, x, y, screen);
+            press.grabTurn = kit::InputSource::Of(engine_).wheelTurn();
+            kit::InputSource::Of(engine_).TurnWheel(pointer, press.grabTurn);
+        }
     }
     if (press.button || press.control) presses_.push_back(std::move(press));
+}
+
+void Pointers::TurnWheel(Press& press, float x, float y, const engine::Screen& screen) {
+    const float turned =
+        std::remainder(DegreesAround(*press.control, x, y, screen) - press.grabDegrees, 360.0f);
+    kit::InputSource::Of(engine_).TurnWheel(press.pointer,
+                                            press.grabTurn + turned / kWheelLockDegrees);
 }
 
 void Pointers::Move(std::int64_t pointer, float x, float y, const engine::Screen& screen) {
     if (pointer == kMousePointer) mouseX_ = x, mouseY_ = y;
     Press* press = Find(pointer);
     if (!press || !press->control) return;
+    if (press->control->control == kit::TouchControl::Wheel) return TurnWheel(*press, x, y, screen);
     const Target target = At(x, y, screen);
     if (!target.control || target.control == press->control.get()) return;
     press->control = *target.control;

@@ -21,7 +21,8 @@ inline constexpr std::int64_t kMousePointer = -1;
 // The mouse and every finger on the window, pressing the pages' buttons and holding their
 // on-screen controls: a button is clicked when the pointer that pressed it lets go over it; a
 // control is held while a pointer is on it (sliding onto another control holds that one
-// instead), and several fingers hold several controls at once.
+// instead), and several fingers hold several controls at once. A pointer that takes the steering
+// wheel turns it round its centre, wherever it goes, until it lets go.
 class Pointers {
 public:
     explicit Pointers(engine::Engine& engine) : engine_(engine) {}
@@ -48,8 +49,14 @@ private:
         std::int64_t pointer = 0;
         engine::Ref<engine::Button> button;
         engine::Ref<kit::OnScreenControl> control;
+        // On the steering wheel: where about its centre the pointer took it, degrees clockwise
+        // from up, and how far the wheel was turned then.
+        float grabDegrees = 0;
+        float grabTurn = 0;
     };
     Press* Find(std::int64_t pointer);
+    // A pointer on the steering wheel turns it as it goes round the wheel's centre.
+    void TurnWheel(Press& press, float x, float y, const engine::Screen& screen);
     Target At(float x, float y, const engine::Screen& screen) const;
 
     engine::Engine& engine_;

@@ -1,6 +1,7 @@
 #include "kit/InputSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/Math.h"
@@ -13,7 +14,7 @@ constexpr std::array<std::string_view, kScriptedAxisCount> kScriptedAxisNames = 
     "throttle", "brake", "steer", "clutch", "handbrake", "boost"};
 
 constexpr std::array<std::string_view, kTouchControlCount> kTouchControlNames = {
-    "left", "right", "gas", "brake", "handbrake"};
+    "left", "right", "gas", "brake", "handbrake", "wheel"};
 
 }  // namespace
 
@@ -49,21 +50,31 @@ void InputSource::Reset() {
     scripted_ = {};
     mobile = {};
     playback_.reset();
-    ReleaseTouches();
+    ReleaseHeld();
 }
 
-const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
+void InputSource::ReleaseHeld() {
+    ReleaseTouches();
+    ramp_ = 0;
+    wheelTurn_ = 0;
+}
+
+const VehicleInputs& InputSource::GetInputs(const engine::Input& input, float frameTime,
+                                            float steerLimit) {
     if (playback_) {
         inputs_ = *playback_;
         return inputs_;
     }
+    steer_ = {};
+    if (!touched(TouchControl::Wheel))
+        wheelTurn_ = engine::MoveTowards(wheelTurn_, 0, frameTime / kWheelReturnSeconds);
     switch (settings_.controllerType) {
         case ControllerType::Keyboard:
             FillKeyboard(input, settings_.keyboard);
             AddTouches();
             break;
         case ControllerType::Mobile:
-            FillMobile();
+            FillMobile(input);
             break;
         case ControllerType::XBox360One:
             FillGamepad(input, settings_.Xbox360OneInput);
@@ -78,19 +89,32 @@ const VehicleInputs& InputSource::GetInputs(const engine::Input& input) {
             AddTouches();
             break;
         case ControllerType::Custom:
-            break;
+            return inputs_;
         case ControllerType::Scripted:
             FillScripted();
             break;
     }
+    inputs_.steer = Steer(frameTime, steerLimit);
     return inputs_;
+}
+
+// The ramp follows the on/off controls at a steady rate, in shares of the limit, so that a
+// changing limit carries the held steering with it smoothly.
+float InputSource::Steer(float frameTime, float steerLimit) {
+    const float limit = engine::Clamp01(steerLimit);
+    const float target = engine::Clamp(steer_.onOff, -1.0f, 1.0f);
+    const bool returning = std::fabs(target) < std::fabs(ramp_) || target * ramp_ < 0;
+    ramp_ = engine::MoveTowards(ramp_, target,
+                                frameTime / (returning ? kSteerReturnSeconds : kSteerRampSeconds));
+    const float turned = engine::Clamp(steer_.turned, -1.0f, 1.0f);
+    return engine::Clamp(steer_.direct + (ramp_ + turned) * limit, -1.0f, 1.0f);
 }
 
 void InputSource::FillKeyboard(const engine::Input& input, const KeyboardBindings& keys) {
     auto held = [&input](engine::KeyCode key) { return input.GetKey(key) ? 1.0f : 0.0f; };
     inputs_.throttle = held(keys.throttle);
     inputs_.brake = held(keys.brake);
-    inputs_.steer = held(keys.steerRight) - held(keys.steerLeft);
+    steer_.onOff = held(keys.steerRight) - held(keys.steerLeft);
     inputs_.clutch = held(keys.clutch);
     inputs_.handbrake = held(keys.handbrake);
     inputs_.boost = held(keys.boost);
@@ -102,17 +126,39 @@ void InputSource::FillGamepad(const engine::Input& input, const GamepadBindings&
     };
     inputs_.throttle = pedal(pad.throttle);
     inputs_.brake = pedal(pad.brake);
-    inputs_.steer = GetAxis(input, pad.steering);
+    steer_.direct = GetAxis(input, pad.steering);
+    auto button = [&input](const std::string& name) {
+        return !name.empty() && input.GetButton(name) ? 1.0f : 0.0f;
+    };
+    steer_.onOff = button(pad.steerRightButton) - button(pad.steerLeftButton);
     inputs_.clutch = pedal(pad.clutch);
     inputs_.handbrake = pedal(pad.handbrake);
     inputs_.boost = pedal(pad.boost);
 }
 
-void InputSource::FillMobile() {
-    inputs_.SetInput(engine::Clamp01(mobile.throttle), engine::Clamp01(mobile.brake),
-                     engine::Clamp(mobile.steer, -1.0f, 1.0f), 0.0f,
+void InputSource::FillMobile(const engine::Input& input) {
+    inputs_.SetInput(engine::Clamp01(mobile.throttle), engine::Clamp01(mobile.brake), 0.0f, 0.0f,
                      engine::Clamp01(mobile.handbrake), engine::Clamp01(mobile.boost));
+    steer_.direct = engine::Clamp(mobile.steer, -1.0f, 1.0f);
+    switch (settings_.mobileSteering) {
+        case MobileSteering::Buttons:
+            break;
+        case MobileSteering::Wheel:
+            steer_.turned = wheelTurn_;
+            break;
+        case MobileSteering::Tilt:
+            steer_.turned = TiltTurn(input);
+            break;
+    }
     AddTouches();
+}
+
+// Past the dead zone the tilt steers in proportion, fully at tiltFullLock degrees.
+float InputSource::TiltTurn(const engine::Input& input) const {
+    const float degrees = GetAxis(input, settings_.tiltAxis) * 90;
+    const float span = std::max(settings_.tiltFullLock - settings_.tiltDeadZone, 0.1f);
+    const float share = engine::Clamp01((std::fabs(degrees) - settings_.tiltDeadZone) / span);
+    return degrees < 0 ? -share : share;
 }
 
 // A held pedal is pushed fully; the two steering buttons cancel out when both are held.
@@ -121,8 +167,13 @@ void InputSource::AddTouches() {
     inputs_.throttle = std::max(inputs_.throttle, held(TouchControl::Gas));
     inputs_.brake = std::max(inputs_.brake, held(TouchControl::Brake));
     inputs_.handbrake = std::max(inputs_.handbrake, held(TouchControl::Handbrake));
-    inputs_.steer = engine::Clamp(
-        inputs_.steer + held(TouchControl::Right) - held(TouchControl::Left), -1.0f, 1.0f);
+    steer_.onOff += held(TouchControl::Right) - held(TouchControl::Left);
+}
+
+void InputSource::TurnWheel(std::int64_t pointer, float turn) {
+    for (const Touch& touch : touches_)
+        if (touch.held && touch.pointer == pointer && touch.control == TouchControl::Wheel)
+            wheelTurn_ = engine::Clamp(turn, -1.0f, 1.0f);
 }
 
 void InputSource::TouchDown(TouchControl control, std::int64_t pointer) {
@@ -150,8 +201,9 @@ bool InputSource::touched(TouchControl control) const {
 }
 
 void InputSource::FillScripted() {
-    inputs_.SetInput(scripted_.throttle, scripted_.brake, scripted_.steer, scripted_.clutch,
+    inputs_.SetInput(scripted_.throttle, scripted_.brake, 0.0f, scripted_.clutch,
                      scripted_.handbrake, scripted_.boost);
+    steer_.direct = scripted_.steer;
 }
 
 bool InputSource::GetKeyDown(const engine::Input& input, engine::KeyCode key) {

@@ -20,11 +20,12 @@ inline constexpr int kScriptedAxisCount = 6;
 std::optional<ScriptedAxis> ScriptedAxisFromName(std::string_view name);
 std::string_view ScriptedAxisName(ScriptedAxis axis);
 
-// The on-screen controls a finger can hold: two steering buttons and three pedals.
-enum class TouchControl { Left, Right, Gas, Brake, Handbrake };
-inline constexpr int kTouchControlCount = 5;
+// The on-screen controls a finger can hold: two steering buttons, three pedals and the steering
+// wheel, which the finger also turns (InputSource::TurnWheel).
+enum class TouchControl { Left, Right, Gas, Brake, Handbrake, Wheel };
+inline constexpr int kTouchControlCount = 6;
 
-// "left", "right", "gas", "brake", "handbrake"; none for any other word.
+// "left", "right", "gas", "brake", "handbrake", "wheel"; none for any other word.
 std::optional<TouchControl> TouchControlFromName(std::string_view name);
 std::string_view TouchControlName(TouchControl control);
 
@@ -48,8 +49,21 @@ struct MobileControls {
 // The source of the driving values every vehicle of one engine shares. GetInputs refills one
 // record from the controller type selected in the engine's VehicleSettings; the vehicle reads its
 // extra controls (lights, engine, gears) through the key and button edges below.
+//
+// Steering comes in three kinds. Analogue controls (a stick, a steering wheel, the scripted
+// value, a slider) steer directly. On/off controls (keys, the d-pad, the on-screen buttons) ramp
+// towards full lock and back (kSteerRampSeconds, kSteerReturnSeconds); the touch controls that turn
+// (the on-screen wheel, tilt) follow at once; both of these are scaled by the steering limit the
+// driven vehicle hands in, so that full input never asks more of it than it can take.
 class InputSource {
 public:
+    // Seconds the on/off controls take from centre to full lock, and from full lock back to the
+    // centre: a little quicker, so that the bus stops turning soon after the key is let go.
+    static constexpr float kSteerRampSeconds = 0.25f;
+    static constexpr float kSteerReturnSeconds = 0.15f;
+    // Seconds the let-go on-screen wheel takes to spring back from full lock.
+    static constexpr float kWheelReturnSeconds = 0.3f;
+
     // The source of `engine`, made on first use.
     static InputSource& Of(engine::Engine& engine);
     explicit InputSource(const VehicleSettings& settings) : settings_(settings) {}
@@ -59,11 +73,13 @@ public:
     // Clears the scripted values, the on-screen controls and the record.
     void Reset();
 
-    // Refills and returns the shared record. Keyboard: held keys give 0 or 1; gamepads and the
-    // steering wheel: their named axes; Mobile: the on-screen controls; Scripted: the held
-    // values; Custom: the record as game code last wrote it. The on-screen controls also drive
-    // beside the keyboard, the gamepads and the wheel, as a player may use both at once.
-    const VehicleInputs& GetInputs(const engine::Input& input);
+    // Refills and returns the shared record, `frameTime` seconds after the last refill, with
+    // `steerLimit` in (0, 1] the share of full lock the on/off and touch steering may reach
+    // now. Keyboard: held keys give 0 or 1; gamepads and the steering wheel: their named axes;
+    // Mobile: the on-screen controls, steered as VehicleSettings::mobileSteering says; Scripted:
+    // the held values; Custom: the record as game code last wrote it. The on-screen controls
+    // also drive beside the keyboard, the gamepads and the wheel, as a player may use both.
+    const VehicleInputs& GetInputs(const engine::Input& input, float frameTime, float steerLimit);
     // The record without refilling it; Custom drivers write into it.
     VehicleInputs& inputs() { return inputs_; }
 
@@ -93,6 +109,13 @@ public:
     void TouchUp(std::int64_t pointer);
     void ReleaseTouches();
     bool touched(TouchControl control) const;
+    // The pointer holding the on-screen wheel turns it to `turn` of full lock, [-1, 1].
+    void TurnWheel(std::int64_t pointer, float turn);
+    // Where the on-screen wheel stands, [-1, 1]: held, where the finger turned it; let go, on
+    // its way back to the centre.
+    float wheelTurn() const { return wheelTurn_; }
+    // Lets go of everything a player holds: the on-screen controls, the wheel, the keys' ramp.
+    void ReleaseHeld();
 
     MobileControls mobile;
 
@@ -105,17 +128,29 @@ private:
         bool held = false;
     };
 
+    // This frame's steering, by kind, before it is put together.
+    struct SteerParts {
+        float direct = 0;  // analogue
+        float onOff = 0;   // held on/off controls, the target of the ramp
+        float turned = 0;  // the on-screen wheel or tilt
+    };
+
     void AddTouches();
     void FillKeyboard(const engine::Input& input, const KeyboardBindings& keys);
     void FillGamepad(const engine::Input& input, const GamepadBindings& pad);
-    void FillMobile();
+    void FillMobile(const engine::Input& input);
     void FillScripted();
+    float TiltTurn(const engine::Input& input) const;
+    float Steer(float frameTime, float steerLimit);
 
     const VehicleSettings& settings_;
     VehicleInputs inputs_;
     VehicleInputs scripted_;
     std::optional<VehicleInputs> playback_;
     std::array<Touch, kMaxTouches> touches_{};
+    SteerParts steer_;
+    float ramp_ = 0;  // the on/off controls' steering, [-1, 1] of the limit
+    float wheelTurn_ = 0;
 };
 
 }  // namespace kit

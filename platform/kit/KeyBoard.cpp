@@ -20,6 +20,11 @@ void KeyBoard::Press(engine::KeyCode key, bool held, engine::Input& input) {
         if (alias.key == key) input.SetKey(alias.alsoCounts, Held(alias.alsoCounts));
 }
 
+void KeyBoard::ReleaseAll(engine::Input& input) {
+    for (int key = 0; key < static_cast<int>(engine::KeyCode::Count); ++key)
+        if (physical_[key]) Press(static_cast<engine::KeyCode>(key), false, input);
+}
+
 bool KeyBoard::Held(engine::KeyCode key) const {
     if (physical_[static_cast<int>(key)]) return true;
     return std::any_of(aliases_.begin(), aliases_.end(), [this, key](const KeyAlias& alias) {

@@ -21,6 +21,8 @@ class KeyBoard {
 public:
     explicit KeyBoard(std::vector<KeyAlias> aliases) : aliases_(std::move(aliases)) {}
     void Press(engine::KeyCode key, bool held, engine::Input& input);
+    // Every physical key let go, as if the player had lifted every finger.
+    void ReleaseAll(engine::Input& input);
 
 private:
     bool Held(engine::KeyCode key) const;

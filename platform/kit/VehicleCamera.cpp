@@ -7,12 +7,21 @@
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "kit/VehicleRegistry.h"
 
 namespace kit {
 
 namespace {
+
+// How far above the look-at point the road ahead is looked for: a ramp rising in front of the
+// target lifts the point by up to this.
+constexpr float kRoadSearch = 8;
+// The radius of the sphere the view between look-at point and eye is swept with.
+constexpr float kViewRadius = 0.3f;
+// m kept between the look-at point or the eye and the target's body.
+constexpr float kBodyMargin = 0.4f;
 
 // The share of a gap that damping at `rate` closes in dt, the same over one long frame as over
 // many short ones.
@@ -27,7 +36,27 @@ const engine::BoxCollider* BodyBox(const engine::Object& followed) {
     return nullptr;
 }
 
+engine::Vector3 Flat(engine::Vector3 v) {
+    return {v.x, 0, v.z};
+}
+
 }  // namespace
+
+bool InsideBody(const engine::Object& object, engine::Vector3 point, float margin,
+                engine::Vector3* above) {
+    const engine::BoxCollider* box = BodyBox(object);
+    if (!box) return false;
+    const engine::Transform& t = box->transform();
+    const engine::Vector3 local = t.InverseTransformPoint(point) - box->center;
+    const engine::Vector3 half = box->size * 0.5f + engine::Vector3{margin, margin, margin};
+    if (std::abs(local.x) > half.x || std::abs(local.y) > half.y || std::abs(local.z) > half.z)
+        return false;
+    if (above) {
+        const engine::Vector3 top = box->center + engine::Vector3{local.x, half.y, local.z};
+        *above = t.TransformPoint(top) + engine::Vector3::up() * 0.05f;
+    }
+    return true;
+}
 
 engine::Object* VehicleCamera::Followed() const {
     if (engine::Object* followed = target.get()) return followed;
@@ -77,10 +106,75 @@ VehicleCamera::Goal VehicleCamera::GoalFor(const engine::Object& followed, float
     return {at, at + ahead};
 }
 
+// A look-at point at least lookAtHeight above the road under it, so that a ramp rising ahead
+// lifts it. The road is looked for from up to kRoadSearch above the point, but from below any
+// deck over it, so that a bridge overhead does not.
+engine::Vector3 VehicleCamera::AboveRoad(engine::Vector3 point,
+                                         const engine::Rigidbody* body) const {
+    engine::PhysicsWorld& physics = engine().physics();
+    engine::RaycastHit hit;
+    float search = kRoadSearch;
+    if (physics.Raycast(point, engine::Vector3::up(), kRoadSearch, hit, engine::kAllLayers, false,
+                        body))
+        search = std::max(hit.distance - 0.1f, 0.0f);
+    const engine::Vector3 from = point + engine::Vector3::up() * search;
+    if (!physics.Raycast(from, -engine::Vector3::up(), search + lookAtHeight, hit,
+                         engine::kAllLayers, false, body))
+        return point;
+    point.y = std::max(point.y, hit.point.y + lookAtHeight);
+    return point;
+}
+
+// The damped look-at point where it can be seen from where it should be: a point lagging into a
+// ramp or a deck is brought out in front of it.
+engine::Vector3 VehicleCamera::InSight(engine::Vector3 goal, engine::Vector3 point,
+                                       const engine::Rigidbody* body) const {
+    const engine::Vector3 back = point - goal;
+    const float length = back.magnitude();
+    engine::RaycastHit hit;
+    if (length < 1e-3f || !engine().physics().Raycast(goal, back, length + kViewRadius, hit,
+                                                      engine::kAllLayers, false, body))
+        return point;
+    return goal + back * (std::max(hit.distance - kViewRadius, 0.0f) / length);
+}
+
+// The eye stays at least its distance behind the target, seen from above: a target backing up
+// towards it pushes it back instead of filling the frame.
+engine::Vector3 VehicleCamera::KeptBack(engine::Vector3 eye, engine::Vector3 at) const {
+    const float least = (mode == Mode::FarChase ? farDistance : distance);
+    const engine::Vector3 away = Flat(eye - at);
+    const float flat = away.magnitude();
+    if (flat >= least || flat < 1e-3f) return eye;
+    const engine::Vector3 kept = at + away * (least / flat);
+    return {kept.x, eye.y, kept.z};
+}
+
+// The eye on the line from the look-at point, in front of the first collider across it (the
+// target's own body aside), easing back out once the line is clear; never inside the body.
+engine::Vector3 VehicleCamera::ClearedEye(engine::Vector3 focus, engine::Vector3 eye,
+                                          const engine::Rigidbody* body, float dt) {
+    const engine::Vector3 out = eye - focus;
+    const float length = out.magnitude();
+    if (length < 1e-3f) return eye;
+    const engine::Vector3 along = out * (1 / length);
+    float clear = length;
+    engine::RaycastHit hit;
+    if (engine().physics().SphereCast(focus, kViewRadius, along, length + clearance, hit,
+                                      engine::kAllLayers, false, body))
+        clear = std::clamp(hit.distance - clearance, 0.0f, length);
+    reach_ = clear < reach_ ? clear : reach_ + (clear - reach_) * Closed(easeOutRate, dt);
+    reach_ = std::min(reach_, length);
+    engine::Vector3 shown = focus + along * reach_;
+    if (const engine::Object* followed = Followed())
+        InsideBody(*followed, shown, kBodyMargin, &shown);
+    return shown;
+}
+
 void VehicleCamera::Apply(const Goal& goal) {
     focus_ = goal.focus;
-    transform().SetPosition(goal.eye);
-    const engine::Vector3 look = goal.focus - goal.eye;
+    const engine::Vector3 eye = goal.eye + ShakeOffset();
+    transform().SetPosition(eye);
+    const engine::Vector3 look = goal.focus - eye;
     // Straight down the up axis gives no heading: keep the target's ahead as the screen's up.
     const engine::Vector3 up =
         std::abs(look.normalized().y) > 0.99f
@@ -89,12 +183,55 @@ void VehicleCamera::Apply(const Goal& goal) {
     transform().SetRotation(engine::Quaternion::LookRotation(look, up));
 }
 
+void VehicleCamera::Shake(float metres, float seconds) {
+    if (seconds <= 0 || metres <= 0) return;
+    shake_ = metres;
+    shakeLeft_ = shakeTime_ = seconds;
+}
+
+// A quick wobble on three unrelated frequencies, shrinking to nothing as the shake runs out.
+engine::Vector3 VehicleCamera::ShakeOffset() {
+    if (shakeLeft_ <= 0) return {};
+    const float t = static_cast<float>(time().time);
+    const float size = shake_ * shakeLeft_ / shakeTime_;
+    shakeLeft_ -= time().deltaTime;
+    return engine::Vector3{std::sin(t * 47.0f), std::sin(t * 59.0f + 1), std::sin(t * 41.0f + 2)} *
+           size;
+}
+
 void VehicleCamera::SnapToTarget() {
     const engine::Object* followed = Followed();
     if (!followed) return;
     heading_ = followed->transform().eulerAngles().y;
-    Apply(GoalFor(*followed, heading_));
+    const Goal goal = GoalFor(*followed, heading_);
+    lastAt_ = FollowPoint(*followed);
+    eye_ = goal.eye;
+    reach_ = (goal.eye - goal.focus).magnitude();
     placed_ = true;
+    if (mode == Mode::Driver) return Apply(goal);
+    Follow(*followed, 0);
+}
+
+// One frame of a damped view: heading, eye and look-at point damped towards where they belong;
+// a chase view is then kept clear of the road, the world and the target's body.
+void VehicleCamera::Follow(const engine::Object& followed, float dt) {
+    const float wanted = followed.transform().eulerAngles().y;
+    heading_ += engine::DeltaAngle(heading_, wanted) * Closed(rotationDamping, dt);
+    Goal goal = GoalFor(followed, heading_);
+    const engine::Rigidbody* body = followed.GetComponent<engine::Rigidbody>();
+    const bool chase = mode != Mode::Top;
+    if (chase) {
+        goal.focus = AboveRoad(goal.focus, body);
+        InsideBody(followed, goal.focus, kBodyMargin, &goal.focus);
+    }
+    engine::Vector3 focus =
+        dt > 0 ? focus_ + (goal.focus - focus_) * Closed(lookDamping, dt) : goal.focus;
+    eye_ = eye_ + (goal.eye - eye_) * Closed(positionDamping, dt);
+    if (!chase) return Apply({eye_, focus});
+    focus = InSight(goal.focus, focus, body);
+    InsideBody(followed, focus, kBodyMargin, &focus);
+    eye_ = KeptBack(eye_, FollowPoint(followed));
+    Apply({ClearedEye(focus, eye_, body, dt), focus});
 }
 
 void VehicleCamera::LateUpdate() {
@@ -104,18 +241,12 @@ void VehicleCamera::LateUpdate() {
         mode = static_cast<Mode>((static_cast<int>(mode) + 1) % 4);
         placed_ = false;
     }
+    if (placed_ && (FollowPoint(*followed) - lastAt_).magnitude() > snapDistance) placed_ = false;
     if (!placed_) return SnapToTarget();
-    const float dt = time().deltaTime;
-    const float wanted = followed->transform().eulerAngles().y;
-    if (mode == Mode::Driver) {
-        heading_ = wanted;
-        return Apply(GoalFor(*followed, heading_));
-    }
-    heading_ += engine::DeltaAngle(heading_, wanted) * Closed(rotationDamping, dt);
-    const Goal goal = GoalFor(*followed, heading_);
-    const engine::Vector3 eye = transform().position();
-    Apply({eye + (goal.eye - eye) * Closed(positionDamping, dt),
-           focus_ + (goal.focus - focus_) * Closed(lookDamping, dt)});
+    lastAt_ = FollowPoint(*followed);
+    if (mode != Mode::Driver) return Follow(*followed, time().deltaTime);
+    heading_ = followed->transform().eulerAngles().y;
+    Apply(GoalFor(*followed, heading_));
 }
 
 }  // namespace kit

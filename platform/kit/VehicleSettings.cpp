@@ -40,6 +40,8 @@ GamepadBindings GamepadBindings::WithPrefix(std::string_view prefix) {
     b.handbrake = Named(prefix, "handbrake");
     b.boost = Named(prefix, "boost");
     b.clutch = Named(prefix, "clutch");
+    b.steerLeftButton = Named(prefix, "dpadLeft");
+    b.steerRightButton = Named(prefix, "dpadRight");
     b.lowBeamHeadlightsKB = Named(prefix, "lowBeamHeadlightsKB");
     b.highBeamHeadlightsKB = Named(prefix, "highBeamHeadlightsKB");
     b.startEngineKB = Named(prefix, "startEngineKB");

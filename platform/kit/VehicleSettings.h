@@ -28,6 +28,13 @@ enum class ControllerType {
     Scripted = 6,  // a scenario runner or a test holds the six values
 };
 
+// How a player steers with the on-screen controls (the Mobile controller type).
+enum class MobileSteering {
+    Buttons = 0,  // a left and a right button
+    Wheel = 1,    // a steering wheel the finger drags round; it springs back when let go
+    Tilt = 2,     // the device tilted like a wheel, read from VehicleSettings::tiltAxis
+};
+
 // Keys of the keyboard controller.
 struct KeyboardBindings {
     engine::KeyCode throttle = engine::KeyCode::W;
@@ -48,6 +55,9 @@ struct GamepadBindings {
     std::string handbrake;  // [0, 1]
     std::string boost;      // [0, 1]
     std::string clutch;     // [0, 1]
+    // The d-pad's left and right, steering as keys do.
+    std::string steerLeftButton;
+    std::string steerRightButton;
     // Buttons and axes the vehicle reads itself.
     std::string lowBeamHeadlightsKB;
     std::string highBeamHeadlightsKB;
@@ -100,6 +110,11 @@ public:
 
     // Controls.
     ControllerType controllerType = ControllerType::Mobile;
+    MobileSteering mobileSteering = MobileSteering::Buttons;
+    // The device's tilt to the right, in units of 90 degrees, as the platform reports it.
+    std::string tiltAxis = "Tilt";
+    float tiltDeadZone = 2;   // degrees of tilt that do not steer
+    float tiltFullLock = 25;  // degrees of tilt that steer fully
     KeyboardBindings keyboard;
     engine::KeyCode lowBeamHeadlightsKB = engine::KeyCode::L;
     engine::KeyCode highBeamHeadlightsKB = engine::KeyCode::K;

@@ -67,16 +67,17 @@ void WheelComponent::ApplyMotorTorque(float torque) {
     wheelCollider().motorTorque = std::fabs(torque) > 1 ? torque : 0;
 }
 
+// ABS lets go of a brake that locks the tyre. It acts inside the collider's every sub-step,
+// where the tyre's slip is known as it changes: releasing a whole physics step on the slip of
+// the step before would make a harder pedal stop later, and the distance flip between values.
 void WheelComponent::ApplyBrakeTorque(float torque) {
     const VehicleStatus status = Status();
-    if (status.ABS && status.handbrakeInput <= 0.1f) {
-        // A released brake (torque 0) never counts as locking.
-        const bool locking =
-            std::fabs(contact.forwardSlip) * engine::Clamp01(torque) >= status.ABSThreshold;
-        if (locking) torque = 0;
-        if (vehicle_) vehicle_->ReportABS(locking);
-    }
-    wheelCollider().brakeTorque = std::fabs(torque) > 1 ? torque : 0;
+    engine::WheelCollider& wheel = wheelCollider();
+    const bool antiLock = status.ABS && status.handbrakeInput <= 0.1f;
+    wheel.brakeSlipLimit = antiLock ? status.ABSThreshold : 0;
+    wheel.brakeTorque = std::fabs(torque) > 1 ? torque : 0;
+    // A released brake (torque 0) never counts as locking.
+    if (antiLock && vehicle_) vehicle_->ReportABS(wheel.brakeTorque > 0 && wheel.brakeLetGo());
 }
 
 void WheelComponent::ApplySteering(float input, float maxAngle) {

@@ -79,7 +79,9 @@ public:
     // Drive torque, N m; traction control may cut it; nothing above the vehicle's top speed or
     // with its engine off; |torque| <= 1 reaches the collider as 0.
     void ApplyMotorTorque(float torque);
-    // Brake torque, N m; ABS may release it; <= 1 reaches the collider as 0.
+    // Brake torque, N m; <= 1 reaches the collider as 0. With the vehicle's ABS on (and the
+    // handbrake not pulled) the collider lets go of whatever would take the tyre's slip past
+    // ABSThreshold; the vehicle hears whether it did in the latest step.
     void ApplyBrakeTorque(float torque);
     // Steering input in [-1, 1] and the vehicle's maximum angle, degrees.
     void ApplySteering(float input, float maxAngle);

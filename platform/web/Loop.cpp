@@ -16,6 +16,7 @@
 
 #include "adnet/Networks.h"
 #include "desktop/AdPage.h"
+#include "desktop/Cover.h"
 #include "desktop/EventPointer.h"
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
@@ -65,6 +66,7 @@ struct Front {
     desktop::SoundScene sound;
     desktop::InputDriver input;
     desktop::Pointers pointers;
+    desktop::CoverRelease cover;
     desktop::PageView pages;
     desktop::Memory memory;  // what the drawing keeps from frame to frame (camera, effects)
     adnet::Networks& networks;
@@ -99,6 +101,7 @@ void PrepareClips(Front& front) {
 void PumpEvents(Front& front) {
     SDL_Event event;
     const engine::Screen screen = desktop::ScreenOf(*front.window);
+    front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input, front.pointers);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         front.input.Handle(event, front.gui.keyboardTaken());
@@ -276,6 +279,12 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
 // The page's back button (page.js turns the browser's back into this).
 extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
     web::backPressed = true;
+}
+
+// The device's tilt to the right, degrees (page.js reads the orientation sensor): the engine's
+// "Tilt" axis, in units of 90 degrees.
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_tilt(float degrees) {
+    if (web::current) web::current->engine.input().SetAxis("Tilt", degrees / 90);
 }
 
 // What the active object `name` says on screen ("" without one), for the page's own checks: the

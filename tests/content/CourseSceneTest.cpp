@@ -55,8 +55,10 @@ TEST_F(SceneFromData, EveryCourseBecomesItsLevelObjectWithEveryNamedPart) {
             EXPECT_NE(level.FindChild(part), nullptr) << part;
         EXPECT_EQ(level.FindChild("Finish")->transform().position(), course.finish.position);
         EXPECT_EQ(level.FindChild("BusStop/InPos")->transform().position(), course.pickup.target);
+        // Every deck, and the ground under the course.
         EXPECT_EQ(level.GetComponentsInChildren<kit::GroundMaterial>(true).size(),
-                  course.decks.size());
+                  course.decks.size() + 1);
+        EXPECT_NE(level.FindChild("Ground"), nullptr);
     }
 }
 

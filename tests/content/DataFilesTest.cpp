@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,8 +129,8 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          "/finish/position: does not stand on any deck"},
         {"checkpoint in the air", [](Json& j) { j["checkpoints"][1]["position"][1] = 20; },
          "/checkpoints/1/position: does not stand on any deck"},
-        {"stop without a bay", [](Json& j) { j["pickup"].erase("bay"); },
-         "/pickup/bay: missing field"},
+        {"unknown ground", [](Json& j) { j["ground"] = "lava"; },
+         "/ground: must be one of land, water, got \"lava\""},
         {"bay off the course",
          [](Json& j) {
              j["dropOff"]["bay"]["position"] = {300, 10, 50};
@@ -175,6 +176,21 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                                             {"amplitude", 30}}});
          },
          "/obstacles/0/amplitude: unknown field"},
+        {"three-star time not under the two-star one",
+         [](Json& j) {
+             j["stars"] = {{"three", 90}, {"two", 90}};
+         },
+         "/stars/three: must be less than the two-star time"},
+        {"star time of none",
+         [](Json& j) {
+             j["stars"] = {{"three", 0}, {"two", 90}};
+         },
+         "/stars/three: must be between 1 and 3600, got 0"},
+        {"star grade unknown",
+         [](Json& j) {
+             j["stars"] = {{"three", 60}, {"two", 80}, {"one", 99}};
+         },
+         "/stars/one: unknown field"},
         {"empty name", [](Json& j) { j["name"] = ""; }, "/name: must not be empty"},
         {"not an object", [](Json& j) { j = Json::array(); }, "/: must be an object, got an array"},
     };
@@ -192,6 +208,54 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                 << result.error;
         }
     }
+}
+
+// The star times are optional: without them a course grades by its time limit.
+TEST(CourseFile, StarTimesAreReadWhenGivenAndLeftToTheLimitOtherwise) {
+    Json course = ShippedCourse(1);
+    course.erase("stars");
+    const auto plain = ParseCourse(course.dump(), "level01.json");
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.course.stars.three, 0);
+    EXPECT_EQ(plain.course.stars.two, 0);
+    course["stars"] = {{"three", 61.5}, {"two", 75}};
+    const auto graded = ParseCourse(course.dump(), "level01.json");
+    ASSERT_TRUE(graded.ok()) << graded.error;
+    EXPECT_FLOAT_EQ(graded.course.stars.three, 61.5f);
+    EXPECT_FLOAT_EQ(graded.course.stars.two, 75);
+}
+
+// A course file from before the parking bays were written down still loads: each stop gets its
+// bay on the driving line where it passes the stop, close to where the shipped files put it.
+TEST(CourseFile, AStopWithoutABayGetsOneOnTheLineBesideIt) {
+    for (int level : {1, 5, 10}) {
+        SCOPED_TRACE(level);
+        Json course = ShippedCourse(level);
+        const auto shipped = ParseCourse(course.dump(), "course.json");
+        ASSERT_TRUE(shipped.ok()) << shipped.error;
+        course["pickup"].erase("bay");
+        course["dropOff"].erase("bay");
+        const auto older = ParseCourse(course.dump(), "course.json");
+        ASSERT_TRUE(older.ok()) << older.error;
+        const game::content::RoadMark* pairs[][2] = {
+            {&shipped.course.pickup.bay, &older.course.pickup.bay},
+            {&shipped.course.dropOff.bay, &older.course.dropOff.bay}};
+        for (const auto& [given, placed] : pairs) {
+            EXPECT_LT(engine::Distance(given->position, placed->position), 3.0f);
+            EXPECT_LT(std::abs(engine::DeltaAngle(given->yaw, placed->yaw)), 10.0f);
+            EXPECT_EQ(placed->size, (engine::Vector3{4, 4, 8}));
+        }
+    }
+}
+
+// The ground under a course is land unless the file says water.
+TEST(CourseFile, TheGroundIsLandUnlessTheFileSaysWater) {
+    Json course = ShippedCourse(1);
+    EXPECT_EQ(ParseCourse(course.dump(), "c.json").course.ground, game::GroundKind::Land);
+    course["ground"] = "water";
+    const auto wet = ParseCourse(course.dump(), "c.json");
+    ASSERT_TRUE(wet.ok()) << wet.error;
+    EXPECT_EQ(wet.course.ground, game::GroundKind::Water);
 }
 
 TEST(CourseFile, TextThatIsNotJsonIsRefusedWithWhereItBreaks) {

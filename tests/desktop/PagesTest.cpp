@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../engine/EngineFixture.h"
+#include "desktop/Cover.h"
+#include "desktop/InputDriver.h"
 #include "desktop/Pages.h"
 #include "desktop/Touch.h"
 #include "engine/Ui.h"
@@ -111,6 +113,9 @@ struct PointerTest : enginetest::EngineFixture, ::testing::Test {
             Laid(e, "Left", &hud, {0, 0.3f}, {150, 150})
                 .AddComponent<kit::OnScreenControl>()
                 .control = kit::TouchControl::Left;
+            Laid(e, "Wheel", &hud, {0.85f, 0}, {160, 160})
+                .AddComponent<kit::OnScreenControl>()
+                .control = kit::TouchControl::Wheel;
             engine::Object& page = Laid(e, "Page", nullptr, {0.5f, 0.5f}, {1280, 720});
             Laid(e, "Panel", &page, {0.5f, 0.5f}, {600, 400}).AddComponent<engine::Image>().sprite =
                 "panel";
@@ -212,18 +217,82 @@ TEST_F(PointerTest, SeveralFingersHoldSeveralControlsAndAFingerSlidesFromOneToAn
     EXPECT_TRUE(source.touched(kit::TouchControl::Gas));
     EXPECT_TRUE(source.touched(kit::TouchControl::Right));
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Mobile;
-    EXPECT_EQ(source.GetInputs(engine.input()).throttle, 1);
-    EXPECT_EQ(source.GetInputs(engine.input()).steer, 1);
+    EXPECT_EQ(source.GetInputs(engine.input(), 1, 1).throttle, 1);
+    EXPECT_EQ(source.GetInputs(engine.input(), 1, 1).steer, 1);
     pointers.Move(2, 60, 450, screen);  // up onto left
     EXPECT_FALSE(source.touched(kit::TouchControl::Right));
     EXPECT_TRUE(source.touched(kit::TouchControl::Left));
-    EXPECT_EQ(source.GetInputs(engine.input()).steer, -1);
+    EXPECT_EQ(source.GetInputs(engine.input(), 1, 1).steer, -1);
     pointers.Up(1, 1200, 600, screen);
     EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
     EXPECT_TRUE(source.touched(kit::TouchControl::Left));
     engine.Find("HUD")->SetActive(false);  // the controls leave the screen with a finger on one
     pointers.Forget();
     EXPECT_FALSE(source.touched(kit::TouchControl::Left));
+}
+
+// An ad or a covering page takes the screen with a finger on the gas, the wheel turned and the
+// throttle key down: all are let go in that frame, so that nothing lifted under the ad (whose
+// pointer events the game never sees) stays held after it.
+TEST_F(PointerTest, AnAdOrACoveringPageLetsGoOfEveryFingerAndKey) {
+    // The window reads a key by its place on the keyboard, its scancode.
+    const auto key = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        return event;
+    };
+    for (const bool byAd : {true, false}) {
+        desktop::Pointers pointers(engine);
+        desktop::InputDriver input(engine.input(), {}, {});
+        desktop::CoverRelease cover;
+        cover.Follow(engine, false, input, pointers);
+        pointers.Down(1, 1200, 600, screen);  // gas
+        source.TouchDown(kit::TouchControl::Wheel, 2);
+        source.TurnWheel(2, 0.5f);
+        input.Handle(key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W), false);
+        engine.input().BeginFrame();
+        ASSERT_TRUE(source.touched(kit::TouchControl::Gas));
+        ASSERT_TRUE(engine.input().GetKey(engine::KeyCode::W));
+        cover.Follow(engine, false, input, pointers);
+        EXPECT_TRUE(source.touched(kit::TouchControl::Gas)) << "nothing covers yet";
+
+        if (!byAd) engine.Find("Page")->AddComponent<engine::ModalPage>();
+        cover.Follow(engine, byAd, input, pointers);
+        engine.input().BeginFrame();
+        EXPECT_FALSE(source.touched(kit::TouchControl::Gas)) << byAd;
+        EXPECT_FALSE(source.touched(kit::TouchControl::Wheel)) << byAd;
+        EXPECT_EQ(source.wheelTurn(), 0) << byAd;
+        EXPECT_FALSE(engine.input().GetKey(engine::KeyCode::W)) << byAd;
+        EXPECT_TRUE(pointers.Look().held.empty()) << byAd;
+
+        // Pressed again while covered, a control stays held: only the cover's start lets go.
+        source.TouchDown(kit::TouchControl::Gas, 3);
+        cover.Follow(engine, byAd, input, pointers);
+        EXPECT_TRUE(source.touched(kit::TouchControl::Gas)) << byAd;
+        source.ReleaseTouches();
+        if (!byAd) engine.Find("Page")->GetComponent<engine::ModalPage>()->SetEnabled(false);
+    }
+}
+
+// A finger takes the wheel at the top and goes round it: a quarter turn clockwise steers two
+// thirds of full lock; it keeps the wheel wherever it goes, and lets go of it when lifted.
+TEST_F(PointerTest, AFingerOnTheWheelTurnsItRoundItsCentreUntilItLetsGo) {
+    const desktop::Box box = desktop::BoxOf(*engine.Find("Wheel"), screen);
+    const float x = box.cx(), y = box.cy(), r = box.height() / 2 - 5;
+    desktop::Pointers pointers(engine);
+    pointers.Down(1, x, y - r, screen);
+    EXPECT_TRUE(source.touched(kit::TouchControl::Wheel));
+    EXPECT_FLOAT_EQ(source.wheelTurn(), 0);
+    pointers.Move(1, x + r, y, screen);
+    EXPECT_NEAR(source.wheelTurn(), 90.0f / 135, 1e-4f);
+    pointers.Move(1, 1200, 650, screen);  // over the gas: still the wheel
+    EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
+    pointers.Move(1, x - r, y, screen);  // back round the top to the left
+    EXPECT_NEAR(source.wheelTurn(), -90.0f / 135, 1e-4f);
+    pointers.Up(1, x - r, y, screen);
+    EXPECT_FALSE(source.touched(kit::TouchControl::Wheel));
 }
 
 }  // namespace

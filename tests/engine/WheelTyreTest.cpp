@@ -1,5 +1,6 @@
 // Drive, brake and steer through the tyres: speeds, rpm, locking, slips and their signs.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -114,6 +115,50 @@ TEST_F(WheelTyreTest, LockedWheelsSlideAtTheAsymptote) {
     // The locked wheels don't spin, so only the bus's own mass slows.
     const float deceleration = (before - bus.forwardSpeed()) / (10 * kDt);
     EXPECT_NEAR(deceleration, 0.5f * 9.81f, 0.1f);
+}
+
+// With a slip limit the brake lets go, within each sub-step, of what would lock the tyre: the
+// slip stays at the limit, near the curve's peak, so the bus stops harder than on locked wheels,
+// and a harder brake never stops later. A brake too weak to reach the limit is left whole.
+TEST_F(WheelTyreTest, TheAntiLockHoldsTheSlipAtItsLimitAndAHarderBrakeNeverStopsLater) {
+    auto stopping = [this](float brake, float limit, bool& letGo, float& lowestSlip) {
+        bus.body->transform().SetPosition({0, bus.position().y, -150});
+        Roll(15);
+        for (WheelCollider* w : bus.wheels) w->brakeSlipLimit = limit;
+        bus.Brake(brake);
+        const float from = bus.position().z;
+        letGo = false;
+        lowestSlip = 0;
+        for (int i = 0; i < 1000 && bus.forwardSpeed() > 0.05f; ++i) {
+            Steps(1);
+            for (WheelCollider* w : bus.wheels) {
+                letGo = letGo || w->brakeLetGo();
+                if (bus.forwardSpeed() > 3)
+                    lowestSlip = std::min(lowestSlip, HitOf(*w).forwardSlip);
+            }
+        }
+        bus.Brake(0);
+        return bus.position().z - from;
+    };
+    bool letGo = false;
+    float slip = 0;
+    const float locked = stopping(1e5f, 0, letGo, slip);
+    EXPECT_FALSE(letGo);
+    EXPECT_FLOAT_EQ(slip, -1);
+    float previous = 1e9f;
+    for (const float brake : {4000.0f, 8000.0f, 12000.0f, 20000.0f, 1e5f}) {
+        const float metres = stopping(brake, 0.35f, letGo, slip);
+        EXPECT_LE(metres, previous + 0.01f) << brake;
+        EXPECT_GE(slip, -0.35f - 1e-4f) << brake;
+        previous = metres;
+        if (brake == 4000) {
+            EXPECT_FALSE(letGo);
+        }
+        if (brake == 1e5f) {
+            EXPECT_TRUE(letGo);
+            EXPECT_LT(metres, 0.9f * locked);
+        }
+    }
 }
 
 TEST_F(WheelTyreTest, SteeringRightTurnsClockwiseSeenFromAbove) {

@@ -36,16 +36,27 @@ BusReport Good() {
     for (float degrees : handling::ProvingSlopes(bus.courseSlope))
         bus.slopes.push_back({degrees, true});
     bus.spawnBounce = 0.01f;
+    for (std::size_t s = 0; s < handling::kStrips.size(); ++s)
+        for (std::size_t p = 0; p < handling::kPedals.size(); ++p)
+            bus.stops[s][p] = 30 * (static_cast<float>(s) + 1) + 40 - 8 * static_cast<float>(p);
+    bus.keyTurn = {68, 4, false, 7, 2.5f, 0.4f};
     return bus;
 }
 
+// The bus before Good in the garage: slower, stopping later, gripping and leaning a little worse.
+BusReport Cheaper() {
+    BusReport b = Good();
+    b.zeroToFifty = 8;
+    b.straight.back().topSpeed = 95;
+    for (auto& strip : b.stops)
+        for (float& metres : strip) metres += 1;
+    b.liftAcceleration = 0.6f;
+    b.leanAtThirdG = 3.2f;
+    return b;
+}
+
 TEST(Invariants, AGoodBusHoldsEveryOne) {
-    const BusReport cheaper = [] {
-        BusReport b = Good();
-        b.zeroToFifty = 8;
-        b.straight.back().topSpeed = 95;
-        return b;
-    }();
+    const BusReport cheaper = Cheaper();
     EXPECT_TRUE(handling::Faults(Good(), &cheaper).empty());
     EXPECT_TRUE(handling::Faults(Good(), nullptr).empty());
 }
@@ -72,6 +83,16 @@ TEST(Invariants, EachFaultBreaksItsOwnInvariantOnly) {
         {"slides down 20 degrees", [](BusReport& b) { b.slopes[2].held = false; }, "slopes"},
         {"slides down the courses' 28 degrees", [](BusReport& b) { b.slopes[3].held = false; },
          "slopes"},
+        {"a full pedal stops later than 80 % on grass",
+         [](BusReport& b) { b.stops[1][4] = b.stops[1][3] + 1; }, "brakes"},
+        {"a light pedal never stops on ice", [](BusReport& b) { b.stops[2][0] = -1; }, nullptr},
+        {"a full pedal never stops on ice", [](BusReport& b) { b.stops[2][4] = -1; }, "brakes"},
+        {"a key turn lifts the wheels", [](BusReport& b) { b.keyTurn.wheelLifted = true; },
+         "key turn"},
+        {"a key turn rolls it 12 degrees", [](BusReport& b) { b.keyTurn.highestRoll = 12; },
+         "key turn"},
+        {"it keeps turning 0.8 s after the key", [](BusReport& b) { b.keyTurn.settled = 0.8f; },
+         "key turn"},
         {"slides down 20 degrees, steeper than any course",
          [](BusReport& b) {
              b.courseSlope = 12;
@@ -121,8 +142,7 @@ TEST(ProvingSlopes, TheCoursesSteepestJoinsTheFixedSlopesInOrderOnce) {
 }
 
 TEST(Invariants, ADearerBusMustBeQuickerAndFaster) {
-    BusReport cheaper = Good();
-    cheaper.straight.back().topSpeed = 95;
+    BusReport cheaper = Cheaper();
     BusReport slower = Good();
     slower.zeroToFifty = 7.5f;
     cheaper.zeroToFifty = 7.4f;
@@ -133,6 +153,36 @@ TEST(Invariants, ADearerBusMustBeQuickerAndFaster) {
     const std::vector<std::string> faults = handling::Faults(slower, &cheaper);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], "ladder: tops out at 100.2 km/h, the cheaper bus 100.2");
+}
+
+TEST(Invariants, ADearerBusMustStopShorterGripMoreAndLeanLess) {
+    struct Case {
+        const char* what;
+        std::function<void(BusReport&)> edit;  // of the dearer bus
+        const char* fault;                     // none: it holds
+    };
+    const Case cases[] = {
+        {"stops as long", [](BusReport& b) { b.stops[0].back() = Cheaper().stops[0].back(); },
+         "ladder: stops from 80 km/h in 39.0 m, the cheaper bus in 39.0"},
+        {"grips 0.02 g less", [](BusReport& b) { b.liftAcceleration = 0.58f; },
+         "ladder: holds 0.58 g on the skid pad, the cheaper bus 0.60"},
+        {"grips 0.01 g less, noise", [](BusReport& b) { b.liftAcceleration = 0.591f; }, nullptr},
+        {"leans 0.3 degrees more", [](BusReport& b) { b.leanAtThirdG = 3.5f; },
+         "ladder: leans 3.5 degrees at 0.3 g, the cheaper bus 3.2"},
+        {"leans 0.1 degrees more, noise", [](BusReport& b) { b.leanAtThirdG = 3.3f; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        BusReport bus = Good();
+        c.edit(bus);
+        const BusReport cheaper = Cheaper();
+        const std::vector<std::string> faults = handling::Faults(bus, &cheaper);
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.what;
+        EXPECT_EQ(faults[0], c.fault) << c.what;
+    }
 }
 
 }  // namespace

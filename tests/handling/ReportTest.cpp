@@ -32,6 +32,7 @@ BusReport Bus(const char* name, float top, float zeroToFifty) {
     bus.lightThrottleSpeed = 24;
     bus.leanAtThirdG = 3;
     bus.liftAcceleration = 0.6f;
+    bus.keyTurn = {68, 4, false, 7, 2.5f, 0.4f};
     bus.innerWheelsLifted = true;
     bus.hairpinLifted = bus.hairpinTipped = bus.hairpinRighted = true;
     bus.courseSlope = 28;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -25,12 +28,12 @@ protected:
 
 TEST_F(InputSourceTest, KeyboardHeldKeysGiveFullValues) {
     Use(ControllerType::Keyboard);
-    EXPECT_EQ(source.GetInputs(input).throttle, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 0);
     input.SetKey(KeyCode::W, true);
     input.SetKey(KeyCode::A, true);
     input.SetKey(KeyCode::Space, true);
     input.BeginFrame();
-    kit::VehicleInputs got = source.GetInputs(input);
+    kit::VehicleInputs got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 1);
     EXPECT_EQ(got.brake, 0);
     EXPECT_EQ(got.steer, -1);
@@ -38,7 +41,7 @@ TEST_F(InputSourceTest, KeyboardHeldKeysGiveFullValues) {
     input.SetKey(KeyCode::D, true);  // both directions cancel out
     input.SetKey(KeyCode::W, false);
     input.BeginFrame();
-    got = source.GetInputs(input);
+    got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.steer, 0);
     EXPECT_EQ(got.throttle, 0);
 }
@@ -57,7 +60,7 @@ TEST_F(InputSourceTest, GamepadsReadTheirOwnPrefixedAxesClamped) {
         pad.SetAxis("PS4_brake", 0.7f);
         pad.SetAxis(c.throttleAxis, 1.5f);
         pad.SetAxis(c.steerAxis, -0.25f);
-        const kit::VehicleInputs got = source.GetInputs(pad);
+        const kit::VehicleInputs got = source.GetInputs(pad, 1, 1);
         EXPECT_EQ(got.throttle, 1) << c.throttleAxis;
         EXPECT_EQ(got.steer, -0.25f) << c.steerAxis;
         EXPECT_FLOAT_EQ(got.brake, 0.7f);
@@ -65,7 +68,7 @@ TEST_F(InputSourceTest, GamepadsReadTheirOwnPrefixedAxesClamped) {
     engine::Input pad;
     Use(ControllerType::XBox360One);
     pad.SetAxis("PS4_throttle", 1);
-    EXPECT_EQ(source.GetInputs(pad).throttle, 0);
+    EXPECT_EQ(source.GetInputs(pad, 1, 1).throttle, 0);
 }
 
 TEST_F(InputSourceTest, AnEmptyBindingIsNeverRead) {
@@ -76,7 +79,7 @@ TEST_F(InputSourceTest, AnEmptyBindingIsNeverRead) {
     EXPECT_FALSE(InputSource::GetButtonDown(input, ""));
     kit::VehicleSettings::Of(engine).Xbox360OneInput.throttle.clear();
     Use(ControllerType::XBox360One);
-    EXPECT_EQ(source.GetInputs(input).throttle, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 0);
 }
 
 TEST_F(InputSourceTest, ButtonAndKeyEdgesLastOneFrame) {
@@ -97,7 +100,7 @@ TEST_F(InputSourceTest, ButtonAndKeyEdgesLastOneFrame) {
 TEST_F(InputSourceTest, MobileReadsTheOnScreenControlsClamped) {
     Use(ControllerType::Mobile);
     source.mobile = {2, 0.5f, -3, 1, 0.25f};
-    const kit::VehicleInputs got = source.GetInputs(input);
+    const kit::VehicleInputs got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 1);
     EXPECT_EQ(got.brake, 0.5f);
     EXPECT_EQ(got.steer, -1);
@@ -115,7 +118,7 @@ TEST_F(InputSourceTest, ScriptedValuesAreHeldClampedUntilChangedOrReleased) {
     source.SetScripted(ScriptedAxis::Boost, 1);
     for (int frame = 0; frame < 3; ++frame) {
         input.BeginFrame();
-        const kit::VehicleInputs got = source.GetInputs(input);
+        const kit::VehicleInputs got = source.GetInputs(input, 1, 1);
         EXPECT_EQ(got.throttle, 0.6f);
         EXPECT_EQ(got.steer, -1);
         EXPECT_EQ(got.brake, 0);
@@ -125,7 +128,7 @@ TEST_F(InputSourceTest, ScriptedValuesAreHeldClampedUntilChangedOrReleased) {
     }
     EXPECT_EQ(source.scripted(ScriptedAxis::Steer), -1);
     source.ReleaseScripted();
-    const kit::VehicleInputs got = source.GetInputs(input);
+    const kit::VehicleInputs got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 0);
     EXPECT_EQ(got.steer, 0);
     EXPECT_EQ(got.handbrake, 0);
@@ -147,7 +150,7 @@ TEST_F(InputSourceTest, CustomLeavesTheRecordAsGameCodeWroteIt) {
     source.inputs().SetInput(0.4f, 0.1f, 0.2f, 0.3f, 0.5f, 0.6f);
     input.SetKey(KeyCode::W, true);
     input.BeginFrame();
-    const kit::VehicleInputs got = source.GetInputs(input);
+    const kit::VehicleInputs got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 0.4f);
     EXPECT_EQ(got.boost, 0.6f);
 }
@@ -162,10 +165,10 @@ TEST_F(InputSourceTest, APlayedBackRecordWinsUntilUnsetAndResetClearsEverything)
     record.SetInput(0.25f, 0.5f, -0.75f, 0, 1, 0);
     source.SetPlayback(record);
     EXPECT_TRUE(source.playingBack());
-    EXPECT_EQ(source.GetInputs(input).throttle, 0.25f);
-    EXPECT_EQ(source.GetInputs(input).steer, -0.75f);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 0.25f);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).steer, -0.75f);
     source.SetPlayback(std::nullopt);
-    EXPECT_EQ(source.GetInputs(input).throttle, 1);  // the keyboard again
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 1);  // the keyboard again
 
     source.SetPlayback(record);
     source.SetScripted(ScriptedAxis::Brake, 1);
@@ -177,8 +180,8 @@ TEST_F(InputSourceTest, APlayedBackRecordWinsUntilUnsetAndResetClearsEverything)
     EXPECT_EQ(source.scripted(ScriptedAxis::Brake), 0);
     EXPECT_FALSE(source.touched(kit::TouchControl::Gas));
     Use(ControllerType::Mobile);
-    EXPECT_EQ(source.GetInputs(input).steer, 0);
-    EXPECT_EQ(source.GetInputs(input).throttle, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).steer, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 0);
 }
 
 TEST(VehicleInputsTest, EachSetterFormLeavesTheValuesItDoesNotTakeUnchanged) {
@@ -208,29 +211,29 @@ TEST_F(InputSourceTest, TouchedControlsDriveMobileAndBesideTheKeyboard) {
     Use(ControllerType::Mobile);
     source.TouchDown(TouchControl::Gas, 1);
     source.TouchDown(TouchControl::Left, 2);
-    kit::VehicleInputs got = source.GetInputs(input);
+    kit::VehicleInputs got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 1);
     EXPECT_EQ(got.steer, -1);
     source.TouchDown(TouchControl::Right, 3);  // both steering buttons cancel out
-    EXPECT_EQ(source.GetInputs(input).steer, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).steer, 0);
     source.TouchUp(3);
     source.TouchUp(2);
 
     Use(ControllerType::Keyboard);
     input.SetKey(KeyCode::D, true);  // the keyboard steers while a finger holds the gas
     input.BeginFrame();
-    got = source.GetInputs(input);
+    got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.throttle, 1);
     EXPECT_EQ(got.steer, 1);
     source.TouchDown(TouchControl::Left, 2);
-    EXPECT_EQ(source.GetInputs(input).steer, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).steer, 0);
     source.TouchDown(TouchControl::Brake, 2);  // the same finger slides onto the brake
-    got = source.GetInputs(input);
+    got = source.GetInputs(input, 1, 1);
     EXPECT_EQ(got.steer, 1);
     EXPECT_EQ(got.brake, 1);
 
     Use(ControllerType::Scripted);  // a script's held pedals alone
-    EXPECT_EQ(source.GetInputs(input).throttle, 0);
+    EXPECT_EQ(source.GetInputs(input, 1, 1).throttle, 0);
 }
 
 TEST_F(InputSourceTest, AControlIsHeldWhileAnyFingerIsOnIt) {
@@ -250,6 +253,127 @@ TEST(TouchControlNames, EachNameReadsBack) {
     for (const char* name : {"left", "right", "gas", "brake", "handbrake"})
         EXPECT_EQ(kit::TouchControlName(*kit::TouchControlFromName(name)), name);
     EXPECT_FALSE(kit::TouchControlFromName("throttle"));
+}
+
+}  // namespace
+
+namespace {
+
+using kit::TouchControl;
+
+// Frames of `dt` seconds with the keys, buttons and fingers as they are; the steering after each.
+std::vector<float> SteerOver(InputSource& source, engine::Input& input, int frames, float dt,
+                             float limit = 1) {
+    std::vector<float> steer;
+    for (int i = 0; i < frames; ++i) {
+        input.BeginFrame();
+        steer.push_back(source.GetInputs(input, dt, limit).steer);
+    }
+    return steer;
+}
+
+// Keys, the d-pad and the on-screen buttons ramp to full lock in 0.25 s and back in 0.15 s;
+// the stick and the scripted value steer at once.
+TEST_F(InputSourceTest, OnOffSteeringRampsToItsTargetAndBackWhileAnalogueSteersAtOnce) {
+    struct Case {
+        const char* what;
+        ControllerType type;
+        std::function<void(bool)> press;  // right held or let go
+    };
+    const Case cases[] = {
+        {"key", ControllerType::Keyboard, [&](bool on) { input.SetKey(KeyCode::D, on); }},
+        {"d-pad", ControllerType::XBox360One,
+         [&](bool on) { input.SetButton("Xbox_dpadRight", on); }},
+        {"button", ControllerType::Mobile,
+         [&](bool on) { on ? source.TouchDown(TouchControl::Right, 7) : source.TouchUp(7); }},
+    };
+    for (const Case& c : cases) {
+        source.Reset();
+        Use(c.type);
+        c.press(true);
+        const std::vector<float> on = SteerOver(source, input, 6, 0.05f);
+        EXPECT_NEAR(on[0], 0.2f, 1e-5f) << c.what;
+        EXPECT_NEAR(on[3], 0.8f, 1e-5f) << c.what;
+        EXPECT_EQ(on[4], 1) << c.what;
+        c.press(false);
+        const std::vector<float> off = SteerOver(source, input, 3, 0.05f);
+        EXPECT_NEAR(off[0], 2.0f / 3, 1e-5f) << c.what;
+        EXPECT_NEAR(off[2], 0, 1e-6f) << c.what;
+    }
+    source.Reset();
+    Use(ControllerType::XBox360One);
+    input.SetAxis("Xbox_steering", 0.9f);
+    EXPECT_EQ(SteerOver(source, input, 1, 0.02f, 0.3f)[0], 0.9f);  // nor is it limited
+    Use(ControllerType::Scripted);
+    source.SetScripted(ScriptedAxis::Steer, -1);
+    EXPECT_EQ(SteerOver(source, input, 1, 0.02f, 0.3f)[0], -1);
+}
+
+// The ramp runs in shares of the limit, so a held key follows a limit that shrinks with speed.
+TEST_F(InputSourceTest, TheLimitScalesOnOffAndTouchSteeringButNotTheStick) {
+    Use(ControllerType::Keyboard);
+    input.SetKey(KeyCode::A, true);
+    EXPECT_FLOAT_EQ(SteerOver(source, input, 10, 0.05f, 0.4f).back(), -0.4f);
+    EXPECT_FLOAT_EQ(SteerOver(source, input, 1, 0.05f, 0.25f).back(), -0.25f);
+    input.SetKey(KeyCode::A, false);
+    Use(ControllerType::Mobile);
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Tilt;
+    input.SetAxis("Tilt", 30.0f / 90);  // past full lock
+    EXPECT_FLOAT_EQ(SteerOver(source, input, 20, 0.05f, 0.5f).back(), 0.5f);
+}
+
+TEST_F(InputSourceTest, TiltSteersPastItsDeadZoneInProportionToFullLockAt25Degrees) {
+    Use(ControllerType::Mobile);
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Tilt;
+    struct Case {
+        float degrees, steer;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 0}, Case{-1.5f, 0}, Case{13.5f, 0.5f},
+                         Case{-13.5f, -0.5f}, Case{25, 1}, Case{60, 1}, Case{-90, -1}}) {
+        input.SetAxis("Tilt", c.degrees / 90);
+        EXPECT_NEAR(SteerOver(source, input, 1, 0.02f)[0], c.steer, 1e-5f) << c.degrees;
+    }
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Buttons;
+    EXPECT_EQ(SteerOver(source, input, 1, 0.02f)[0], 0);  // tilt steers only when chosen
+}
+
+// The finger on the wheel turns it; let go, it springs back in 0.3 s from full lock. Another
+// finger cannot turn it, and with buttons chosen it does not steer.
+TEST_F(InputSourceTest, TheOnScreenWheelTurnsWithItsFingerAndSpringsBackWhenLetGo) {
+    Use(ControllerType::Mobile);
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Wheel;
+    source.TouchDown(TouchControl::Wheel, 4);
+    source.TurnWheel(4, 0.6f);
+    source.TurnWheel(5, -1);  // not the wheel's finger
+    EXPECT_FLOAT_EQ(SteerOver(source, input, 3, 0.05f)[2], 0.6f);
+    source.TurnWheel(4, -1.5f);
+    EXPECT_FLOAT_EQ(SteerOver(source, input, 1, 0.05f)[0], -1);
+    source.TouchUp(4);
+    const std::vector<float> back = SteerOver(source, input, 7, 0.05f);
+    EXPECT_NEAR(back[0], -5.0f / 6, 1e-5f);
+    EXPECT_NEAR(back[5], 0, 1e-6f);
+    EXPECT_EQ(back[6], 0);
+    EXPECT_EQ(source.wheelTurn(), 0);
+    source.TouchDown(TouchControl::Wheel, 4);
+    source.TurnWheel(4, 1);
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Buttons;
+    EXPECT_EQ(SteerOver(source, input, 1, 0.05f)[0], 0);
+}
+
+TEST_F(InputSourceTest, ReleaseHeldLetsGoOfFingersTheWheelAndTheKeysRamp) {
+    Use(ControllerType::Mobile);
+    kit::VehicleSettings::Of(engine).mobileSteering = kit::MobileSteering::Wheel;
+    source.TouchDown(TouchControl::Gas, 1);
+    source.TouchDown(TouchControl::Wheel, 2);
+    source.TurnWheel(2, 1);
+    SteerOver(source, input, 2, 0.05f);
+    source.ReleaseHeld();
+    EXPECT_FALSE(source.touched(TouchControl::Gas));
+    EXPECT_FALSE(source.touched(TouchControl::Wheel));
+    EXPECT_EQ(source.wheelTurn(), 0);
+    const kit::VehicleInputs& got = source.GetInputs(input, 0.02f, 1);
+    EXPECT_EQ(got.throttle, 0);
+    EXPECT_EQ(got.steer, 0);
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TEST(KitServices, TwoEnginesKeepTheirOwnSettingsInputAndPlayer) {
         engine::Input input;
         kit::InputSource::Of(first).SetScripted(kit::ScriptedAxis::Throttle, 1);
         kit::InputSource::Of(second).mobile.brake = 0.5f;
-        EXPECT_EQ(kit::InputSource::Of(first).GetInputs(input).throttle, 1);
+        EXPECT_EQ(kit::InputSource::Of(first).GetInputs(input, 1, 1).throttle, 1);
         EXPECT_EQ(kit::InputSource::Of(first).inputs().brake, 0);
-        EXPECT_EQ(kit::InputSource::Of(second).GetInputs(input).throttle, 0);
+        EXPECT_EQ(kit::InputSource::Of(second).GetInputs(input, 1, 1).throttle, 0);
         EXPECT_EQ(kit::InputSource::Of(second).inputs().brake, 0.5f);
 
         player = &first.CreateObject("Bus").AddComponent<engine::Component>();

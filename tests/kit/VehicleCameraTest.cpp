@@ -3,6 +3,7 @@
 #include "KitFixture.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
+#include "engine/physics/Collider.h"
 #include "kit/VehicleCamera.h"
 
 namespace {
@@ -118,6 +119,66 @@ TEST_F(CameraTest, FollowingIsTheSameAtAnyFrameRate) {
     EXPECT_GT(slow.z, -camera->distance + 5);  // well on its way
     EXPECT_LT(slow.z, 20 - camera->distance);  // not yet there
     EXPECT_NEAR(slow.z, fast.z, 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A wall across the view pulls the eye in front of it at once; once the wall is gone the eye is
+// back at its distance within about half a second.
+TEST_F(CameraTest, AWallAcrossTheViewPullsTheEyeInAndItEasesBackOutInHalfASecond) {
+    camera->target = target;
+    camera->SnapToTarget();
+    engine::Object& wall = engine.CreateObject("Wall");
+    wall.transform().SetPosition({10, 5, -8});
+    wall.AddComponent<engine::BoxCollider>().size = {20, 20, 0.5f};
+    Steps(1);
+    const float full = (engine::Vector3{0, camera->height - camera->lookAtHeight,
+                                        -camera->distance - camera->lookAhead})
+                           .magnitude();
+    auto reach = [&] { return (camera->transform().position() - camera->focus()).magnitude(); };
+    EXPECT_GT(camera->transform().position().z, -8);  // in front of the wall
+    EXPECT_LT(reach(), full - 4);
+    wall.SetActive(false);
+    Steps(25);
+    EXPECT_GT(reach(), full * 0.95f);
+}
+
+// A target backing up towards the eye pushes it back: it never comes closer than its distance.
+TEST_F(CameraTest, ATargetBackingUpNeverComesCloserThanTheDistance) {
+    camera->target = target;
+    camera->SnapToTarget();
+    for (int i = 0; i < 100; ++i) {
+        target->transform().SetPosition({10, 2, -0.2f * static_cast<float>(i)});
+        Steps(1);
+        const engine::Vector3 d = camera->transform().position() - target->transform().position();
+        ASSERT_GT(std::hypot(d.x, d.z), camera->distance * 0.9f) << i;
+    }
+}
+
+// A target put somewhere else far away is picked up at once, not swept to through the world.
+TEST_F(CameraTest, ATargetPutFarAwayIsPickedUpAtOnce) {
+    camera->target = target;
+    camera->SnapToTarget();
+    target->transform().SetPosition({300, 2, 500});
+    Steps(1);
+    EXPECT_NEAR(camera->transform().position().z, 500 - camera->distance, 0.01f);
+}
+
+// A shake moves the eye for its time and then leaves it where it was.
+TEST_F(CameraTest, AShakeDiesAwayInItsTime) {
+    camera->target = target;
+    camera->SnapToTarget();
+    Steps(5);
+    const engine::Vector3 still = camera->transform().position();
+    camera->Shake(0.5f, 0.4f);
+    Steps(1);
+    const float moved = (camera->transform().position() - still).magnitude();
+    EXPECT_GT(moved, 0.01f);
+    EXPECT_LT(moved, 0.9f);
+    Steps(25);
+    EXPECT_NEAR((camera->transform().position() - still).magnitude(), 0, 1e-3f);
 }
 
 }  // namespace

@@ -178,38 +178,56 @@ TEST_F(WheelTest, TractionControlLeavesSlowWheelsAloneAndCutsSpinningOnes) {
     }
 }
 
-TEST_F(WheelTest, ABSReleasesALockingBrakeUnlessTheHandbrakeIsPulled) {
+// ABS hands the collider its slip limit with the brake torque, unless the handbrake is pulled
+// above 0.1; the vehicle hears whether the collider let go of some brake in its latest step.
+TEST_F(WheelTest, ABSLimitsTheBrakesSlipUnlessTheHandbrakeIsPulled) {
     Build(false);
     vehicle->status.ABS = true;
     vehicle->status.ABSThreshold = 0.35f;
     struct Case {
-        float slip;
         float handbrake;
         float torque;
         float applied;
-        bool released;
+        float limit;
     };
-    for (const Case c : {Case{-0.5f, 0, 2000, 0, true}, Case{-0.35f, 0, 2000, 0, true},
-                         Case{-0.34f, 0, 2000, 2000, false}, Case{0.5f, 0.1f, 2000, 0, true},
-                         Case{-0.9f, 0.11f, 2000, 2000, false}, Case{-0.9f, 0, 0.5f, 0, true},
-                         Case{-0.9f, 0, 0, 0, false}}) {
+    for (const Case c : {Case{0, 2000, 2000, 0.35f}, Case{0.1f, 2000, 2000, 0.35f},
+                         Case{0.11f, 2000, 2000, 0}, Case{0, 0.5f, 0, 0.35f}}) {
         vehicle->status.handbrakeInput = c.handbrake;
         vehicle->absReports = 0;
-        fl().contact.forwardSlip = c.slip;
         fl().ApplyBrakeTorque(c.torque);
-        EXPECT_FLOAT_EQ(fl().wheelCollider().brakeTorque, c.applied)
-            << c.slip << " " << c.handbrake;
-        if (c.handbrake <= 0.1f) {
-            EXPECT_EQ(vehicle->absReports, 1);
-            EXPECT_EQ(vehicle->absActive, c.released) << c.slip << " " << c.torque;
-        } else {
-            EXPECT_EQ(vehicle->absReports, 0);
-        }
+        EXPECT_FLOAT_EQ(fl().wheelCollider().brakeTorque, c.applied) << c.handbrake;
+        EXPECT_FLOAT_EQ(fl().wheelCollider().brakeSlipLimit, c.limit) << c.handbrake;
+        EXPECT_EQ(vehicle->absReports, c.handbrake <= 0.1f ? 1 : 0) << c.handbrake;
+        EXPECT_FALSE(vehicle->absActive);  // standing still, nothing locks
     }
     vehicle->status.ABS = false;
-    fl().contact.forwardSlip = -1;
     fl().ApplyBrakeTorque(1500);
     EXPECT_FLOAT_EQ(fl().wheelCollider().brakeTorque, 1500);
+    EXPECT_EQ(fl().wheelCollider().brakeSlipLimit, 0);
+}
+
+// Rolling at 10 m/s, a brake far beyond the tyres' grip: ABS holds the slip at its threshold
+// and says so; without it the wheel locks.
+TEST_F(WheelTest, ABSKeepsAHardBrakeFromLockingTheWheel) {
+    for (const bool abs : {true, false}) {
+        Build(false);
+        vehicle->status.ABS = abs;
+        vehicle->status.ABSThreshold = 0.35f;
+        vehicle->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 10});
+        Steps(5);
+        for (int i = 0; i < 10; ++i) {
+            for (WheelComponent* w : wheels) w->ApplyBrakeTorque(20000);
+            Steps(1);
+        }
+        for (WheelComponent* w : wheels) w->ApplyBrakeTorque(20000);
+        if (abs) {
+            EXPECT_TRUE(vehicle->absActive);
+            EXPECT_GE(fl().contact.forwardSlip, -0.36f);
+            EXPECT_LT(fl().contact.forwardSlip, -0.3f);
+        } else {
+            EXPECT_FLOAT_EQ(fl().contact.forwardSlip, -1);
+        }
+    }
 }
 
 TEST_F(WheelTest, TheLayoutOverrideSetsThePoweredFlagsEveryStep) {

@@ -63,13 +63,17 @@ TEST_F(SettingsPageTest, EachStepAppliesAtOnceUnderItsOwnKey) {
         {"ControlsNextBtn", Controls::SteeringWheel, kit::ControllerType::LogitechSteeringWheel},
         {"ControlsNextBtn", Controls::Keyboard, kit::ControllerType::Keyboard},
         {"ControlsNextBtn", Controls::Gamepad, kit::ControllerType::XBox360One},
+        {"ControlsNextBtn", Controls::ScreenWheel, kit::ControllerType::Mobile},
+        {"ControlsNextBtn", Controls::Tilt, kit::ControllerType::Mobile},
         {"ControlsNextBtn", Controls::Buttons, kit::ControllerType::Mobile},
-        {"ControlsPrevBtn", Controls::Gamepad, kit::ControllerType::XBox360One},
+        {"ControlsPrevBtn", Controls::Tilt, kit::ControllerType::Mobile},
     };
     for (const Case& c : controls) {
         Press(c.button);
         EXPECT_EQ(prefs.GetInt(game::keys::ControlType), static_cast<int>(c.controls));
         EXPECT_EQ(kit::VehicleSettings::Of(engine).controllerType, c.type);
+        EXPECT_EQ(kit::VehicleSettings::Of(engine).mobileSteering,
+                  game::MobileSteeringOf(c.controls));
         EXPECT_EQ(TextOf("ControlsValue"), game::NameOf(c.controls));
     }
     Press("CameraPrevBtn");

@@ -192,7 +192,8 @@ const BadLine kBadLines[] = {
     {"hold gas 1",
      "t.script:1: expected throttle|brake|steer|clutch|handbrake|boost after 'hold', got 'gas'"},
     {"touch down throttle",
-     "t.script:1: expected 'left', 'right', 'gas', 'brake' or 'handbrake' after 'touch down', "
+     "t.script:1: expected 'left', 'right', 'gas', 'brake', 'handbrake' or 'wheel' after 'touch "
+     "down', "
      "got 'throttle'"},
     {"touch press gas", "t.script:1: expected 'down' or 'up' after 'touch', got 'press'"},
     {"expect bus speed fast",
@@ -362,7 +363,7 @@ TEST(ScriptTest, ListedNamesComeFromTheOptions) {
          "throttle|brake|steer|clutch|handbrake|boost VALUE)"},
         {"touch up gas x", ScriptNames(),
          "t.script:1: unexpected 'x' after 'touch up gas' (usage: touch down|up "
-         "left|right|gas|brake|handbrake)"},
+         "left|right|gas|brake|handbrake|wheel)"},
         {"expect ads luma shows 1 2", ScriptNames(),
          "t.script:1: unexpected '2' after 'expect ads luma shows 1' (usage: expect ads "
          "admob|ironsource|facebook|luma shows N)"},

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "VehicleFixture.h"
 
 namespace vehicletest {
@@ -223,7 +225,33 @@ TEST_F(KeyboardTest, DrivingKeysReachTheVehicle) {
     engine.input().SetKey(engine::KeyCode::D, true);
     Steps(1);
     EXPECT_EQ(car->throttleInput, 1);
+    // The steering key ramps to full lock in a quarter of a second; at a standstill the steering
+    // limit lets it go all the way.
+    EXPECT_NEAR(car->steerInput, kStep / kit::InputSource::kSteerRampSeconds, 1e-5f);
+    Steps(12);
     EXPECT_EQ(car->steerInput, 1);
+}
+
+// At speed a held key (or an on-screen button) turns the steered wheels only as far as asks
+// assistedSteerLateralG of the vehicle; a stick turns them as far as it is pushed.
+TEST_F(KeyboardTest, AtSpeedTheKeysSteerOnlyAsFarAsTheVehicleTakesAndTheStickAsFarAsPushed) {
+    car->rigid->SetVelocity(car->transform().forward() * (70 / 3.6f));
+    Steps(1);
+    const float limit = car->AssistedSteerLimit();
+    EXPECT_GT(limit, 0.03f);
+    EXPECT_LT(limit, 0.5f);
+    // The limit asks for 0.45 g of a bicycle of the car's 2.6 m wheelbase.
+    const float v = car->speed / 3.6f;
+    const float wheelAngle = car->steerAngle * limit * 1.037f * engine::kDeg2Rad;
+    EXPECT_NEAR(v * v * std::tan(wheelAngle) / 2.6f / 9.81f, 0.45f, 0.02f);
+    engine.input().SetKey(engine::KeyCode::D, true);
+    Steps(15);
+    EXPECT_NEAR(car->steerInput, car->AssistedSteerLimit(), 0.01f);
+    engine.input().SetKey(engine::KeyCode::D, false);
+    settings().controllerType = kit::ControllerType::XBox360One;
+    engine.input().SetAxis("Xbox_steering", 1);
+    Steps(1);
+    EXPECT_NEAR(car->steerInput, 1, 0.01f);  // give or take the counter-steering
 }
 
 TEST_F(InputsTest, GamepadIndicatorsLastWhileTheAxisIsHeldAndPS4HasHazards) {

@@ -103,7 +103,7 @@ TEST_F(AllocationTest, ADrivingBusAllocatesNothingAfterWarmUp) {
     LoadBus({}, pad, 0);
     Hold(ScriptedAxis::Throttle, 0.6f);
     Hold(ScriptedAxis::Steer, 0.4f);
-    Seconds(30);
+    Seconds(45);
     const int gear = car->currentGear;
     ASSERT_GT(car->speed, 15);
     ASSERT_TRUE(car->isGrounded);

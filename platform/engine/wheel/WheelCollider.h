@@ -111,7 +111,11 @@ public:
     // Commands, held until changed.
     float motorTorque = 0;  // N m, positive drives forward
     float brakeTorque = 0;  // N m, >= 0
-    float steerAngle = 0;   // degrees about the object's up axis, positive turns right
+    // Anti-lock: while > 0 the brake never takes a rolling tyre's forward slip past -limit. In
+    // every sub-step where the full brake torque would, the brake lets go of what it must, so a
+    // harder pedal never grips less. 0 lets the brake lock the tyre.
+    float brakeSlipLimit = 0;
+    float steerAngle = 0;  // degrees about the object's up axis, positive turns right
 
     // State of the latest physics step.
     bool isGrounded() const { return grounded_; }
@@ -122,6 +126,8 @@ public:
     float sprungMass() const { return sprungMass_; }    // kg, this wheel's share of the body
     // Whether the low-speed hold ran for this wheel in the latest step.
     bool lowSpeedHold() const { return holding_; }
+    // Whether the anti-lock let go of some brake torque in a sub-step of the latest step.
+    bool brakeLetGo() const { return brakeLetGo_; }
     // Sub-steps the wheels of this body took in the latest step (0 before the first).
     int substeps() const;
     // World pose of the wheel's visual: centre and rotation (steer and spin).
@@ -219,7 +225,8 @@ private:
     float SuspensionForce(float closingSpeed) const;
     void RollOnGround(Vector3 velocity, float load, Vector3& force);
     TyreAtSpin TyreAt(float groundSpeed, float floor) const;
-    float SolveSpin(float floor, float load, float grip, TyreAtSpin tyre) const;
+    float SolveSpin(float floor, float load, float grip, TyreAtSpin tyre, float brakeOn) const;
+    float SolveBrakedSpin(float groundSpeed, float floor, float load, float grip, TyreAtSpin tyre);
     float FrictionCircle(float forward, float sideways, float load) const;
     Quaternion SteerTurn() const;
     void ApplyImpulse(Rigidbody& body, Vector3 impulse);
@@ -236,6 +243,7 @@ private:
     Ref<Collider> hitCollider_;
     bool grounded_ = false;
     bool holding_ = false;
+    bool brakeLetGo_ = false;
     float compression_ = 0;
     float spin_ = 0;        // rad/s
     float spinAngle_ = 0;   // degrees, for the visual pose

@@ -42,6 +42,7 @@ void WheelCollider::FindGround(PhysicsWorld& physics, const Rigidbody& body) {
     float extension = 0;
     grounded_ = CastForGround(physics, body, hit, extension) && AcceptsGround(hit.normal);
     holding_ = false;
+    brakeLetGo_ = false;
     if (!grounded_) {
         compression_ = 0;
         contact_.ground = nullptr;
@@ -152,7 +153,7 @@ Vector3 WheelCollider::GroundVelocity(const Rigidbody& body, const BodyPoint& po
 void WheelCollider::MeasureSubStep(const Rigidbody& body, Vector3 gravityDrift) {
     pending_ = {};
     if (!grounded_) {
-        spin_ = SolveSpin(step_.slipFloor, 0, 1, TyreAt(0, step_.slipFloor));
+        spin_ = SolveSpin(step_.slipFloor, 0, 1, TyreAt(0, step_.slipFloor), step_.brake);
         return;
     }
     const Vector3 v = GroundVelocity(body, contact_.hit, gravityDrift);
@@ -181,13 +182,13 @@ void WheelCollider::RollOnGround(Vector3 velocity, float load, Vector3& force) {
     float sideways = -load * step_.sideways.Evaluate(sidewaysSlip);
     const float floor = std::max(std::fabs(forwardSpeed), step_.slipFloor);
     const TyreAtSpin tyre = TyreAt(forwardSpeed, floor);
-    float spin = SolveSpin(floor, load, 1, tyre);
+    float spin = SolveBrakedSpin(forwardSpeed, floor, load, 1, tyre);
     float slip = (spin * radius - forwardSpeed) / floor;
     float forward = load * step_.forward.Evaluate(slip);
     // Over the circle both shrink alike, and the wheel spins against what grip is left.
     const float grip = FrictionCircle(forward, sideways, load);
     if (grip < 1) {
-        spin = SolveSpin(floor, load, grip, tyre);
+        spin = SolveBrakedSpin(forwardSpeed, floor, load, grip, tyre);
         slip = (spin * radius - forwardSpeed) / floor;
         forward = grip * load * step_.forward.Evaluate(slip);
         sideways *= grip;
@@ -205,17 +206,32 @@ WheelCollider::TyreAtSpin WheelCollider::TyreAt(float groundSpeed, float floor) 
 
 // Implicit in the spin: the damping and the tyre's slope (linearised at the present slip) act
 // on the new spin, so the light wheel cannot overshoot the ground speed however stiff the tyre.
-// The brake then pulls the spin towards 0 by what it can, and holds it there rather than
-// reversing it.
-float WheelCollider::SolveSpin(float floor, float load, float grip, TyreAtSpin tyre) const {
+// The brake (N m, `brakeOn`) then pulls the spin towards 0 by what it can, and holds it there
+// rather than reversing it.
+float WheelCollider::SolveSpin(float floor, float load, float grip, TyreAtSpin tyre,
+                               float brakeOn) const {
     const float pull = grip * load * tyre.pull;
     const float slope = grip * load * tyre.slope * radius / floor;
     const float held = step_.heldInertia + radius * slope;
     const float resist = held + step_.damping;
     const float free = (spin_ * held + motorTorque - radius * pull) / resist;
-    const float brake = step_.brake / resist;
+    const float brake = brakeOn / resist;
     if (std::fabs(free) <= brake) return 0;
     return free > 0 ? free - brake : free + brake;
+}
+
+// The spin on the ground, with the anti-lock: the brake slows the tyre down to the spin at the
+// slip limit and no further; where the free tyre turns slower than that, all brake is let go.
+float WheelCollider::SolveBrakedSpin(float groundSpeed, float floor, float load, float grip,
+                                     TyreAtSpin tyre) {
+    const float braked = SolveSpin(floor, load, grip, tyre, step_.brake);
+    if (brakeSlipLimit <= 0 || step_.brake <= 0) return braked;
+    const float rolling = groundSpeed >= 0 ? 1.0f : -1.0f;
+    const float least = (groundSpeed - rolling * brakeSlipLimit * floor) / radius;
+    if (rolling * braked >= rolling * least) return braked;
+    brakeLetGo_ = true;
+    const float free = SolveSpin(floor, load, grip, tyre, 0);
+    return rolling * free < rolling * least ? free : least;
 }
 
 // The share of both forces that fits the friction ellipse of the two curves' peaks.

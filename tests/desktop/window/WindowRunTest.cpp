@@ -196,15 +196,24 @@ TEST_F(WindowRunTest, ABusIsBoughtThroughRealClicks) {
 }
 
 // The on-screen gas pedal held by a finger (an SDL touch event) drives the first level's bus to
-// its first checkpoint; a second finger steers meanwhile.
+// its first checkpoint; a second finger steers meanwhile, as the bus pulls away.
 TEST_F(WindowRunTest, TheTouchPedalsDriveTheFirstLevelToACheckpoint) {
     const std::string script = dir + "/touch.script";
     WriteFile(script,
-              "wait 1\ntouch down gas\nwait 2\ntouch down right\nwait 0.2\ntouch up right\n"
+              "wait 1\ntouch down gas\ntouch down right\nwait 0.3\ntouch up right\nwait 1.7\n"
               "expect bus speed 5..200\nwait 18\nexpect log \"---- SavePoint Setting\"\n"
               "touch up gas\n");
     const Outcome run = Play("--scene InGame --frame-dt 0.0333 --script " + script +
                              " --screenshot " + dir + "/touch.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A script's first command is a `hold`: the window's keyboard does not take the controls back
+// after it, so the bus drives off on the held throttle.
+TEST_F(WindowRunTest, AScriptsFirstHoldDrivesTheBus) {
+    const std::string script = dir + "/hold.script";
+    WriteFile(script, "hold throttle 1\nwait 4\nexpect bus speed 10..200\n");
+    const Outcome run = Play("--scene InGame --frame-dt 0.0333 --script " + script);
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
