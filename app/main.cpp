@@ -14,6 +14,7 @@
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
+#include "server/Command.h"
 
 // busgame: plays the bus stunt game headless (run), or lists what its scenes hold.
 int main(int argc, char** argv) {
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     drivers::DriversArgs driversArgs;
     CLI::App* driversCommand = drivers::AddCommand(app, driversArgs);
 
+    server::Settings serverSettings;
+    CLI::App* serverCommand = server::AddCommand(app, serverSettings);
+
     CLI::App* buttons = app.add_subcommand("buttons", "List every clickable object per scene");
     std::string objectsScene;
     CLI::App* objects = app.add_subcommand("objects", "Print a scene's hierarchy");
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
     }
     if (*handlingCommand) return handling::Run(handlingArgs);
     if (*driversCommand) return drivers::Run(driversArgs);
+    if (*serverCommand) return server::Run(serverSettings);
     if (*buttons) {
         runner::ListButtons(stdout);
         return runner::kSuccess;

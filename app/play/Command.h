@@ -44,6 +44,8 @@ struct PlayArgs {
     std::string recordDir;      // write a replay of every level attempt here
     std::string replayPath;     // play this replay back in the window
     bool frameDtGiven = false;  // --frame-dt was on the command line
+    // Send each completed level's replay to this leaderboard service; empty: none.
+    std::string leaderboardUrl;
 };
 
 // Plays the game in a window; returns the process exit code (2 without a display).
@@ -80,6 +82,9 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
         ->check(CLI::IsMember({"high", "best", "low"}));
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
+    command->add_option("--leaderboard", args.leaderboardUrl,
+                        "Send each completed level's replay to this leaderboard service "
+                        "(http://HOST:PORT)");
     command->add_flag("--demo", args.demo,
                       "The autopilot plays the whole campaign in the window, on a store of its "
                       "own in memory unless --prefs names one");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adnet/Networks.h"
+#include "desktop/Browser.h"
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
@@ -22,6 +23,7 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
+#include "server/Submitter.h"
 
 namespace play {
 
@@ -124,6 +126,9 @@ int Run(const PlayArgs& args) {
         return runner::kBadInput;
     }
 
+    if (!args.leaderboardUrl.empty())
+        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
+
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
@@ -151,6 +156,12 @@ int Run(const PlayArgs& args) {
     options.moreClips = BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
+    // A player's links open in the desktop's browser; a script's are only noted.
+    if (options.viewerDrivesAds)
+        engine.services().SetUrlOpener([&engine](const std::string& url) {
+            std::string error;
+            if (!desktop::OpenInBrowser(url, error)) engine.log().Warning("play: " + error);
+        });
     // A player at the window drives with the keyboard, or with a gamepad while one is plugged in;
     // a script's `hold` takes over the scripted controls.
     options.onGamepad = [&engine](bool connected) {

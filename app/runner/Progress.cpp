@@ -79,6 +79,10 @@ void Progress::Say(const std::string& line) const {
     if (!quiet_) std::fprintf(out_, "%s\n", line.c_str());
 }
 
+bool Progress::inLevel() const {
+    return scene_ == game::scenes::InGame;
+}
+
 void Progress::AfterFrame(engine::Engine& engine) {
     const std::string& scene = engine.activeScene().name;
     const bool sceneChanged = scene != scene_;

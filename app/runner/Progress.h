@@ -27,6 +27,8 @@ public:
     // One summary line per line of the ad networks' own summary.
     void PrintAdsSummary(const std::string& text) const;
     int attempts() const { return attempts_; }
+    int completed() const { return completed_; }  // levels finished since the game started
+    bool inLevel() const;                         // the level scene is the one playing
 
 private:
     // Every object named as one watched page. Pages are made with their scene, so they are

@@ -22,6 +22,7 @@
 #include "runner/Script.h"
 #include "runner/Session.h"
 #include "web/Loop.h"
+#include "web/PageCalls.h"
 #include "web/Store.h"
 #include "web/SyncedPrefs.h"
 
@@ -43,7 +44,9 @@ struct PageArgs {
     bool verbose = false;
 };
 
-EM_JS(void, busgame_finished, (int code), { Module.busgame.finished(code); });
+// `quit`: the player left the game (the exit page's yes), rather than a script or a time limit
+// ending it.
+EM_JS(void, busgame_finished, (int code, bool quit), { Module.busgame.finished(code, quit); });
 
 runner::ScriptResult LoadScript(const PageArgs& args) {
     if (args.scriptPath.empty())
@@ -79,10 +82,10 @@ private:
     desktop::WindowPointer& page_;
 };
 
-int Finish(int code) {
+int Finish(int code, bool quit = false) {
     std::fflush(stdout);
     std::fflush(stderr);
-    busgame_finished(code);
+    busgame_finished(code, quit);
     return code;
 }
 
@@ -150,10 +153,15 @@ int main(int argc, char** argv) {
         pointer = std::make_unique<ScriptPointer>(page);
         scenario.SetPointer(*pointer);
     };
+    // Links open in a new tab of the browser the page is in.
+    engine.services().SetUrlOpener([](const std::string& url) { web::OpenInNewTab(url); });
     options.afterFrame = [&](double runSeconds) {
         if (engine.time().frameCount == 1 && !args.scene.empty())
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);
+        // Once a level is finished, the progress is worth asking the browser to keep.
+        if (progress.completed() > 0) web::KeepStoredProgress();
+        web::SayInLevel(progress.inLevel());
         ok = ok && scenario.RunDue(runSeconds);
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
@@ -169,7 +177,8 @@ int main(int argc, char** argv) {
         if (!ok)
             std::fprintf(stderr, "busgame: expectation failed: %s\n", scenario.failure().c_str());
         Finish(runner::ReportStore(store, stdout, args.quiet,
-                                   ok ? runner::kSuccess : runner::kExpectationFailed));
+                                   ok ? runner::kSuccess : runner::kExpectationFailed),
+               engine.quitRequested());
     };
     if (!ok) {
         finished(desktop::kPlayed);

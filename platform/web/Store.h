@@ -10,6 +10,10 @@ inline constexpr const char* kStorePath = "/store/prefs.db";
 // (a private window, a full quota) and the game plays on.
 void SaveStoreToBrowser();
 
+// Asks the browser to keep the page's storage when it runs short of room (it may clear the
+// storage of a site that did not ask); the page asks once.
+void KeepStoredProgress();
+
 // The browser's clock, in seconds.
 double BrowserSeconds();
 

@@ -48,7 +48,7 @@ void SyncedPrefs::Flush() {
 
 // The clock is read only when there is something to write.
 void SyncedPrefs::Tick() {
-    if (changed_ && clock_() - lastFlush_ >= 1.0) Flush();
+    if (changed_ && clock_() - lastFlush_ >= kTickSeconds) Flush();
 }
 
 }  // namespace web

@@ -9,12 +9,14 @@
 namespace web {
 
 // A store that calls `written` after every flush that wrote something, so the page can copy
-// the file to IndexedDB then. It flushes on the same terms as the store it wraps (scene loads,
-// pause and quit, and at most once a second of real time when something changed), and times
-// them itself so that it knows when one happened.
+// the file to IndexedDB then. It flushes when the game asks (scene loads, pause, quit, the page
+// hidden) and, when something changed, at most once every kTickSeconds of real time: a level
+// writes its clock every frame, and each copy to IndexedDB writes the store's changed files
+// whole. It times them itself so that it knows when one happened.
 class SyncedPrefs : public engine::Prefs {
 public:
     using Clock = std::function<double()>;  // seconds, never going backwards
+    static constexpr double kTickSeconds = 10;
 
     SyncedPrefs(engine::Prefs& store, std::function<void()> written, Clock clock);
 

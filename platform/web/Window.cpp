@@ -1,5 +1,6 @@
 // desktop::Window on a browser page: SDL's window is the page's canvas, with a WebGL 2 context
-// (OpenGL ES 3.0); the page's style sheet sizes the canvas and SDL follows it.
+// (OpenGL ES 3.0); the page's style sheet sizes the canvas and SDL follows it, drawing at the
+// pixel ratio the page gives it (page.js).
 #include "desktop/Window.h"
 
 #include <SDL.h>
@@ -19,9 +20,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<Window> window(new Window);
-    window->window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    window->window_ = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->window_) {
         error = std::string("cannot use the page's canvas (") + SDL_GetError() + ")";
         return nullptr;

@@ -38,21 +38,22 @@ TEST_F(SyncedStore, TellsThePageAfterAFlushThatWroteWithTheValuesInTheFile) {
     EXPECT_EQ(copied.size(), 1u);
 }
 
-TEST_F(SyncedStore, TickFlushesOnceASecondHasPassedSinceTheLastFlush) {
+TEST_F(SyncedStore, TickFlushesOnceItsIntervalHasPassedSinceTheLastFlush) {
+    constexpr double interval = web::SyncedPrefs::kTickSeconds;
     prefs.SetInt("Coins", 720);
-    now += 0.5;
+    now += interval - 0.5;
     prefs.Tick();
-    EXPECT_TRUE(copied.empty()) << "flushed before a second had passed";
+    EXPECT_TRUE(copied.empty()) << "flushed before the interval had passed";
     now += 0.5;
     prefs.Tick();
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(copied[0], "720");
 
-    // A flush of nothing still starts the second anew.
-    now += 5;
+    // A flush of nothing still starts the interval anew.
+    now += 5 * interval;
     prefs.Flush();
     prefs.SetInt("Coins", 1070);
-    now += 0.9;
+    now += interval - 0.1;
     prefs.Tick();
     EXPECT_EQ(copied.size(), 1u);
     now += 0.1;

@@ -6,7 +6,8 @@ Each step opens the page with a scenario script (tests/web/*.script, the grammar
 timings to the browser's console, read back here through the DevTools protocol. The steps share
 one browser profile, so the second sees what the first left in IndexedDB.
 
-Exit code 0 when every step passed; the lines starting 'web-test:' say what happened.
+Any uncaught exception in the page and any error on its console fails the test, whichever step
+it comes in. Exit code 0 when every step passed; the lines starting 'web-test:' say what happened.
 """
 import argparse
 import base64
@@ -20,6 +21,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
+import urllib.request
 import zlib
 
 import websocket
@@ -29,6 +32,8 @@ import serve  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PHONE = {'width': 844, 'height': 390, 'deviceScaleFactor': 1, 'mobile': True}
+UPRIGHT = {**PHONE, 'width': PHONE['height'], 'height': PHONE['width']}
+MENU_SETTINGS = os.path.join(HERE, '..', '..', 'game', 'menus', 'MenuSettings.h')
 
 
 def say(text):
@@ -52,13 +57,22 @@ class Browser:
         self.socket = websocket.create_connection(self._devtools_address(), timeout=timeout)
         self.socket.settimeout(None)  # the page may say nothing for a while
         self.next_id = 0
-        self.events = queue.Queue()
+        self.errors = []  # the pages' uncaught exceptions and console errors, as they came
+        self.tabs = {}  # by DevTools session
         self.replies = {}
         self.lock = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
+        self.main = self.open_tab()
+        self.events = self.main.events
+
+    def open_tab(self):
+        """A new tab of the same profile, blank; its events go to its own queue."""
         target = self.call('Target.createTarget', url='about:blank')['targetId']
-        self.session = self.call('Target.attachToTarget', targetId=target,
-                                 flatten=True)['sessionId']
+        session = self.call('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+        tab = Tab(self, target, session)
+        with self.lock:
+            self.tabs[session] = tab
+        return tab
 
     def _devtools_address(self):
         deadline = time.monotonic() + self.timeout
@@ -78,14 +92,18 @@ class Browser:
             try:
                 message = json.loads(self.socket.recv())
             except Exception:  # the browser went away
-                self.events.put(None)
+                for tab in list(self.tabs.values()):
+                    tab.events.put(None)
                 return
             if 'id' in message:
                 with self.lock:
                     self.replies[message['id']] = message
                     self.lock.notify_all()
             else:
-                self.events.put(message)
+                with self.lock:
+                    tab = self.tabs.get(message.get('sessionId'))
+                if tab:
+                    tab.events.put(message)
 
     def call(self, method, session=None, **params):
         with self.lock:
@@ -104,14 +122,10 @@ class Browser:
         return reply['result']
 
     def page(self, method, **params):
-        return self.call(method, session=self.session, **params)
+        return self.main.page(method, **params)
 
     def evaluate(self, expression):
-        """The value of a JavaScript expression in the page."""
-        reply = self.page('Runtime.evaluate', expression=expression, returnByValue=True)
-        if 'exceptionDetails' in reply:
-            raise RuntimeError(expression + ': ' + reply['exceptionDetails'].get('text', ''))
-        return reply['result'].get('value')
+        return self.main.evaluate(expression)
 
     def close(self):
         try:
@@ -123,6 +137,37 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+
+
+class Tab:
+    """One tab of the browser: its DevTools session and the events it sent."""
+
+    def __init__(self, browser, target, session):
+        self.browser = browser
+        self.target = target
+        self.session = session
+        self.events = queue.Queue()
+        self.errors = browser.errors
+
+    def page(self, method, **params):
+        return self.browser.call(method, session=self.session, **params)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page."""
+        reply = self.page('Runtime.evaluate', expression=expression, returnByValue=True)
+        if 'exceptionDetails' in reply:
+            raise RuntimeError(expression + ': ' + reply['exceptionDetails'].get('text', ''))
+        return reply['result'].get('value')
+
+    def watch(self, *scripts):
+        """Reports its console and errors, with `scripts` run before each page's own."""
+        for method in ('Runtime.enable', 'Page.enable', 'Log.enable'):
+            self.page(method)
+        for source in scripts:
+            self.page('Page.addScriptToEvaluateOnNewDocument', source=source)
+
+    def close(self):
+        self.browser.call('Target.closeTarget', targetId=self.target)
 
 
 class Step:
@@ -183,10 +228,19 @@ class Step:
         if event is None:
             raise RuntimeError('the browser closed')
         lines = self._console_lines(event)
+        if self._is_error(event):
+            self.browser.errors.extend(lines)
         for line in lines:
             self.lines.append(line)
             self.log.write(line + '\n')
         return lines
+
+    @staticmethod
+    def _is_error(event):
+        method = event.get('method')
+        return (method == 'Runtime.exceptionThrown' or
+                (method == 'Runtime.consoleAPICalled' and event['params']['type'] == 'error') or
+                (method == 'Log.entryAdded' and event['params']['entry']['level'] == 'error'))
 
     @staticmethod
     def _console_lines(event):
@@ -199,6 +253,9 @@ class Step:
             details = event['params']['exceptionDetails']
             text = details.get('exception', {}).get('description') or details.get('text', '')
             return ['page exception: ' + text]
+        if method == 'Log.entryAdded':
+            entry = event['params']['entry']
+            return ['browser %s: %s %s' % (entry['level'], entry['text'], entry.get('url', ''))]
         return []
 
     def _screenshot(self, path):
@@ -338,6 +395,51 @@ COUNT_FRAMES = ("window.framesDrawn = 0;"
                 " (function count() { framesDrawn++; requestAnimationFrame(count); })();")
 
 
+# What the page sends to the speakers, measured by an analyser beside every node the page connects
+# to the output: `audioPeak` is the loudest sample since the test last set it to 0.
+AUDIO_PROBE = """
+(() => {
+  window.audioPeak = 0;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      connect.call(this, analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const sample of samples) audioPeak = Math.max(audioPeak, Math.abs(sample));
+      }, 10);
+    }
+    return result;
+  };
+})();
+"""
+# What the page writes to IndexedDB: `storeBytesWritten` counts the bytes of every file it puts.
+STORE_PROBE = """
+(() => {
+  window.storeBytesWritten = 0;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, ...rest) {
+    storeBytesWritten += (value && value.contents && value.contents.byteLength) || 0;
+    return put.call(this, value, ...rest);
+  };
+})();
+"""
+# The most a minute of play may write to IndexedDB.
+MOST_BYTES_A_MINUTE = 100 * 1024
+# Louder than this is heard; a muted game sends nothing at all.
+AUDIBLE = 0.01
+
+
+def audio_peak(step, seconds):
+    """The loudest sample the page sent to the speakers over the next `seconds`."""
+    step.browser.evaluate('audioPeak = 0')
+    step.read_until(lambda line: False, seconds)
+    return step.browser.evaluate('audioPeak')
+
+
 def show_page(browser, shown):
     """The page hidden or shown as a browser does when its tab is left or taken up again."""
     browser.evaluate(
@@ -365,6 +467,7 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
     audio = lambda: browser.evaluate(AUDIO_STATE)  # noqa: E731
     clock = lambda: browser.evaluate(LEVEL_CLOCK)  # noqa: E731
     failures = []
+    written_from, since = browser.evaluate('storeBytesWritten'), time.monotonic()
 
     def check(holds, what):
         if not holds:
@@ -377,6 +480,8 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
     check(step.wait_for(lambda: step.has('web: sound started'), 10),
           'the first touch did not start the sound')
     check(audio() == 'running', f'after the first touch the sound is {audio()}')
+    peak = audio_peak(step, 3)
+    check(peak >= AUDIBLE, f'the level was silent: the loudest sample in 3 s was {peak:.4f}')
 
     browser.evaluate(COUNT_FRAMES)
     show_page(browser, False)
@@ -392,6 +497,7 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
           f'the sound is {audio()} in a hidden page')
 
     show_page(browser, True)
+    check(rotate_hint_shown(browser, step), 'upright in a level, no hint to turn the phone')
     check(step.wait_for(lambda: clock() != hidden_at, 10),
           f'the level clock stood still at {hidden_at} after the page was shown again')
     check(step.wait_for(lambda: audio() == 'running', 5),
@@ -400,6 +506,10 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
     check(step.wait_for(said, 5),
           'the console did not say the sound paused and resumed')
 
+    a_minute = ((browser.evaluate('storeBytesWritten') - written_from) * 60 /
+                (time.monotonic() - since))
+    check(a_minute <= MOST_BYTES_A_MINUTE,
+          f'the store wrote {a_minute / 1024:.0f} KiB a minute to IndexedDB')
     finished = re.compile(r'busgame: finished with code (\d+)')
     if not step.read_until(lambda line: finished.search(line), timeout):
         failures.append(f'no end within {timeout} s')
@@ -409,8 +519,46 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
         say('background: ' + failure)
     if failures:
         return False
-    say(f'background: sound started at the first touch; hidden, the level clock stood at '
-        f'{hidden_at} over {frames} frames and the sound was suspended; shown, both went on')
+    say(f'background: sound started at the first touch and peaked at {peak:.3f}; hidden, the '
+        f'level clock stood at {hidden_at} over {frames} frames and the sound was suspended; '
+        f'shown, both went on; the store wrote {a_minute / 1024:.1f} KiB a minute')
+    return True
+
+
+def rotate_hint_shown(browser, step):
+    """Whether the page, turned upright for a moment, asks to turn the phone sideways."""
+    browser.page('Emulation.setDeviceMetricsOverride', **UPRIGHT)
+    try:
+        step.read_until(lambda line: False, 0.5)
+        return browser.evaluate(
+            "getComputedStyle(document.getElementById('rotate')).display") != 'none'
+    finally:
+        browser.page('Emulation.setDeviceMetricsOverride', **PHONE)
+
+
+def muted_is_silent(browser, base, log, timeout):
+    """The menu's sound button mutes the game: a level with its sound running sends nothing."""
+    step = Step(browser, base + 'index.html?script=scenarios/muted.script', log)
+    step.open()
+    if not step.read_until(lambda line: ': level 1' in line, timeout):
+        say('muted: level 1 did not start')
+        return False
+    touch_once(browser, PHONE['width'] // 2, PHONE['height'] // 3)
+    if not step.wait_for(lambda: browser.evaluate(AUDIO_STATE) == 'running', 10):
+        say('muted: the sound did not start at the touch, so its silence proves nothing')
+        return False
+    peak = audio_peak(step, 3)
+    if peak > 0:
+        say(f'muted: the level was heard, the loudest sample in 3 s {peak:.4f}')
+        return False
+    finished = re.compile(r'busgame: finished with code (\d+)')
+    if not step.read_until(lambda line: finished.search(line), timeout):
+        say(f'muted: no end within {timeout} s')
+        return False
+    if step.find(finished).group(1) != '0':
+        say('muted: finished with code ' + step.find(finished).group(1))
+        return False
+    say('muted: the level played silent, with its sound running')
     return True
 
 
@@ -456,6 +604,287 @@ def refused_store_plays_on(browser, base, log, timeout):
     return True
 
 
+def fetch(base, path, encoding=None):
+    """(status, headers, body) of one request to the server, the body as it came."""
+    request = urllib.request.Request(base + path)
+    if encoding:
+        request.add_header('Accept-Encoding', encoding)
+    try:
+        with urllib.request.urlopen(request, timeout=10) as response:
+            return response.status, response.headers, response.read()
+    except urllib.error.HTTPError as error:
+        return error.code, error.headers, error.read()
+
+
+def server_answers(base, site):
+    """Every file of the page comes compressed to a browser that takes gzip or brotli, and as
+    it is to one that takes neither; a bad path is answered 400, and the server goes on."""
+    failures = []
+    with open(os.path.join(site, 'busgame.wasm'), 'rb') as wasm:
+        plain = wasm.read()
+    brotli = os.path.exists(os.path.join(site, 'busgame.wasm.br'))
+    cases = [('identity', None), ('gzip, deflate', 'gzip')] + ([('gzip, br', 'br')] if brotli else [])
+    for accepted, encoding in cases:
+        status, headers, body = fetch(base, 'busgame.wasm', accepted)
+        if status != 200 or headers.get('Content-Encoding') != encoding:
+            failures.append(f'{accepted}: {status}, Content-Encoding {headers.get("Content-Encoding")}')
+        elif encoding == 'gzip' and zlib.decompress(body, 31) != plain:
+            failures.append('the gzip copy is not busgame.wasm')
+        elif encoding is None and body != plain:
+            failures.append('busgame.wasm as it is came changed')
+        elif headers.get('Content-Type') != 'application/wasm':
+            failures.append(f'{accepted}: Content-Type {headers.get("Content-Type")}')
+    for path in ['%00', 'index.html%00.gz', '%ff%fe', 'a%01b']:
+        status = fetch(base, path)[0]
+        if status != 400:
+            failures.append(f'/{path} answered {status}, not 400')
+    if fetch(base, 'index.html')[0] != 200:
+        failures.append('after the bad paths the server no longer answers')
+    for failure in failures:
+        say('server: ' + failure)
+    if not failures:
+        say('server: the page came gzip%s-compressed; bad paths were answered 400'
+            % (' and brotli' if brotli else ''))
+    return not failures
+
+
+FINISHED = re.compile(r'busgame: finished with code (\d+)')
+
+
+def finished_with(step, code, timeout):
+    """Why the step's game did not end with `code` within `timeout` s, or None."""
+    if not step.read_until(lambda line: FINISHED.search(line), timeout):
+        return f'no end within {timeout} s'
+    said = int(step.find(FINISHED).group(1))
+    if said != code:
+        return f'finished with code {said}, not {code}: ' + ' | '.join(
+            line for line in step.lines if line.startswith('busgame:'))
+    return None
+
+
+def tap_to_play_and_full_screen(browser, base, log, timeout):
+    """A player's page (no script) opens on a tap-to-play screen whose tap takes it full screen;
+    left, full screen is offered again by a button; the menus keep no rotate hint upright; and
+    the game's end (here its time limit) leaves the end screen."""
+    step = Step(browser, base + 'index.html?seconds=15', log)
+    step.open()
+    failures = []
+    shown = lambda name: browser.evaluate(  # noqa: E731
+        f"(element => !!element && !element.hidden)(document.getElementById('{name}'))")
+    full = lambda: browser.evaluate('!!document.fullscreenElement')  # noqa: E731
+
+    def tap(name):
+        x, y = browser.evaluate(
+            f"(() => {{ const box = document.getElementById('{name}').getBoundingClientRect();"
+            " return [box.x + box.width / 2, box.y + box.height / 2]; })()")
+        touch_once(browser, x, y)
+
+    if not step.wait_for(lambda: shown('tap'), 30):
+        failures.append('no tap-to-play screen')
+    else:
+        tap('play')
+        if not step.wait_for(lambda: not shown('tap') and full(), 5):
+            failures.append('the tap did not take the page full screen')
+        browser.evaluate('document.exitFullscreen()')
+        if not step.wait_for(lambda: not full() and shown('fullscreen'), 5):
+            failures.append('full screen was not offered again once left')
+        else:
+            tap('fullscreen')
+            if not step.wait_for(full, 5):
+                failures.append('the offered button did not take the page full screen again')
+        if rotate_hint_shown(browser, step):
+            failures.append('upright in the menu, the page asks to turn the phone')
+    wrong = finished_with(step, 0, timeout)
+    if wrong:
+        failures.append(wrong)
+    elif not step.wait_for(lambda: shown('end'), 5):
+        failures.append('the game ended without the end screen')
+    for failure in failures:
+        say('tap to play: ' + failure)
+    if not failures:
+        say('tap to play: the tap took the page full screen, the corner button took it back '
+            'there after it was left; the end screen followed the game')
+    return not failures
+
+
+def links_open_in_new_tabs(browser, base, log, timeout):
+    """The menu's rate and more-games buttons open their addresses (the menu's settings) in new
+    tabs."""
+    with open(MENU_SETTINGS) as settings:
+        text = settings.read()
+    expected = [[re.search(name + r' =\s*"([^"]+)"', text).group(1), '_blank', 'noopener']
+                for name in ('RateUrl', 'MoreGamesUrl')]
+    added = browser.page('Page.addScriptToEvaluateOnNewDocument', source=(
+        "window.openedTabs = [];"
+        " window.open = (...args) => { openedTabs.push(args); return null; };"))
+    try:
+        step = play(browser, base, 'scenarios/links.script', log, timeout)
+        opened = browser.evaluate('openedTabs') if step else None
+    finally:
+        browser.page('Page.removeScriptToEvaluateOnNewDocument', identifier=added['identifier'])
+    if opened != expected:
+        say(f'links: opened {opened}, not {expected}')
+        return False
+    say('links: the rate and more-games buttons opened ' +
+        ' and '.join(url for url, _, _ in opened) + ' in new tabs')
+    return True
+
+
+def exit_shows_end_screen(browser, base, log, timeout):
+    """The exit page's yes ends the game on the page's end screen, in place of the game."""
+    step = play(browser, base, 'scenarios/exit.script', log, timeout)
+    if not step:
+        return False
+    shown = ("!document.getElementById('end').hidden &&"
+             " document.getElementById('canvas').hidden")
+    if not step.wait_for(lambda: browser.evaluate(shown), 5):
+        say('exit: the end screen did not replace the game')
+        return False
+    said = browser.evaluate("document.getElementById('end').innerText").split('\n')[0]
+    say(f'exit: "Yes" left the game for the end screen ("{said}")')
+    return True
+
+
+def one_store_for_two_tabs(browser, base, log, timeout):
+    """A second tab on the profile waits while the first is open, saying so and writing
+    nothing, and once the first is gone plays on what the first saved."""
+    first = play(browser, base, 'scenarios/two_tabs_first.script', log, timeout)
+    if not first:
+        return False
+    bar = browser.evaluate("document.getElementById('filled').style.width")
+    if not bar.startswith('100'):
+        say(f'two tabs: the loading bar ended at {bar}, not full')
+        return False
+    tab = browser.open_tab()
+    failures = []
+    try:
+        prepare_tab(tab)
+        second = Step(tab, base + 'index.html?script=scenarios/two_tabs_second.script', log)
+        second.open()
+        waiting = lambda: tab.evaluate(  # noqa: E731
+            "!!document.body && document.body.dataset.store === 'waiting'")
+        if not second.wait_for(waiting, 30):
+            failures.append('the second tab did not wait for the first')
+        else:
+            second.read_until(lambda line: False, 3)
+            said = tab.evaluate("document.getElementById('status').textContent")
+            if 'open in another tab' not in said:
+                failures.append(f'the second tab said "{said}"')
+            if tab.evaluate('storeBytesWritten') != 0:
+                failures.append('the waiting tab wrote to the store')
+            if any(line.startswith(('busgame:', 'summary:')) for line in second.lines):
+                failures.append('the waiting tab played')
+            # The first tab closed, the second is the one the next steps play in.
+            browser.main.close()
+            browser.main, browser.events = tab, tab.events
+            wrong = finished_with(second, 0, timeout)
+            if wrong:
+                failures.append('after the first tab closed, the second ' + wrong)
+    finally:
+        if browser.main is not tab:
+            tab.close()
+    for failure in failures:
+        say('two tabs: ' + failure)
+    if not failures:
+        say(f'two tabs: the second said "{said}" and wrote nothing; once the first was closed '
+            'it played on the store the first had left')
+    return not failures
+
+
+def without_webgl2_says_so(browser, base, log, timeout):
+    """A browser without WebGL 2 is told so before the game's files are downloaded."""
+    added = browser.page('Page.addScriptToEvaluateOnNewDocument', source=(
+        "const getContext = HTMLCanvasElement.prototype.getContext;"
+        " HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
+        " return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest); };"))
+    failures = []
+    try:
+        step = Step(browser, base + 'index.html', log)
+        step.open()
+        wrong = finished_with(step, 2, timeout)
+        if wrong:
+            failures.append(wrong)
+        said = browser.evaluate("document.getElementById('status').textContent")
+        if 'needs WebGL 2' not in said:
+            failures.append(f'the page said "{said}"')
+        fetched = browser.evaluate(
+            "performance.getEntriesByType('resource').map((entry) => entry.name).join(' ')")
+        if 'busgame.' in fetched:
+            failures.append('the game\'s files were downloaded: ' + fetched)
+    finally:
+        browser.page('Page.removeScriptToEvaluateOnNewDocument', identifier=added['identifier'])
+    for failure in failures:
+        say('no WebGL 2: ' + failure)
+    if not failures:
+        say(f'no WebGL 2: the page said "{said}" before downloading the game')
+    return not failures
+
+
+def plays_offline(browser, base, log, timeout, server_control):
+    """With the server gone, a reload plays from the service worker's copy; with it back, a
+    changed page.js is what the next visit runs."""
+    script = 'scenarios/offline.script'
+    if not play(browser, base, script, log, timeout):
+        return False
+    if not browser.evaluate('!!navigator.serviceWorker.controller'):
+        say('offline: no service worker controls the page')
+        return False
+    server_control.stop()
+    try:
+        again = play(browser, base, script, log, timeout)
+    finally:
+        server_control.start()
+    if not again:
+        say('offline: the page did not play without its server')
+        return False
+    server_control.change_page_script("console.log('web-test: the page was updated');\n")
+    updated = play(browser, base, script, log, timeout)
+    if not updated or not updated.has('web-test: the page was updated'):
+        say('offline: the updated page.js was not picked up')
+        return False
+    say('offline: a reload with the server gone played level 1; the updated page was picked up')
+    return True
+
+
+class ServerControl:
+    """The test's server, stopped and started again on its port, and its page's files."""
+
+    def __init__(self, site):
+        self.site = site
+        self.server = serve.make_server(site)
+        self.port = self.server.server_address[1]
+        self._run()
+
+    def _run(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def start(self):
+        self.server = serve.make_server(self.site, port=self.port)
+        self._run()
+
+    def change_page_script(self, first_line):
+        """page.js (and its compressed copies) replaced by one that starts with `first_line`."""
+        path = os.path.join(self.site, 'page.js')
+        with open(path) as original:
+            text = first_line + original.read()
+        for name in ('page.js', 'page.js.gz', 'page.js.br'):
+            if os.path.lexists(os.path.join(self.site, name)):
+                os.remove(os.path.join(self.site, name))
+        with open(path, 'w') as changed:
+            changed.write(text)
+
+
+def prepare_tab(tab):
+    """A tab as a phone's: its screen, touch, and the probes of its sound and store."""
+    tab.page('Emulation.setDeviceMetricsOverride', **PHONE)
+    tab.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+    tab.watch(AUDIO_PROBE, STORE_PROBE)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--site', required=True, help='the built page folder')
@@ -476,16 +905,16 @@ def main():
         if name.endswith('.script'):
             shutil.copy(os.path.join(HERE, name), os.path.join(site, 'scenarios', name))
 
-    server = serve.make_server(site)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = 'http://127.0.0.1:%d/' % server.server_address[1]
+    server = ServerControl(site)
+    base = 'http://127.0.0.1:%d/' % server.port
+    if not server_answers(base, site):
+        server.stop()
+        say('FAILED')
+        return 1
     browser = Browser(os.path.join(work, 'profile'), 60)
     ok = False
     try:
-        browser.page('Emulation.setDeviceMetricsOverride', **PHONE)
-        browser.page('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
-        browser.page('Runtime.enable')
-        browser.page('Page.enable')
+        prepare_tab(browser.main)
         picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
             first = play(browser, base, 'scenarios/level1_second_chance.script', log,
@@ -499,9 +928,12 @@ def main():
                 if wrong:
                     say('level 1: the screenshot shows no level: ' + wrong)
                     first = None
+            if first and not first.find(r'web: the browser (keeps|may clear) the stored'):
+                say('level 1: the page did not ask the browser to keep its storage')
+                first = None
             if first:
                 say('level 1: checkpoint, fall, rewarded video, continue and finish played; '
-                    'the screenshot shows the level')
+                    'the screenshot shows the level; the page asked to keep its storage')
                 report_timings(first)
                 again = play(browser, base, 'scenarios/reload_keeps_coins.script', log,
                              args.timeout, on_line=press_back_in_menu(browser))
@@ -509,10 +941,20 @@ def main():
                     say('reloaded: the coins and the unlocked level were kept; '
                         'the back button opened the exit page')
                     ok = (background_pauses_game_and_sound(browser, base, log, args.timeout) and
-                          refused_store_plays_on(browser, base, log, args.timeout))
+                          muted_is_silent(browser, base, log, args.timeout) and
+                          exit_shows_end_screen(browser, base, log, args.timeout) and
+                          tap_to_play_and_full_screen(browser, base, log, args.timeout) and
+                          links_open_in_new_tabs(browser, base, log, args.timeout) and
+                          one_store_for_two_tabs(browser, base, log, args.timeout) and
+                          without_webgl2_says_so(browser, base, log, args.timeout) and
+                          refused_store_plays_on(browser, base, log, args.timeout) and
+                          plays_offline(browser, base, log, args.timeout, server))
+        for error in browser.errors:
+            say('page error: ' + error)
+        ok = ok and not browser.errors
     finally:
         browser.close()
-        server.shutdown()
+        server.stop()
         if not args.out:
             shutil.rmtree(work, ignore_errors=True)
     say('passed' if ok else 'FAILED (console log: %s)' % os.path.join(out, 'console.log'))

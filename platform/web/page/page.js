@@ -1,14 +1,18 @@
-// The page's side of the game: the address's parameters as the game's options, the store kept
-// in IndexedDB, the back button, full screen and landscape on a phone, and sound paused with
-// the tab. busgame.js (Emscripten's output) reads the Module object set up here.
+// The page's side of the game: the files downloaded with a loading bar, the store kept in
+// IndexedDB by one tab at a time, the address's parameters as the game's options, the back
+// button, full screen and landscape on a phone, the pixel ratio drawn at, sound paused with the
+// tab, and the offline copy kept by the service worker (sw.js). busgame.js (Emscripten's output)
+// reads the Module object set up here.
 'use strict';
 
 (function () {
-  const status = document.getElementById('status');
-  const notice = document.getElementById('notice');
-  const canvas = document.getElementById('canvas');
+  const byId = (id) => document.getElementById(id);
+  const notice = byId('notice');
+  const canvas = byId('canvas');
   const storeFolder = '/store';
   const scriptFile = '/scenario.script';
+  // One tab of a browser profile holds the store; another waits for it.
+  const storeLockName = 'busgame-store';
 
   // Address parameters passed on as the game's options; flags take no value.
   const options = ['script', 'seed', 'scene', 'seconds', 'frame-dt'];
@@ -16,6 +20,10 @@
 
   function say(text) {
     notice.textContent = text;
+  }
+
+  function showStatus(text) {
+    byId('status').textContent = text;
   }
 
   function gameArguments(params) {
@@ -29,6 +37,7 @@
   }
 
   const params = new URLSearchParams(location.search);
+  const scripted = params.has('script');
 
   // The runtime's file system and start-up gate, exported by busgame.js (see app/web).
   const runtime = (name) => (...args) => window.Module[name](...args);
@@ -51,12 +60,14 @@
         this.refuse('this browser keeps no data for the page');
         return;
       }
-      FS.mkdir(storeFolder);
-      FS.mount(FS.filesystems.IDBFS, {}, storeFolder);
       addRunDependency('store');
-      FS.syncfs(true, (error) => {
-        if (error) this.refuse('the browser refused its storage (' + describe(error) + ')');
-        removeRunDependency('store');
+      holdStoreLock(() => {
+        FS.mkdir(storeFolder);
+        FS.mount(FS.filesystems.IDBFS, {}, storeFolder);
+        FS.syncfs(true, (error) => {
+          if (error) this.refuse('the browser refused its storage (' + describe(error) + ')');
+          removeRunDependency('store');
+        });
       });
     },
 
@@ -93,13 +104,42 @@
     },
   };
 
+  // Two tabs on one store would each keep a copy and the last to save would undo the other's
+  // progress: the tab that holds the lock plays, another waits, saying so, and starts once the
+  // first is closed. A browser without Web Locks (a page not served from this machine or over
+  // https) has no way to tell, and plays.
+  function holdStoreLock(then) {
+    if (!navigator.locks) {
+      then();
+      return;
+    }
+    const forever = () => new Promise(() => {});
+    navigator.locks.request(storeLockName, { ifAvailable: true }, (lock) => {
+      if (lock) {
+        then();
+        return forever();
+      }
+      document.body.dataset.store = 'waiting';
+      console.log('web: the game is open in another tab; waiting for it to close');
+      showLoading(true, 'The game is open in another tab. It starts here when that tab is closed.');
+      navigator.locks.request(storeLockName, () => {
+        delete document.body.dataset.store;
+        console.log('web: the other tab closed; this one holds the store');
+        showLoading(true, 'Loading...');
+        then();
+        return forever();
+      });
+      return null;
+    });
+  }
+
   function describe(error) {
     return (error && (error.message || error.name || error.errno)) || String(error);
   }
 
   // The game's script comes from the page's own site, as a file the game reads.
   function fetchScript() {
-    if (!params.has('script')) return;
+    if (!scripted) return;
     const url = new URL(params.get('script'), location.href);
     if (url.origin !== location.origin) {
       say('The script must come from this site.');
@@ -116,7 +156,7 @@
         removeRunDependency('script');
       })
       .catch((error) => {
-        console.error('busgame: cannot fetch the script ' + url + ': ' + describe(error));
+        console.warn('busgame: cannot fetch the script ' + url + ': ' + describe(error));
         say('The script could not be fetched.');
       });
   }
@@ -143,16 +183,35 @@
     });
   }
 
-  // On a phone the first touch takes the page full screen and turns it to landscape, where the
-  // browser allows either (both need a touch first).
-  function goFullScreenOnTouch() {
-    canvas.addEventListener('touchend', function first() {
-      canvas.removeEventListener('touchend', first);
-      const root = document.documentElement;
-      if (!root.requestFullscreen) return;
-      root.requestFullscreen({ navigationUI: 'hide' })
-        .then(() => screen.orientation && screen.orientation.lock('landscape'))
-        .catch(() => {});
+  // Full screen and landscape, where the browser allows either (both need a touch first). A
+  // player who leaves full screen is offered it again by a button in the corner.
+  function enterFullScreen() {
+    const root = document.documentElement;
+    if (!root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' })
+      .then(() => screen.orientation && screen.orientation.lock('landscape'))
+      .catch(() => {});
+  }
+
+  function offerFullScreen() {
+    const button = byId('fullscreen');
+    if (!document.documentElement.requestFullscreen) return;
+    button.addEventListener('click', enterFullScreen);
+    document.addEventListener('fullscreenchange', () => {
+      button.hidden = !!document.fullscreenElement || !running;
+    });
+  }
+
+  // A player's first tap, on the tap-to-play screen, starts the sound and takes the page full
+  // screen and to landscape. A script plays without it.
+  function showTapToPlay() {
+    if (scripted) return;
+    const tap = byId('tap');
+    tap.hidden = false;
+    byId('play').addEventListener('click', () => {
+      tap.hidden = true;
+      enterFullScreen();
+      canvas.focus();
     });
   }
 
@@ -163,7 +222,7 @@
     const resume = () => {
       if (context.state === 'suspended' && !document.hidden) context.resume();
     };
-    for (const event of ['touchstart', 'touchend', 'mousedown', 'keydown'])
+    for (const event of ['touchstart', 'touchend', 'mousedown', 'keydown', 'click'])
       document.addEventListener(event, resume, true);
     let started = false;
     context.addEventListener('statechange', () => {
@@ -184,18 +243,169 @@
     });
   }
 
+  // The pixel ratio the game draws at, which SDL reads as the device's: the screen's own, at
+  // most 2 (a 3x phone's text is sharp at 2, and it draws 2.25 times fewer pixels), and lower,
+  // a step at a time down to 1, while the frames come slower than 45 a second (counted over 2 s
+  // once the game has played for 5 s: its first frames build shaders and fonts).
+  const pixelRatio = {
+    value: Math.min(window.devicePixelRatio || 1, 2),
+    frames: 0,
+    since: 0,
+
+    install() {
+      Object.defineProperty(window, 'devicePixelRatio', {
+        configurable: true,
+        get: () => this.value,
+      });
+      const count = (now) => {
+        if (!running || now - startedAt < 5000) this.since = 0;
+        if (!this.since) {
+          this.since = now;
+          this.frames = 0;
+        }
+        this.frames++;
+        if (now - this.since >= 2000) {
+          this.adjust(this.frames * 1000 / (now - this.since));
+          this.frames = 0;
+          this.since = now;
+        }
+        requestAnimationFrame(count);
+      };
+      requestAnimationFrame(count);
+    },
+
+    adjust(framesPerSecond) {
+      if (document.hidden || framesPerSecond >= 45 || this.value <= 1) return;
+      this.value = Math.max(1, this.value - 0.25);
+      console.log('web: drawing at pixel ratio ' + this.value + ' (' +
+                  framesPerSecond.toFixed(0) + ' frames a second)');
+      // SDL takes the new ratio at a resize.
+      dispatchEvent(new Event('resize'));
+    },
+  };
+
+  // The page's files, downloaded before the game starts, with a bar of the bytes so far over
+  // all of them. files.json (written by the build) names each with its size and a hash of its
+  // content: each is asked for by that hash, so the service worker keeps it until it changes.
+  async function download(files) {
+    const names = Object.keys(files);
+    const total = names.reduce((sum, name) => sum + files[name].size, 0);
+    let received = 0;
+    const bar = byId('filled');
+    const progress = (bytes) => {
+      received += bytes;
+      bar.style.width = Math.min(100, (100 * received) / total).toFixed(1) + '%';
+      showStatus('Loading... ' + (received / 1048576).toFixed(1) + ' of ' +
+                 (total / 1048576).toFixed(1) + ' MB');
+    };
+    const bodies = await Promise.all(names.map((name) => downloadOne(name, files[name], progress)));
+    return Object.fromEntries(names.map((name, i) => [name, bodies[i]]));
+  }
+
+  async function downloadOne(name, file, progress) {
+    const response = await fetch(hashedUrl(name, file));
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    const reader = response.body.getReader();
+    let body = new Uint8Array(file.size);
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (length + value.length > body.length) {
+        const larger = new Uint8Array(Math.max(body.length * 2, length + value.length));
+        larger.set(body.subarray(0, length));
+        body = larger;
+      }
+      body.set(value, length);
+      length += value.length;
+      progress(value.length);
+    }
+    return body.subarray(0, length);
+  }
+
+  function hashedUrl(name, file) {
+    return name + '?v=' + file.hash;
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function showLoading(shown, text) {
+    byId('loading').hidden = !shown;
+    if (text) showStatus(text);
+  }
+
+  // WebGL 2 is looked for before anything large downloads: without it the page says so at once.
+  async function load() {
+    if (!hasWebGL2()) {
+      byId('bar').hidden = true;
+      showStatus('This browser cannot show the game: it needs WebGL 2, which it lacks or has ' +
+                 'turned off. A recent Chrome, Firefox or Safari shows it.');
+      console.log('busgame: finished with code 2');
+      return;
+    }
+    registerServiceWorker();
+    const list = await fetch('files.json', { cache: 'no-cache' });
+    if (!list.ok) throw new Error('files.json: ' + list.status);
+    const files = await list.json();
+    const bodies = await download(files);
+    Module.wasmBinary = bodies['busgame.wasm'];
+    Module.getPreloadedPackage = () => bodies['busgame.data'].slice().buffer;
+    const script = document.createElement('script');
+    script.src = hashedUrl('busgame.js', files['busgame.js']);
+    document.body.appendChild(script);
+  }
+
+  // The service worker keeps the page's files, so a second visit plays offline; it needs a
+  // page served from this machine or over https.
+  function registerServiceWorker() {
+    if (!navigator.serviceWorker) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('web: no offline copy: ' + describe(error));
+    });
+  }
+
+  // The browser may drop a site's storage when it runs short of room, unless the site asked to
+  // keep it: the page asks once the player has finished a level, as the store is then worth it.
+  function keepStorage() {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then((kept) => {
+      console.log('web: the browser ' + (kept ? 'keeps' : 'may clear') + ' the stored progress');
+    });
+  }
+
+  // The game has ended with the exit page's yes: the end screen, from which the player may
+  // play again.
+  function showEnd() {
+    canvas.hidden = true;
+    byId('fullscreen').hidden = true;
+    byId('end').hidden = false;
+    byId('again').addEventListener('click', () => location.reload());
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
+
   let running = false;
+  let startedAt = 0;  // when the game started, on the animation frames' clock
 
   window.Module = {
     canvas,
     arguments: gameArguments(params),
+    locateFile: (path) => path,
     preRun: [() => store.open(), fetchScript],
     onRuntimeInitialized() {
-      status.textContent = '';
+      showLoading(false);
       running = true;
+      startedAt = performance.now();
+      document.body.classList.add('playing');
+      showTapToPlay();
     },
     setStatus(text) {
-      status.textContent = text;
+      if (text) showStatus(text);
     },
     print(text) {
       console.log(text);
@@ -205,12 +415,21 @@
     },
     busgame: {
       saveStore: () => store.save(),
-      // The game has ended: the exit page confirmed, the script played, or no WebGL 2.
+      keepStorage,
+      inLevel(playing) {
+        document.body.classList.toggle('in-level', playing);
+      },
+      openUrl(url) {
+        console.log('web: opening ' + url);
+        window.open(url, '_blank', 'noopener');
+      },
+      // The game has ended: the exit page confirmed (`quit`), the script played, or no WebGL 2.
       // It is said once the store is in IndexedDB, so a reload finds what the game left.
       // A game that played on a store the browser refused has not kept its progress: it ends
       // as the desktop's does on an unwritable store, with the summary line and code 3.
-      finished(code) {
+      finished(code, quit) {
         running = false;
+        document.body.classList.remove('playing');
         store.afterSaves(() => {
           if (!store.usable && code === 0) {
             console.log('summary: progress not kept: store ' + storeFolder + ' ' + store.why);
@@ -218,7 +437,7 @@
           }
           console.log('busgame: finished with code ' + code);
           if (code === 2) say('This browser cannot show the game (it needs WebGL 2).');
-          else if (!params.has('script')) status.textContent = 'Thanks for playing.';
+          else if (quit || !scripted) showEnd();
         });
       },
     },
@@ -226,6 +445,11 @@
 
   keepBackButton();
   feedTilt();
-  goFullScreenOnTouch();
+  offerFullScreen();
   pauseSoundWhenHidden();
+  pixelRatio.install();
+  load().catch((error) => {
+    showStatus('The game could not be loaded: ' + describe(error) + '. Reload the page to try again.');
+    console.warn('web: loading failed: ' + describe(error));
+  });
 })();

@@ -1,0 +1,29 @@
+#include "web/PageCalls.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+#include "desktop/Browser.h"
+
+namespace web {
+
+namespace {
+
+EM_JS(void, busgame_open_url, (const char* url), { Module.busgame.openUrl(UTF8ToString(url)); });
+EM_JS(void, busgame_in_level, (bool inLevel), { Module.busgame.inLevel(inLevel); });
+
+}  // namespace
+
+bool OpenInNewTab(const std::string& url) {
+    if (!desktop::IsWebAddress(url)) return false;
+    busgame_open_url(url.c_str());
+    return true;
+}
+
+void SayInLevel(bool inLevel) {
+    static bool said = false;
+    if (std::exchange(said, inLevel) != inLevel) busgame_in_level(inLevel);
+}
+
+}  // namespace web
