@@ -51,6 +51,17 @@ inline CLI::Validator SeedNumber() {
         "SEED");
 }
 
+// A file path that names something: an empty --prefs would otherwise quietly mean the player's
+// default store, the one thing such a run must not touch by mistake.
+inline CLI::Validator FilePath() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty()) return "must name a file, got an empty path";
+            return {};
+        },
+        "PATH");
+}
+
 // The options `busgame run` and `busgame play` share: what to play, on which store, for how
 // long, with which seed, log, scene, ad settings and data files. `Args` is either command's
 // argument struct; both name these fields alike.
@@ -58,7 +69,7 @@ template <class Args>
 void AddSessionOptions(CLI::App& command, Args& args, const char* secondsHelp) {
     command.add_option("--script", args.scriptPath, "Scenario script to play")
         ->check(CLI::ExistingFile);
-    command.add_option("--prefs", args.prefsPath, "Preference store file");
+    command.add_option("--prefs", args.prefsPath, "Preference store file")->check(FilePath());
     command.add_flag("--memory-prefs", args.memoryPrefs, "Keep the preference store in memory");
     command.add_option("--seconds", args.seconds, secondsHelp)
         ->check(FiniteNumber())

@@ -1,6 +1,6 @@
-// The window's frame over the tenth course: a fixed camera path along its driving line, at
-// 1280x720, drawn and shown (swap included) as `busgame play` draws it. Needs a display
-// (xvfb-run under CI); without one it reports the error and measures nothing.
+// The window's frame over a course of each world the levels are set in: a fixed camera path
+// along its driving line, at 1280x720, drawn and shown (swap included) as `busgame play` draws
+// it. Needs a display (xvfb-run under CI); without one it reports the error and measures nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,21 +21,25 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kLevel = 10;
+// A level of each world, as the game sets them.
+constexpr struct {
+    int level;
+    const char* world;
+} kWorlds[] = {{1, "city"}, {3, "canyon"}, {5, "mountains"}, {7, "harbour"}, {10, "night"}};
 constexpr float kStepPerFrame = 0.5f;  // m along the line: 108 km/h at 60 frames a second
 
-// The tenth course's level scene, settled, with its driving line.
+// A course's level scene, settled, with its driving line.
 struct Course {
     engine::MemoryPrefs prefs;
     engine::Engine engine{prefs};
     std::vector<engine::Vector3> line;
 
-    Course() {
+    explicit Course(int number) {
         game::content::RegisterScenes(engine);
-        prefs.SetInt("SelectLevel", kLevel - 1);
+        prefs.SetInt("SelectLevel", number - 1);
         engine.LoadScene("InGame");
         for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60);
-        const engine::Object* level = engine.Find("Level" + std::to_string(kLevel));
+        const engine::Object* level = engine.Find("Level" + std::to_string(number));
         if (const auto* driving =
                 level ? level->GetComponent<game::content::DrivingLine>() : nullptr)
             for (const game::content::Waypoint& p : driving->points) line.push_back(p.position);
@@ -77,9 +81,10 @@ void RenderCourse(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Course course;
+    const auto& world = kWorlds[state.range(1)];
+    Course course(world.level);
     if (course.line.size() < 2) {
-        state.SkipWithError("the tenth course has no driving line");
+        state.SkipWithError("the course has no driving line");
         return;
     }
     const struct {
@@ -90,7 +95,8 @@ void RenderCourse(benchmark::State& state) {
                  {desktop::RenderQuality::Low(), "--quality low"}};
     const auto& kind = kinds[state.range(0)];
     desktop::GlScene scene(kind.quality);
-    state.SetLabel(kind.name);
+    state.SetLabel(std::string(kind.name) + ", level " + std::to_string(world.level) + " (" +
+                   world.world + ")");
     const float length = course.Length();
     float travelled = 0;
     for (auto _ : state) {
@@ -105,9 +111,9 @@ void RenderCourse(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(RenderCourse)
-    ->DenseRange(0, 2)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(600)
+    ->Iterations(300)
     ->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the replay loader promises for any input, checked by the fuzz target and by the test that
-// replays its seeds: a refusal names a line, and what it accepts is whole and writes back as
-// the same replay.
+// replays its seeds: a refusal names a line, and what it accepts is whole, names in its header
+// the level, bus and frame time it plays, and writes back as the same replay.
 
 #include <string>
 #include <string_view>
@@ -28,6 +28,15 @@ inline std::string CheckReplayProperties(std::string_view text) {
     }
     if (frames != r.header.ending.frames) return "accepted frame runs that miss the ending's count";
     if (static_cast<long>(r.trace.size()) != frames) return "an accepted trace of the wrong length";
+    // What the header names is what plays: the level and bus its stored values choose, the frame
+    // time of its frames.
+    const Header& h = r.header;
+    if (Chosen(h.stored, kLevelChoice) != h.level)
+        return "an accepted header naming a level its stored values do not choose";
+    if (Chosen(h.stored, kBusChoice) != h.bus)
+        return "an accepted header naming a bus its stored values do not choose";
+    if (!r.frames.empty() && r.frames.front().frame.dt != h.frameDt)
+        return "an accepted header naming a frame time its first frame was not played at";
     const std::string written = Format(r);
     const ParseResult again = Parse(written);
     if (!again.ok()) return "an accepted replay that does not read back: " + again.error;

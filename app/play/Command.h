@@ -44,6 +44,7 @@ struct PlayArgs {
     std::string recordDir;      // write a replay of every level attempt here
     std::string replayPath;     // play this replay back in the window
     bool frameDtGiven = false;  // --frame-dt was on the command line
+    bool fullscreen = false;
     // Send each completed level's replay to this leaderboard service; empty: none.
     std::string leaderboardUrl;
 };
@@ -80,6 +81,8 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
                      "low for slow machines (no smoothing or shadows, fewer trees); without it, "
                      "the one chosen on the settings page")
         ->check(CLI::IsMember({"high", "best", "low"}));
+    command->add_flag("--fullscreen", args.fullscreen,
+                      "Start full screen (F11 or Alt+Enter switch between it and the window)");
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
     command->add_option("--leaderboard", args.leaderboardUrl,

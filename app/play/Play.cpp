@@ -9,6 +9,7 @@
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "game/menus/GameSettings.h"
 #include "game/vehicle/AiCar.h"
@@ -120,7 +121,7 @@ int Run(const PlayArgs& args) {
     engine.LoadScene(0);
 
     const std::unique_ptr<replay::Recorder> recorder = runner::StartRecording(
-        engine, args.recordDir, store.filePath(), args.seed, args.frameDt, fileProblem);
+        engine, args.recordDir, &store, args.seed, args.frameDt, fileProblem);
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return runner::kBadInput;
@@ -146,6 +147,10 @@ int Run(const PlayArgs& args) {
     desktop::PlayOptions options;
     options.width = window.width;
     options.height = window.height;
+    options.fullscreen = args.fullscreen;
+    options.fontFolder = game::content::GameDataFolder() + "/fonts";
+    // A script plays to its own clock; a player away from the window pauses the game.
+    options.pauseWhenAway = args.scriptPath.empty();
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;

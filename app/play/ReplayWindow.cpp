@@ -8,6 +8,7 @@
 #include "desktop/Play.h"
 #include "engine/Engine.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "play/Command.h"
 #include "replay/Player.h"
@@ -97,6 +98,9 @@ int RunReplay(const PlayArgs& args) {
     desktop::PlayOptions options;
     options.width = window.width;
     options.height = window.height;
+    options.fullscreen = args.fullscreen;
+    options.fontFolder = game::content::GameDataFolder() + "/fonts";
+    options.pauseWhenAway = false;  // the spectator pauses with Space; the game never did
     options.frameDt = r.header.frameDt;
     options.seconds = args.seconds;
     options.screenshotPath = args.screenshotPath;

@@ -2,18 +2,19 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
 #include "game/level/Ghost.h"
+#include "replay/NewFile.h"
 
 namespace replay {
 
-BestRuns::BestRuns(engine::Engine& engine, std::string storePath)
-    : engine_(engine), storePath_(std::move(storePath)) {
+BestRuns::BestRuns(engine::Engine& engine, std::string storePath,
+                   std::function<void(const std::string&)> lost)
+    : engine_(engine), storePath_(std::move(storePath)), lost_(std::move(lost)) {
     subscription_ =
         engine.SubscribeSceneLoaded([this](const engine::Scene& scene, engine::LoadSceneMode) {
             level_ = -1;
@@ -53,17 +54,9 @@ void BestRuns::AttemptEnded(const Replay& attempt) {
     bestBefore_ = best;
     // Written aside, then put in place: a run cut short never leaves half a file as the best.
     const std::string path = PathFor(storePath_, level_);
-    const std::string part = path + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << Format(attempt);
-    out.close();
-    std::error_code error;
-    if (out) std::filesystem::rename(part, path, error);
-    if (!out || error) {
-        std::filesystem::remove(part, error);
-        problem_ = "cannot write the best run " + path;
-        engine_.log().Warning(problem_);
-    }
+    std::string why;
+    if (!ReplaceFile(path, Format(attempt), why))
+        lost_("cannot write the best run " + path + " (" + why + ")");
 }
 
 }  // namespace replay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "replay/ReplayFile.h"
@@ -16,7 +17,10 @@ namespace replay {
 // the level's file. A file that cannot be read is left alone and gives no ghost.
 class BestRuns {
 public:
-    BestRuns(engine::Engine& engine, std::string storePath);
+    // lost: told every best run that could not be kept ("cannot write the best run PATH (WHY)"),
+    // progress not kept as much as a store that cannot be written.
+    BestRuns(engine::Engine& engine, std::string storePath,
+             std::function<void(const std::string&)> lost);
     ~BestRuns();
     BestRuns(const BestRuns&) = delete;
     BestRuns& operator=(const BestRuns&) = delete;
@@ -27,18 +31,15 @@ public:
     // "prefs.db" keeps level 3's best run in "prefs-best-level03.replay" beside it.
     static std::string PathFor(const std::string& storePath, int level);
 
-    // "cannot write the best run PATH" for the last file that failed, else empty.
-    const std::string& problem() const { return problem_; }
-
 private:
     void LevelLoaded();
 
     engine::Engine& engine_;
     std::string storePath_;
+    std::function<void(const std::string&)> lost_;
     int subscription_ = 0;
     int level_ = -1;         // of the attempt under way
     float bestBefore_ = -1;  // the level's best time when it began, s (negative: none)
-    std::string problem_;
 };
 
 }  // namespace replay

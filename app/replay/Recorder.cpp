@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "adnet/Networks.h"
 #include "engine/Engine.h"
@@ -13,6 +12,7 @@
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
+#include "replay/NewFile.h"
 
 namespace replay {
 
@@ -45,14 +45,12 @@ const char* ViewerWord(adnet::Viewer how) {
     return "watch";
 }
 
-int StoredInt(const std::vector<StoredValue>& stored, std::string_view key,
-              const game::keys::StoredRange& range) {
-    for (const StoredValue& s : stored)
-        if (s.key == key)
-            if (const int* i = std::get_if<int>(&s.value))
-                return std::clamp(*i, range.min, range.max);
-    return range.min;
+// The header's level and bus are the ones the game reads from these keys, held to these ranges.
+constexpr bool SameChoice(const ChoiceKey& choice, const game::keys::StoredRange& range) {
+    return choice.key == range.key && choice.min == range.min && choice.max == range.max;
 }
+static_assert(SameChoice(kLevelChoice, game::keys::SelectLevelRange));
+static_assert(SameChoice(kBusChoice, game::keys::SelectBusRange));
 
 }  // namespace
 
@@ -139,8 +137,8 @@ void Recorder::Begin() {
     h.gameVersion = std::string(kGameVersion);
     h.seed = facts_.seed;
     h.random = start_.random;
-    h.level = StoredInt(start_.stored, game::keys::SelectLevel, game::keys::SelectLevelRange);
-    h.bus = StoredInt(start_.stored, game::keys::SelectBus, game::keys::SelectBusRange);
+    h.level = Chosen(start_.stored, kLevelChoice).value_or(kLevelChoice.min);
+    h.bus = Chosen(start_.stored, kBusChoice).value_or(kBusChoice.min);
     h.frameDt = facts_.frameDt;
     h.fixedDt = engine_.time().fixedDeltaTime;
     h.controllerType = static_cast<int>(kit::VehicleSettings::Of(engine_).controllerType);
@@ -200,24 +198,26 @@ void Recorder::End(const std::string& outcome) {
     r.header.ending.frames = frames_;
     if (onAttemptEnd) onAttemptEnd(r);
     if (!problem_.empty() || folder_.empty()) return;
-    const std::string path = NextPath(r.header.level);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << Format(r);
-    out.close();
-    if (!out) {
-        problem_ = "cannot write the replay " + path;
-        return;
-    }
-    ++written_;
+    Write(r);
 }
 
-std::string Recorder::NextPath(int level) const {
+// The first number not taken in the folder, by this game or another recording there at the same
+// time: each name is taken by making its file, so two games never share one.
+void Recorder::Write(const Replay& r) {
+    const std::string text = Format(r);
     char name[64];
     for (int n = attempts_;; ++n) {
-        std::snprintf(name, sizeof name, "level%02d-attempt%03d.replay", level + 1, n);
-        const std::filesystem::path path = std::filesystem::path(folder_) / name;
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) return path.string();
+        std::snprintf(name, sizeof name, "level%02d-attempt%03d.replay", r.header.level + 1, n);
+        const std::string path = (std::filesystem::path(folder_) / name).string();
+        std::string why;
+        const NewFileResult result = WriteNewFile(path, text, why);
+        if (result == NewFileResult::Taken) continue;
+        if (result == NewFileResult::Failed) {
+            problem_ = "cannot write the replay " + path + " (" + why + ")";
+            return;
+        }
+        ++written_;
+        return;
     }
 }
 

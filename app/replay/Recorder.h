@@ -28,7 +28,9 @@ struct SessionFacts {
 };
 
 // Writes a replay of every level attempt of a session into a folder, one file per attempt,
-// named "levelNN-attemptNNN.replay" (the first number not taken there); with no folder it only
+// named "levelNN-attemptNNN.replay" (the first number not taken there, made exclusively and
+// never through a link, so that games recording into one folder at once lose none and a link
+// left there leads nowhere); with no folder it only
 // hands each attempt to onAttemptEnd. A session calls
 // BeforeFrame right before each engine tick and AfterFrame right after it, before anything
 // clicks or presses: what happens between the two belongs to the next frame.
@@ -61,7 +63,7 @@ private:
     void RecordFrame();
     void End(const std::string& outcome);
     Frame DriverFrame();
-    std::string NextPath(int level) const;
+    void Write(const Replay& r);
 
     engine::Engine& engine_;
     std::string folder_;

@@ -589,7 +589,45 @@ private:
     bool ended_ = false;
 };
 
+std::string Seconds(float dt) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g s", static_cast<double>(dt));
+    return text;
+}
+
+// The header says what the attempt plays; what it plays comes from its stored values and its
+// frames. Where they differ, the playback would not be the attempt the header names.
+void CheckHeaderAgrees(const Replay& r) {
+    const Header& h = r.header;
+    const struct {
+        const char* what;
+        const ChoiceKey& choice;
+        int named;
+    } choices[] = {{"level", kLevelChoice, h.level}, {"bus", kBusChoice, h.bus}};
+    for (const auto& [what, choice, named] : choices) {
+        const std::optional<int> chosen = Chosen(h.stored, choice);
+        if (!chosen) Refuse("the stored value \"" + std::string(choice.key) + "\" must be an int");
+        if (*chosen != named)
+            Refuse("the header names " + std::string(what) + " " + std::to_string(named + 1) +
+                   ", but its stored \"" + std::string(choice.key) + "\" plays " + what + " " +
+                   std::to_string(*chosen + 1));
+    }
+    if (!r.frames.empty() && r.frames.front().frame.dt != h.frameDt)
+        Refuse("the header names a frame time of " + Seconds(h.frameDt) +
+               ", but the attempt's frames were played at " + Seconds(r.frames.front().frame.dt));
+}
+
 }  // namespace
+
+std::optional<int> Chosen(const std::vector<StoredValue>& stored, const ChoiceKey& choice) {
+    for (const StoredValue& s : stored) {
+        if (s.key != choice.key) continue;
+        const int* value = std::get_if<int>(&s.value);
+        if (!value) return std::nullopt;
+        return std::clamp(*value, choice.min, choice.max);
+    }
+    return choice.min;
+}
 
 ParseResult Parse(std::string_view text) {
     ParseResult result;
@@ -612,6 +650,8 @@ ParseResult Parse(std::string_view text) {
         }
         ++lineNumber;
         body.Finish();
+        lineNumber = 1;
+        CheckHeaderAgrees(result.replay);
     } catch (const Fault& fault) {
         result = {};
         result.error = "line " + std::to_string(lineNumber) + ": " + fault.reason;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,7 +16,7 @@ namespace replay {
 
 // The game's version. A replay made by another version is refused: the same inputs may drive
 // differently there.
-inline constexpr std::string_view kGameVersion = "1.0.0";
+inline constexpr std::string_view kGameVersion = BUSGAME_VERSION;  // the project's version
 // The layout of the file itself.
 inline constexpr int kFormat = 1;
 // Far above an hour of frames; a file past it is refused before it is read.
@@ -149,6 +150,20 @@ struct Replay {
     std::vector<std::array<double, 3>> trace;  // the bus's position after each frame
 };
 
+// The stored keys that choose the level and bus an attempt plays, as the game names them, and the
+// ranges the game holds their values to. A header's level and bus are the ones its stored values
+// choose: Parse refuses a header that names others.
+struct ChoiceKey {
+    std::string_view key;
+    int min;
+    int max;
+};
+inline constexpr ChoiceKey kLevelChoice{"SelectLevel", 0, 9};
+inline constexpr ChoiceKey kBusChoice{"SelectBus", 0, 11};
+// What `stored` chooses by `choice`: its int held to the range, the range's start when absent.
+// None when it holds something other than an int, which no recording writes.
+std::optional<int> Chosen(const std::vector<StoredValue>& stored, const ChoiceKey& choice);
+
 // 64-bit FNV-1a, as 16 lower-case hex digits: a check against a changed or mistaken input, not
 // a signature.
 std::string HashText(std::string_view text);
@@ -167,7 +182,8 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 // Reads a replay whole and checks that its parts agree (frame counts, the stored values'
-// hash, ranges); any fault is refused with its line and reason.
+// hash, ranges, the level and bus the stored values choose, the frame time of the first frame);
+// any fault is refused with its line and reason.
 ParseResult Parse(std::string_view text);
 // The same from a file; the caller names the file in its message.
 ParseResult Load(const std::string& path);

@@ -445,7 +445,7 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     engine.LoadScene(0);
     std::string replayProblem;
     const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.replaysDir, "", options.seed, options.frameDt, replayProblem);
+        engine, options.replaysDir, nullptr, options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);
@@ -519,7 +519,8 @@ int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     }
     if (!options.quiet) {
         PrintCampaignSummary(stdout, result, plan.size());
-        std::printf("summary: store %s\n", store.where().c_str());
+        std::printf("summary: store %s%s\n", store.where().c_str(),
+                    options.storeRemoved ? " (removed after the run; --keep-store keeps it)" : "");
     }
     return ReportStore(store, stdout, options.quiet,
                        result.allCompleted(plan.size()) ? kSuccess : kExpectationFailed);

@@ -35,6 +35,7 @@ struct CampaignOptions {
     std::string replaysDir;     // empty: no replays of the attempts
     bool quiet = false;         // no progress lines
     bool verbose = false;       // the game log on standard error
+    bool storeRemoved = false;  // the store is a fresh one, removed after the run
     // Called after every frame, before the campaign acts (tests disturb the run through it).
     std::function<void(engine::Engine&)> afterFrame;
 };

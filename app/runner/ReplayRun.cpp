@@ -121,9 +121,10 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
 }
 
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
-                                                 const std::string& storePath, std::uint64_t seed,
-                                                 double frameDt, std::string& problem) {
+                                                 Store* store, std::uint64_t seed, double frameDt,
+                                                 std::string& problem) {
     problem.clear();
+    const std::string storePath = store ? store->filePath() : std::string();
     if (folder.empty() && storePath.empty()) return nullptr;
     const DataPaths& paths = SessionDataPaths();
     replay::SessionFacts facts{seed, static_cast<float>(frameDt),
@@ -132,7 +133,9 @@ std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const s
     problem = recorder->problem();
     if (!problem.empty()) return nullptr;
     if (!storePath.empty()) {
-        auto bestRuns = std::make_shared<replay::BestRuns>(engine, storePath);
+        auto bestRuns = std::make_shared<replay::BestRuns>(
+            engine, storePath,
+            [store](const std::string& lost) { store->ProgressLostBeside(lost); });
         recorder->onAttemptEnd = [bestRuns](const replay::Replay& attempt) {
             bestRuns->AttemptEnded(attempt);
         };

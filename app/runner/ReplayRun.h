@@ -20,6 +20,7 @@ struct Replay;
 namespace runner {
 
 class Scenario;
+class Store;
 
 // Reads the replay at `path` and checks that this game, on this session's data, can play it as
 // it was recorded (`frameDt`: a frame time asked for, none when left to the replay). False,
@@ -41,12 +42,13 @@ void EnterRecordedLevel(engine::Engine& engine);
 int RunReplay(const RunOptions& options, const std::optional<double>& frameDt);
 
 // The replays a session writes into `folder` (--record, --replays; none for an empty folder),
-// and the best runs it keeps beside a store on disk at `storePath` (none for an empty path, a
-// store in memory). Null when neither is asked for, or with `problem` set ("cannot write replays
-// into ...") when the folder cannot be used.
+// and the best runs it keeps beside `store` when that is a file (none for a null store or one in
+// memory); a best run that cannot be written is progress the store reports as not kept. Null
+// when neither is asked for, or with `problem` set ("cannot write replays into ...") when the
+// folder cannot be used.
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
-                                                 const std::string& storePath, std::uint64_t seed,
-                                                 double frameDt, std::string& problem);
+                                                 Store* store, std::uint64_t seed, double frameDt,
+                                                 std::string& problem);
 
 // The recording keeps what a script does beside a player: its teleports and ad settings.
 void RecordScenario(Scenario& scenario, replay::Recorder& recorder);

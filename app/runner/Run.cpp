@@ -81,7 +81,7 @@ int Run(const RunOptions& options) {
     }
     engine.LoadScene(0);
     const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.recordDir, store.filePath(), options.seed, options.frameDt, fileProblem);
+        engine, options.recordDir, &store, options.seed, options.frameDt, fileProblem);
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
         return kBadInput;

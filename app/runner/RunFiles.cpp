@@ -7,6 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/prefs/StoreLock.h"
+#include "game/content/CourseData.h"
+#include "runner/Session.h"
 
 namespace runner {
 
@@ -15,14 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // One file under two names: the same file when both exist (hard links, symbolic links, "./" or
-// ".." spellings), else the same absolute path once the links of its existing part are followed.
+// ".." spellings), else the same absolute path once every link is followed, a last one that leads
+// nowhere yet included (writing through it makes the file where it points).
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     if (fs::equivalent(a, b, error)) return true;
-    std::error_code errorA, errorB;
-    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a), errorA);
-    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b), errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
+    return engine::StoreLock::ResolvePath(a) == engine::StoreLock::ResolvePath(b);
 }
 
 std::string ClashOf(const char* what, const std::string& path,
@@ -41,6 +42,39 @@ std::string ClashOf(const char* what, const std::string& path,
 }
 
 }  // namespace
+
+std::string OutputClash(const std::vector<NamedFile>& outputs,
+                        const std::vector<NamedFile>& inputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& out = outputs[i];
+        if (out.path.empty()) continue;
+        for (const NamedFile& in : inputs) {
+            if (in.path.empty() || !SameFile(out.path, in.path)) continue;
+            return out.what + " " + out.path + " is " + in.what + " " + in.path +
+                   ": writing it would destroy what the run reads";
+        }
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const NamedFile& other = outputs[j];
+            if (other.path.empty() || !SameFile(out.path, other.path)) continue;
+            return out.what + " " + out.path + " and " + other.what + " " + other.path +
+                   " are one file: each would write over the other";
+        }
+    }
+    return {};
+}
+
+std::vector<NamedFile> DataFilesRead() {
+    const DataPaths& paths = SessionDataPaths();
+    const std::string courses =
+        paths.coursesFolder.empty() ? game::content::ShippedCoursesFolder() : paths.coursesFolder;
+    std::vector<NamedFile> files{{"the bus file", paths.busesFile.empty()
+                                                      ? game::content::ShippedBusesFile()
+                                                      : paths.busesFile}};
+    for (int level = 1; level <= game::content::kCourseCount; ++level)
+        files.push_back({"the course file",
+                         (fs::path(courses) / game::content::CourseFileName(level)).string()});
+    return files;
+}
 
 std::string ClashWithStore(const std::string& storePath, const std::string& logPath,
                            const std::string& telemetryPath) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/Telemetry.h"
 
@@ -18,6 +19,22 @@ namespace runner {
 // store in memory) or file path clashes with nothing.
 std::string ClashWithStore(const std::string& storePath, const std::string& logPath,
                            const std::string& telemetryPath);
+
+// A file a run reads or writes, by what its option names it: "the replay", "the log file".
+struct NamedFile {
+    std::string what;
+    std::string path;  // empty: none asked for
+};
+
+// Why a run must not write its outputs where it was asked to: one of them is one of its inputs
+// (a replay, a script, a data file), or two outputs are one file, by whatever spelling or link;
+// writing one would destroy the other. Names both; empty when no two meet.
+std::string OutputClash(const std::vector<NamedFile>& outputs,
+                        const std::vector<NamedFile>& inputs);
+
+// The data files a session reads, by their options (SessionDataPaths; the shipped ones when none
+// is named): the bus file and each course file.
+std::vector<NamedFile> DataFilesRead();
 
 // The files a run writes as it plays, asked for on the command line: the game log (--log) and
 // the telemetry (--telemetry). A run ends as soon as one of them cannot be written.

@@ -104,8 +104,15 @@ bool Store::inUseElsewhere() const {
 }
 
 std::string Store::problem() const {
-    const std::string problem = file_ ? file_->saveProblem() : std::string();
-    return problem.empty() ? problem : "store " + where_ + " " + problem;
+    std::string problem = file_ ? file_->saveProblem() : std::string();
+    if (!problem.empty()) problem = "store " + where_ + " " + problem;
+    if (!lostBeside_.empty()) problem += (problem.empty() ? "" : "; ") + lostBeside_;
+    return problem;
+}
+
+void Store::ProgressLostBeside(const std::string& what) {
+    lostBeside_ = what;
+    log_.Error(what);
 }
 
 Store::GameLogLink::GameLogLink(Store& store, engine::Log& gameLog) : store_(store) {

@@ -51,6 +51,9 @@ public:
     // "store PATH REASON" while changes are not reaching the file, else empty. Asked after the
     // last flush, it says whether the run's progress was kept.
     std::string problem() const;
+    // Progress kept beside the store could not be written (a level's best run): said on standard
+    // error and in the game log as the store's own messages are, and named by problem().
+    void ProgressLostBeside(const std::string& what);
 
     // While it lives, the store's messages go into the game log too, beginning with those that
     // came before it.
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<engine::Prefs> prefs_;
     engine::SqlitePrefs* file_ = nullptr;
     std::string where_;
+    std::string lostBeside_;  // the latest ProgressLostBeside
 };
 
 // What a run that has played says about its store: one summary line on `out` (unless quiet)

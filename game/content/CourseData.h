@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "game/content/DrivingLine.h"
 #include "game/level/FallLanding.h"
+#include "game/level/Stars.h"
 #include "game/vehicle/BusSetup.h"
 
 // What the courses and the buses are made of, as read from the data files (data/README.md
@@ -83,6 +84,7 @@ struct Course {
     DoorGate door;
     std::vector<Obstacle> obstacles;
     std::vector<Waypoint> drivingLine;
+    StarTimes stars;  // 0s: from the level's time limit
 };
 
 // One bus of the garage.
@@ -141,7 +143,9 @@ BusesResult LoadBuses(const std::string& file);
 // Empty paths stand for the shipped data.
 GameDataResult LoadGameData(const std::string& coursesFolder, const std::string& busesFile);
 
-// The data that ships with the game, in the source tree the program was built from.
+// The folder of the data that ships with the game: the one BUSGAME_DATA names, else
+// PREFIX/share/busgame beside an installed PREFIX/bin/busgame, else the source tree's.
+std::string GameDataFolder();
 std::string ShippedCoursesFolder();
 std::string ShippedBusesFile();
 // The shipped data, read once; a fault in it is a fault of the build and asserts.

@@ -133,6 +133,16 @@ Obstacle ReadObstacle(const Json& value, const std::string& path) {
     return obstacle;
 }
 
+StarTimes ReadStars(Fields fields) {
+    StarTimes times;
+    times.three = fields.Number("three", 1, 3600);
+    times.two = fields.Number("two", 1, 3600);
+    fields.Finish();
+    if (times.three >= times.two)
+        throw DataError(fields.PathOf("three"), "must be less than the two-star time");
+    return times;
+}
+
 Waypoint ReadWaypoint(const Json& value, const std::string& path) {
     Fields fields(value, path);
     Waypoint point;
@@ -244,6 +254,7 @@ Course ReadCourse(const Json& document) {
     if (fields.Has("obstacles"))
         course.obstacles = ReadList<Obstacle>(fields, "obstacles", 0, 64, ReadObstacle);
     course.drivingLine = ReadList<Waypoint>(fields, "drivingLine", 2, 5000, ReadWaypoint);
+    if (fields.Has("stars")) course.stars = ReadStars(fields.Nested("stars"));
     fields.Finish();
     if (!pickupBay) course.pickup.bay = DefaultBay(course.pickup, course.drivingLine);
     if (!dropOffBay) course.dropOff.bay = DefaultBay(course.dropOff, course.drivingLine);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/Installation.h"
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
 #include "game/json/JsonText.h"
@@ -10,9 +11,28 @@ namespace game::content {
 
 namespace {
 
-// The data folder of the source tree the program was built from.
+// The game's data: the folder BUSGAME_DATA names; else beside the program as installed
+// (PREFIX/bin/busgame reads PREFIX/share/busgame); else the source tree it was built from.
+const engine::FoundFolder& DataLookup() {
+    static const engine::FoundFolder found = engine::FindFolder(
+        "BUSGAME_DATA", {engine::ProgramFolder() / ".." / "share" / "busgame", BUSGAME_DATA_DIR},
+        "buses.json");
+    return found;
+}
+
+// Where the shipped files are named from: the folder found, or the source tree's when none
+// was, so that a message names a file.
 std::filesystem::path SourceDataFolder() {
-    return BUSGAME_DATA_DIR;
+    const engine::FoundFolder& found = DataLookup();
+    return found.folder.empty() ? std::filesystem::path(BUSGAME_DATA_DIR) : found.folder;
+}
+
+// Said after a shipped file that cannot be read.
+std::string WhereDataIsLookedFor() {
+    const engine::FoundFolder& found = DataLookup();
+    if (found.fromEnvironment) return " (the game's data folder, from BUSGAME_DATA)";
+    return " (the game's data is looked for in " + engine::JoinPlaces(found.lookedIn) +
+           "; BUSGAME_DATA names another folder)";
 }
 
 }  // namespace
@@ -54,17 +74,21 @@ GameDataResult LoadGameData(const std::string& coursesFolder, const std::string&
     CoursesResult courses =
         LoadCourses(coursesFolder.empty() ? ShippedCoursesFolder() : coursesFolder);
     if (!courses.ok()) {
-        result.error = courses.error;
+        result.error = courses.error + (coursesFolder.empty() ? WhereDataIsLookedFor() : "");
         return result;
     }
     BusesResult buses = LoadBuses(busesFile.empty() ? ShippedBusesFile() : busesFile);
     if (!buses.ok()) {
-        result.error = buses.error;
+        result.error = buses.error + (busesFile.empty() ? WhereDataIsLookedFor() : "");
         return result;
     }
     result.data.courses = std::move(courses.courses);
     result.data.buses = std::move(buses.buses);
     return result;
+}
+
+std::string GameDataFolder() {
+    return SourceDataFolder().string();
 }
 
 std::string ShippedCoursesFolder() {
@@ -79,9 +103,10 @@ const GameData& ShippedData() {
     static const GameData data = [] {
         GameDataResult loaded = LoadGameData({}, {});
         if (!loaded.ok()) {
-            // Every scene builder relies on the data; there is nothing to play without it.
-            std::fprintf(stderr, "busgame: the shipped data is broken: %s\n", loaded.error.c_str());
-            std::abort();
+            // Every scene builder relies on the data; there is nothing to play without it. A
+            // moved or half-installed game ends here as a bad data file does (exit code 2).
+            std::fprintf(stderr, "busgame: %s\n", loaded.error.c_str());
+            std::exit(2);
         }
         return std::move(loaded.data);
     }();

@@ -43,18 +43,30 @@ void AddNote(engine::Engine& engine, engine::Object& panel, const std::string& n
 }
 
 void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
-    engine::Object& panel = MakeCoveringPage(engine, "LevelCompletePage", nullptr, true, {720, 480},
+    engine::Object& panel = MakeCoveringPage(engine, "LevelCompletePage", nullptr, true, {720, 560},
                                              "Level Complete!", palette::Gold);
     engine::Object& page = *panel.parent();
     auto& controller = page.AddComponent<LevelComplete>();
-    Place(MakeImage(engine, panel, "Stars", "stars", palette::Gold), at::Top, {0, -108}, {240, 64});
+    auto& result = page.AddComponent<LevelResult>();
+    result.stars = MakeImage(engine, panel, "Stars", "stars", palette::Gold);
+    result.stars->fillAmount = 0;
+    Place(*result.stars, at::Top, {0, -104}, {270, 74});
+    // The attempt's time and the level's best, meeting at the panel's middle line.
+    result.time = MakeText(engine, panel, "LcTime", "");
+    Style(*result.time, {.size = type::Body, .bold = true, .align = engine::TextAlign::Right});
+    Place(*result.time, at::Top, {-130, -196}, {240, 36});
+    result.best = MakeText(engine, panel, "LcBest", "");
+    Style(
+        *result.best,
+        {.size = type::Body, .bold = true, .color = palette::Go, .align = engine::TextAlign::Left});
+    Place(*result.best, at::Top, {130, -196}, {240, 36});
     // The booked reward stays in MyLevelScore; the page shows it counted up beside the balance.
     controller.MyLevelScore = MakeText(engine, panel, "MyLevelScore", "0");
     controller.MyLevelScore->gameObject().SetActive(false);
     auto& count = page.AddComponent<RewardCountUp>();
     count.page = controller;
     engine::Object& row =
-        Place(MakePanel(engine, panel, "RewardRow", palette::Chip), at::Top, {0, -190}, {420, 84});
+        Place(MakePanel(engine, panel, "RewardRow", palette::Chip), at::Top, {0, -246}, {420, 84});
     Place(MakeImage(engine, row, "RewardIcon", "coin", palette::Gold), at::Left, {22, 0}, {56, 56});
     count.reward = MakeText(engine, row, "RewardCount", "+0");
     Style(*count.reward, {.size = type::Title, .bold = true, .color = palette::Gold});
@@ -62,10 +74,10 @@ void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
     // "Total:" and the balance meet at the panel's middle line.
     count.total = MakeText(engine, panel, "NewTotal", "");
     Style(*count.total, {.size = type::Body, .bold = true, .align = engine::TextAlign::Left});
-    Place(*count.total, at::Top, {156, -290}, {300, 36});
+    Place(*count.total, at::Top, {156, -346}, {300, 36});
     Place(Style(MakeText(engine, panel, "NewTotalLabel", "Total:"),
                 {.size = type::Body, .color = palette::Muted, .align = engine::TextAlign::Right}),
-          at::Top, {-84, -290}, {160, 36});
+          at::Top, {-84, -346}, {160, 36});
     Place(Look(MakeButton(engine, panel, "LcHomeBtn", "Home", "LevelComplete.homeBtnClick",
                           Call(controller, &LevelComplete::homeBtnClick)),
                {.icon = "home"}),
@@ -105,10 +117,11 @@ void BuildSecondChancePage(engine::Engine& engine, GameManager& manager) {
     engine::Image& fill = MakeImage(engine, panel, "FillBar", "bar", palette::Gold);
     Place(fill, at::Top, {0, -200}, {540, 22});
     controller.fillBar = fill;
-    Place(Look(MakeButton(engine, panel, "PreLfWatchBtn", "Watch Video", "PreLf.ContinueGame",
-                          Call(controller, &PreLf::ContinueGame)),
-               {.face = palette::Go, .icon = "video", .size = type::Heading}),
-          at::Bottom, {0, 104}, {440, 104});
+    controller.watchButton =
+        Place(Look(MakeButton(engine, panel, "PreLfWatchBtn", "Watch Video", "PreLf.ContinueGame",
+                              Call(controller, &PreLf::ContinueGame)),
+                   {.face = palette::Go, .icon = "video", .size = type::Heading}),
+              at::Bottom, {0, 104}, {440, 104});
     Place(Look(MakeButton(engine, panel, "PreLfGiveUpBtn", "No Thanks", "PreLf.ExitGame",
                           Call(controller, &PreLf::ExitGame)),
                {.face = palette::Clear, .size = type::Body}),

@@ -2,7 +2,11 @@
 
 #include "engine/Engine.h"
 #include "engine/ScreenGui.h"
+#include "game/content/CourseData.h"
+#include "game/content/Themes.h"
 #include "game/content/Widgets.h"
+#include "game/flow/Keys.h"
+#include "game/flow/Scenes.h"
 #include "game/menus/Loading.h"
 
 namespace game::content {
@@ -23,10 +27,26 @@ engine::ScreenImage& MakeScreenImage(engine::Engine& engine, engine::Object& par
 }  // namespace
 
 // The loading screen: a splash page under the title (on a clear banner, as on the start-up page),
-// the bar frame with its fill, and the percentage below them.
-void BuildLoadingScene(engine::Engine& engine) {
+// the bar frame with its fill, and the percentage below them. On the way into a level it names
+// the level, its course and the world it is set in.
+void BuildLoadingScene(engine::Engine& engine, const GameData& data) {
     engine::Object& splash = MakeScreenPage(engine, "LoadingSplash", nullptr, true);
     Fill(MakeImage(engine, splash, "LoadingBackdrop", "backdrop", palette::Backdrop).gameObject());
+    if (Loading::levelName == scenes::InGame) {
+        const int level = keys::ReadInRange(engine.prefs(), keys::SelectLevelRange);
+        const std::string course = level < static_cast<int>(data.courses.size())
+                                       ? data.courses[static_cast<std::size_t>(level)].name
+                                       : std::string();
+        Place(Style(MakeText(engine, splash, "LoadingLevel",
+                             "Level " + std::to_string(level + 1) +
+                                 (course.empty() ? "" : ": " + course)),
+                    {.size = type::Heading, .bold = true}),
+              at::Top, {0, -56}, {1000, 56});
+        Place(Style(MakeText(engine, splash, "LoadingWorld",
+                             std::string(ThemeName(ThemeOfLevel(level + 1)))),
+                    {.size = type::Body, .bold = true, .color = palette::Gold}),
+              at::Top, {0, -114}, {1000, 40});
+    }
     Place(Style(MakeText(engine, splash, "LoadingTip",
                          "Tip: hold the handbrake to swing the bus round tight bends"),
                 {.size = type::Body, .color = palette::Muted}),

@@ -11,10 +11,12 @@
 #include "game/content/CourseData.h"
 #include "game/content/LevelPages.h"
 #include "game/content/Scenes.h"
+#include "game/content/Themes.h"
 #include "game/content/Widgets.h"
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
 #include "game/menus/ExitPageHandler.h"
+#include "game/menus/KeysPage.h"
 #include "game/menus/MenuManager.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuViews.h"
@@ -107,10 +109,10 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     constexpr engine::Vector2 kCard{180, 160};
     constexpr float kGap = 28;
     const std::string number = std::to_string(level + 1);
-    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, number,
+    engine::Button& card = Look(MakeButton(engine, grid, "LevelBtn" + number, "",
                                            "menumanager.SelectLevel(" + std::to_string(level) + ")",
                                            Call(manager, &menumanager::SelectLevel, level)),
-                                {.face = palette::Card, .size = 64});
+                                {.face = palette::Card});
     // Five columns on a screen held sideways, two on one held upright.
     const auto cell = [&](int columns) {
         return engine::Vector2{static_cast<float>(level % columns) * (kCard.x + kGap),
@@ -118,16 +120,24 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     };
     Place(card, at::TopLeft, cell(5), kCard);
     PlacePortrait(card, at::TopLeft, cell(2), kCard);
-    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
-    char limit[16];
-    std::snprintf(limit, sizeof limit, "%d:%02d", seconds / 60, seconds % 60);
-    Place(Style(MakeText(engine, card.gameObject(), "LevelTime" + number, limit),
-                {.size = type::Small, .color = palette::Muted}),
-          at::Bottom, {0, 12}, {160, 28});
-    engine::Text& best = Style(MakeText(engine, card.gameObject(), "LevelBest" + number, ""),
+    // From the top: the number, the stars earned, the best time, the time limit.
+    engine::Object& face = card.gameObject();
+    Place(Style(MakeText(engine, face, "LevelNumber" + number, number), {.size = 56, .bold = true}),
+          at::Top, {0, -4}, {120, 62});
+    engine::Image& stars = MakeImage(engine, face, "LevelStars" + number, "stars", palette::Gold);
+    stars.fillAmount = 0;
+    Place(stars, at::Top, {0, -68}, {108, 30});
+    view.stars.emplace_back(stars);
+    engine::Text& best = Style(MakeText(engine, face, "LevelBest" + number, ""),
                                {.size = type::Small, .bold = true, .color = palette::Go});
-    Place(best, at::Bottom, {0, 38}, {160, 28});
+    Place(best, at::Bottom, {0, 32}, {164, 26});
     view.bestTimes.emplace_back(best);
+    const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
+    char limit[24];
+    std::snprintf(limit, sizeof limit, "Limit %d:%02d", seconds / 60, seconds % 60);
+    Place(Style(MakeText(engine, face, "LevelTime" + number, limit),
+                {.size = type::Small, .color = palette::Muted}),
+          at::Bottom, {0, 6}, {164, 26});
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});
@@ -178,21 +188,34 @@ void StagePiece(engine::Engine& engine, const std::string& name, engine::Object&
 void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& manager,
                     const GameData& data) {
     engine::Object& stage = engine.CreateObject("GarageStage", &page);
+    AddShowroom(stage);
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
-               {0.15f, 0.18f, 0.27f, 1});
+               {0.24f, 0.26f, 0.32f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
     engine::Object& turntable = engine.CreateObject("Turntable", &page);
     turntable.AddComponent<Turntable>();
     // The first bus shown faces the player three-quarters on.
     turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
+    // The plinth the buses stand on is felt as two crossed squares and seen as a round table.
     for (int i = 0; i < 2; ++i) {
         engine::Object& plinth = engine.CreateObject("Plinth" + std::to_string(i + 1), &turntable);
         auto& box = plinth.AddComponent<engine::BoxCollider>();
         box.size = {11, 0.4f, 11};
         box.center = {0, -0.2f, 0};
-        plinth.AddComponent<engine::Renderer>().color = {0.30f, 0.34f, 0.44f, 1};
+        plinth.AddComponent<engine::Renderer>().SetEnabled(false);
         plinth.transform().SetLocalRotation(engine::Quaternion::Euler(0, 45.0f * i, 0));
     }
+    auto round = [&engine](const std::string& name, engine::Object& parent, float across,
+                           float tall, float top, engine::Color colour) {
+        auto& disc = engine.CreateObject(name, &parent).AddComponent<engine::Renderer>();
+        disc.shape = engine::RenderShape::Cylinder;
+        disc.size = {across, tall, across};
+        disc.center = {0, top - tall / 2, 0};
+        disc.color = colour;
+    };
+    round("TurntableTop", turntable, 12.4f, 0.42f, 0.0f, {0.5f, 0.54f, 0.62f, 1});
+    round("TurntableRim", stage, 13.4f, 0.3f, -0.12f, {0.85f, 0.62f, 0.12f, 1});
+    round("TurntableBase", stage, 14.6f, 0.2f, -0.36f, {0.12f, 0.13f, 0.17f, 1});
     for (std::size_t i = 0; i < data.buses.size(); ++i) {
         engine::Object& model = BuildBus(engine, data.buses[i], static_cast<int>(i) + 1);
         model.SetName("GarageBus" + std::to_string(i + 1));
@@ -280,6 +303,10 @@ void BuildGarageActions(engine::Engine& engine, engine::Object& page, menumanage
     Style(*manager.priceText, {.size = type::Heading, .bold = true, .color = palette::Gold});
     Place(*manager.priceText, at::Centre, {20, 0}, {220, 52});
     view.priceTag = tag;
+    // A bus not owned stands as a dark silhouette behind a padlock.
+    engine::Image& padlock = MakeImage(engine, page, "LockedIcon", "lock", palette::Gold);
+    Place(padlock, at::Centre, {0, 20}, {110, 110});
+    view.lockedIcon = padlock.gameObject();
 
     engine::Object& badge = Place(MakePanel(engine, page, "OwnedBadge", palette::Chip),
                                   at::BottomRight, {-24, 140}, {340, 64});
@@ -351,6 +378,14 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
                          "Policy before you play."),
                 {.size = type::Body, .color = palette::Muted}),
           at::Top, {0, -124}, {720, 84});
+    // What waits behind the page, on a chip between the note and the links.
+    engine::Object& chip =
+        Place(MakePanel(engine, panel, "AcceptChip", palette::Chip), at::Top, {0, -214}, {560, 52});
+    Place(MakeImage(engine, chip, "AcceptTrophy", "trophy", palette::Gold), at::Left, {14, 0},
+          {36, 36});
+    Place(Style(MakeText(engine, chip, "AcceptWhat", "10 stunt courses  ·  12 buses  ·  5 worlds"),
+                {.size = type::Body, .bold = true, .color = palette::Gold}),
+          at::Centre, {18, 0}, {480, 40});
     engine::Button& terms =
         Look(MakeButton(engine, panel, "TermsBtn", "Terms of Use", "AcceptPage.Termsofuse",
                         Call(consent, &AcceptPage::Termsofuse)),
@@ -392,6 +427,46 @@ void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPag
           at::TopRight, {-24, top}, {60, 60});
 }
 
+// The keyboard's driving keys, each changed by pressing its button and then the new key; over
+// the settings page, to which its back button returns.
+engine::Object& BuildKeysPage(engine::Engine& engine, engine::Object& settingsPage) {
+    engine::Object& page = MakeScreenPage(engine, "KeysPage", nullptr, false);
+    page.AddComponent<engine::ModalPage>();
+    page.AddComponent<engine::ListensForKeys>().SetEnabled(false);
+    AddBackdrop(engine, page);
+    auto& keysPage = page.AddComponent<KeysPage>();
+    engine::Object& panel =
+        Place(MakePanel(engine, page, "KeysPanel"), at::Centre, {0, 0}, {860, 640});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 640});
+    Place(Style(MakeText(engine, panel, "Title", "Keys"), {.size = type::Title, .bold = true}),
+          at::Top, {0, -24}, {600, 64});
+    for (int row = 0; row < KeyActionCount; ++row) {
+        const KeyAction& action = KeyActions()[static_cast<std::size_t>(row)];
+        const std::string name(action.key);
+        const float top = -100.0f - 76.0f * static_cast<float>(row);
+        Place(Style(MakeText(engine, panel, name + "Label", std::string(action.label)),
+                    {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
+              at::TopLeft, {32, top}, {300, 60});
+        engine::Button& change = Look(MakeButton(engine, panel, name + "Btn", "",
+                                                 "KeysPage.Listen(" + std::to_string(row) + ")",
+                                                 Call(keysPage, &KeysPage::Listen, row)),
+                                      {.size = type::Body});
+        keysPage.values[static_cast<std::size_t>(row)] =
+            *change.gameObject().GetComponent<engine::Text>();
+        Place(change, at::TopRight, {-24, top}, {300, 64});
+    }
+    engine::Button& defaults =
+        Look(MakeButton(engine, panel, "KeysDefaultsBtn", "Defaults", "KeysPage.Defaults",
+                        Call(keysPage, &KeysPage::Defaults)),
+             {.size = type::Body});
+    Place(defaults, at::Bottom, {-170, 24}, {300, 84});
+    engine::Button& back = Look(MakePlainButton(engine, panel, "KeysBackBtn", "Back"),
+                                {.icon = "back", .size = type::Body});
+    AddPageChange(back, page, settingsPage);
+    Place(back, at::Bottom, {170, 24}, {300, 84});
+    return page;
+}
+
 // Covers the main page while it is open; its back button returns to it.
 engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPage) {
     engine::Object& page = MakeScreenPage(engine, "SettingsPage", nullptr, false);
@@ -414,6 +489,10 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
                                 {.icon = "back", .size = type::Body});
     AddPageChange(back, page, mainPage);
     Place(back, at::Bottom, {0, 24}, {300, 84});
+    engine::Button& keysButton = Look(MakePlainButton(engine, panel, "SettingsKeysBtn", "Keys"),
+                                      {.icon = "keyboard", .size = type::Body});
+    AddPageChange(keysButton, page, BuildKeysPage(engine, page));
+    Place(keysButton, at::TopRight, {-24, -24}, {180, 64});
     return page;
 }
 

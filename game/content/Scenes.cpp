@@ -13,7 +13,7 @@ namespace game::content {
 // The template flow and the loading screen, built in TemplateScenes.cpp and LoadingScene.cpp.
 void BuildMenuSampleScene(engine::Engine& engine);
 void BuildInGameSampleScene(engine::Engine& engine);
-void BuildLoadingScene(engine::Engine& engine);
+void BuildLoadingScene(engine::Engine& engine, const GameData& data);
 
 void RegisterScenes(engine::Engine& engine, const ContentSettings& settings) {
     const int startup = engine.RegisterScene(
@@ -27,7 +27,8 @@ void RegisterScenes(engine::Engine& engine, const ContentSettings& settings) {
                          [data](engine::Engine& e) { BuildLevelSceneFrom(e, *data); });
     engine.RegisterScene(std::string(scenes::MenuSample), BuildMenuSampleScene);
     engine.RegisterScene(std::string(scenes::InGameSample), BuildInGameSampleScene);
-    engine.RegisterScene(std::string(Loading::SceneName), BuildLoadingScene);
+    engine.RegisterScene(std::string(Loading::SceneName),
+                         [data](engine::Engine& e) { BuildLoadingScene(e, *data); });
     assert(startup == scenes::StartupBuildIndex && menu == scenes::MenuBuildIndex);
     (void)startup, (void)menu;
 }

@@ -32,6 +32,21 @@ bool KeepBestTime(engine::Prefs& prefs, int levelIndex, float seconds) {
     return true;
 }
 
+std::string Stars(int levelIndex) {
+    return std::string(StarsPrefix) + std::to_string(levelIndex + 1);
+}
+
+int ReadStars(const engine::Prefs& prefs, int levelIndex) {
+    return std::clamp(prefs.GetInt(Stars(levelIndex), 0), 0, 3);
+}
+
+bool KeepStars(engine::Prefs& prefs, int levelIndex, int stars) {
+    stars = std::clamp(stars, 0, 3);
+    if (stars <= ReadStars(prefs, levelIndex)) return false;
+    prefs.SetInt(Stars(levelIndex), stars);
+    return true;
+}
+
 int CountLaunch(engine::Prefs& prefs) {
     const int earlier = prefs.GetInt(SessionCount, 0);
     prefs.SetInt(SessionCount, earlier + 1);

@@ -28,6 +28,8 @@ inline constexpr std::string_view SessionCount = "SessionCount";  // int, earlie
 inline constexpr std::string_view MyAdCoins = "MyAdCoins";  // int, template coins, absent = 100
 // + (level index + 1); float, the fewest seconds a completed attempt of that level took
 inline constexpr std::string_view BestTimePrefix = "BestTime";
+// + (level index + 1); int, the most stars (1 to 3) a completed attempt of that level earned
+inline constexpr std::string_view StarsPrefix = "Stars";
 // The settings page's choices. Sound mutes whatever SoundVolume says.
 inline constexpr std::string_view SoundVolume = "SoundVolume";  // float, 0..1, absent = 1
 inline constexpr std::string_view MusicVolume = "MusicVolume";  // float, 0..1, absent = 1
@@ -37,6 +39,13 @@ inline constexpr std::string_view CameraView =
     "CameraView";                                       // int, 0 chase, 1 far, 2 driver, 3 top
 inline constexpr std::string_view Quality = "Quality";  // int, 0 low, 1 high; absent = the window's
 inline constexpr std::string_view Ghost = "Ghost";      // int, 1 the best run's ghost shows, 0 not
+// The keyboard's driving keys, each a string naming the key ("W", "UpArrow", "Space"); absent or
+// unknown = the default key.
+inline constexpr std::string_view KeyThrottle = "KeyThrottle";
+inline constexpr std::string_view KeyBrake = "KeyBrake";
+inline constexpr std::string_view KeySteerLeft = "KeySteerLeft";
+inline constexpr std::string_view KeySteerRight = "KeySteerRight";
+inline constexpr std::string_view KeyHandbrake = "KeyHandbrake";
 
 inline constexpr int MyAdCoinsDefault = 100;
 inline constexpr int FirstRunDone = 3;
@@ -53,6 +62,14 @@ float ReadBestTime(const engine::Prefs& prefs, int levelIndex);
 // Keeps `seconds` as the level's best time when it beats the kept one (or none is kept);
 // returns whether it did.
 bool KeepBestTime(engine::Prefs& prefs, int levelIndex, float seconds);
+
+// Stars key of a level index: index 0 is "Stars1", index 9 "Stars10".
+std::string Stars(int levelIndex);
+// The most stars a completed attempt of the level earned, 0 (none yet) to 3; a stored value out
+// of that range reads held to it.
+int ReadStars(const engine::Prefs& prefs, int levelIndex);
+// Keeps `stars` as the level's when it is more than the kept ones; returns whether it did.
+bool KeepStars(engine::Prefs& prefs, int levelIndex, int stars);
 
 // Launch counting: reads the earlier launches (0 when absent), stores one more, returns the read.
 int CountLaunch(engine::Prefs& prefs);

@@ -1,5 +1,6 @@
 #include "game/level/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,11 +103,13 @@ void GameManager::ShowHealthIcons(int health) {
     }
 }
 
-// The second-chance page while it is still available, else the level-fail page.
+// The second-chance page while it is not spent, else the level-fail page. A second chance
+// given up is spent only once the fail page's delay has passed: until then the page stays up,
+// its bar empty and its watch button gone (PreLf::ExitGame).
 void GameManager::RouteToSecondChance(std::string_view logLine) {
     if (levelCompleted()) return;
     const int spent = engine().prefs().GetInt(keys::PreLfOnce);
-    if (spent == 1 || secondChanceGivenUp_) {
+    if (spent == 1) {
         ShowLevelFail();
     } else if (spent == 0) {
         Show(PreLfPage, true);
@@ -155,6 +158,8 @@ void GameManager::ShowLevelComplete() {
     if (!levelCompleted_) {
         completedSeconds_ = attemptSeconds();
         newBestTime_ = keys::KeepBestTime(engine().prefs(), level_, completedSeconds_);
+        stars_ = StarsFor(completedSeconds_, starTimesOf(level_));
+        keys::KeepStars(engine().prefs(), level_, stars_);
     }
     levelCompleted_ = true;
     Show(PreLfPage, false);
@@ -167,6 +172,12 @@ void GameManager::ShowPreLfAfterFall() {
         ShowLevelFail();
     else
         Show(PreLfPage, true);
+}
+
+StarTimes GameManager::starTimesOf(int levelIndex) const {
+    const auto index = static_cast<std::size_t>(std::clamp(levelIndex, 0, 9));
+    const StarTimes own = index < starTimes.size() ? starTimes[index] : StarTimes{};
+    return own.For(TimeLimits[index]);
 }
 
 float GameManager::attemptSeconds() const {

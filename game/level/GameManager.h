@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
+#include "game/level/Stars.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ public:
     std::vector<engine::Ref<engine::Object>> Levels;       // ten level courses
     std::vector<engine::Ref<engine::Object>> buses;        // twelve buses, by garage index
     std::vector<engine::Ref<engine::Object>> SpawnPoints;  // start pose per level
+    std::vector<StarTimes> starTimes;  // per level; a level without one grades by its limit
     engine::Ref<engine::Object> myCar;
     engine::Ref<engine::Object> LevelCompletePage;
     engine::Ref<engine::Object> LevelFailPage;
@@ -66,6 +68,10 @@ public:
     // (it is then the kept one); 0 and false until the level is complete.
     float completedSeconds() const { return completedSeconds_; }
     bool newBestTime() const { return newBestTime_; }
+    // The stars the completed attempt earned, 1 to 3 (0 until the level is complete), kept as the
+    // level's when they are more than it had; and the times that grade the attempt's level.
+    int stars() const { return stars_; }
+    StarTimes starTimesOf(int levelIndex) const;
     // The level-fail page, unless the level is complete.
     void ShowLevelFail();
     bool levelFailed() const;
@@ -84,6 +90,7 @@ private:
     double startTime_ = 0;
     float completedSeconds_ = 0;
     bool newBestTime_ = false;
+    int stars_ = 0;
     bool levelCompleted_ = false;
     bool levelFailed_ = false;
     bool secondChanceGivenUp_ = false;

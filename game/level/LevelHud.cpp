@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/Engine.h"
@@ -105,6 +106,24 @@ void RewardCountUp::Update() {
     if (reward) reward->text = "+" + std::to_string(paid);
     const int balance = engine().prefs().GetInt(keys::TotalCoins);
     if (total) total->text = std::to_string(balance - page->LevelScore + paid);
+}
+
+void LevelResult::Update() {
+    const GameManager* manager = GameManager::Instance.get();
+    if (!manager || !manager->levelCompleted()) return;
+    if (stars) stars->fillAmount = static_cast<float>(manager->stars()) / 3;
+    if (time) time->text = "Time " + ClockText(manager->completedSeconds());
+    if (!best) return;
+    const float kept = keys::ReadBestTime(engine().prefs(), manager->level());
+    best->text = manager->newBestTime() ? "New best!" : kept > 0 ? "Best " + ClockText(kept) : "";
+}
+
+std::string LevelResult::ClockText(float seconds) {
+    const long hundredths = std::lround(static_cast<double>(std::max(seconds, 0.0f)) * 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return text;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
@@ -49,6 +50,20 @@ public:
 
 private:
     double shownAt_ = 0;
+};
+
+// The level-complete page's grade: the stars the attempt earned, its time and the level's best
+// time ("New best!" when it was this one), as the attempt manager booked them.
+class LevelResult : public engine::Component {
+public:
+    engine::Ref<engine::Image> stars;
+    engine::Ref<engine::Text> time;
+    engine::Ref<engine::Text> best;
+
+    void Update() override;
+
+    // "M:SS.ss" of a time in seconds, to the hundredth.
+    static std::string ClockText(float seconds);
 };
 
 }  // namespace game

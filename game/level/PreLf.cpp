@@ -80,6 +80,7 @@ void PreLf::TestContinueGame() {
 
 void PreLf::ExitGame() {
     givenUp_ = true;
+    Hide(watchButton);
     if (GameManager::Instance) {
         GameManager::Instance->GiveUpSecondChance();
         Hide(GameManager::Instance->PreLfPage);

@@ -21,6 +21,9 @@ public:
     float countTimer = 0;  // remaining fill of the bar: 1 full, <= 0 run out
     bool isShowing = false;
     engine::Ref<engine::Image> fillBar;
+    // Hidden once the second chance is given up: on a time-out the page stays up with its empty
+    // bar until the level-fail page replaces it, and offers nothing more.
+    engine::Ref<engine::Object> watchButton;
 
     void Start() override;
     void Update() override;

@@ -1,5 +1,7 @@
 #include "game/menus/ExitPageHandler.h"
 
+#include "engine/Ui.h"
+
 #include "engine/Activity.h"
 #include "engine/Engine.h"
 
@@ -24,6 +26,7 @@ void ExitPageHandler::Awake() {
 // The key only toggles this page; any other page open at the time stays as it is.
 void ExitPageHandler::Update() {
     if (!engine().input().GetKeyDown(engine::kBackKey)) return;
+    if (engine::TopPageListensForKeys(engine())) return;  // the key is that page's
     if (IsExitPageOpened)
         Close();
     else

@@ -1,5 +1,7 @@
 #include "game/menus/GameSettings.h"
 
+#include "game/menus/KeysPage.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -138,6 +140,7 @@ void ApplyStoredSettings(engine::Engine& engine) {
         kit::VehicleSettings::Of(engine).controllerType = ControllerOf(settings.controls);
         kit::VehicleSettings::Of(engine).mobileSteering = MobileSteeringOf(settings.controls);
     }
+    ApplyStoredKeys(engine);
     engine.ForEachObject([&settings](engine::Object& object) {
         if (auto* camera = object.GetComponent<kit::VehicleCamera>())
             camera->mode = settings.camera;

@@ -56,8 +56,9 @@ float StoredMasterVolume(const engine::Prefs& prefs);
 float StoredMusicVolume(const engine::Prefs& prefs);
 // The stored graphics quality alone, for a window that follows it every frame.
 GameSettings::Quality StoredQuality(const engine::Prefs& prefs);
-// Puts the stored sound, the chosen control type and the default camera into effect: the volume
-// now, the controls for every vehicle, the view on every vehicle camera of the scene.
+// Puts the stored sound, the chosen control type, the keyboard's keys and the default camera
+// into effect: the volume now, the controls for every vehicle, the view on every vehicle camera
+// of the scene.
 void ApplyStoredSettings(engine::Engine& engine);
 
 // Puts the stored settings into effect as the game starts.

@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/menus/MenuManager.h"
@@ -53,6 +54,11 @@ void GarageView::Refresh() {
     const int missing = price - prefs.GetInt(keys::TotalCoins);
     Show(ownedBadge, owned);
     Show(priceTag, !owned);
+    Show(lockedIcon, !owned);
+    for (std::size_t i = 0; i < garage->Allbus.size(); ++i)
+        if (engine::Object* bus = garage->Allbus[i].get())
+            if (auto* body = bus->GetComponentInChildren<engine::Renderer>(true))
+                body->silhouette = prefs.GetInt(keys::BusStatus(static_cast<int>(i))) != 1;
     if (moreCoins) {
         moreCoins->gameObject().SetActive(!owned && missing > 0);
         moreCoins->text = std::to_string(missing) + " more coins";
@@ -68,6 +74,10 @@ void LevelSelectionView::Update() {
         if (bestTimes[i])
             bestTimes[i]->text =
                 BestTimeText(keys::ReadBestTime(engine().prefs(), static_cast<int>(i)));
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->fillAmount =
+                static_cast<float>(keys::ReadStars(engine().prefs(), static_cast<int>(i))) / 3;
 }
 
 std::string LevelSelectionView::BestTimeText(float seconds) {

@@ -38,8 +38,9 @@ public:
     std::array<engine::Ref<engine::Image>, 3> statBars;  // top speed, acceleration, grip
     engine::Ref<engine::Object> ownedBadge;
     engine::Ref<engine::Object> priceTag;
-    engine::Ref<engine::Text> moreCoins;  // "N more coins", shown while the bus is beyond them
-    engine::Ref<engine::Image> buyFace;   // the buy button's face
+    engine::Ref<engine::Object> lockedIcon;  // over a bus not owned, drawn as a silhouette
+    engine::Ref<engine::Text> moreCoins;     // "N more coins", shown while the bus is beyond them
+    engine::Ref<engine::Image> buyFace;      // the buy button's face
     engine::Color buyColor;
     engine::Color cannotBuyColor;
 
@@ -53,6 +54,7 @@ class LevelSelectionView : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Object>> completedMarks;  // by level index
     std::vector<engine::Ref<engine::Text>> bestTimes;         // by level index
+    std::vector<engine::Ref<engine::Image>> stars;  // by level index: filled a third per star
 
     // "Best M:SS.ss" of a kept best time, empty for none.
     static std::string BestTimeText(float seconds);

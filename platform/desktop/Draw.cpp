@@ -177,14 +177,17 @@ void CheckBadge(const Canvas& canvas, const Box& box, const engine::Color& color
     DrawIcon(canvas, box.Inset(r * 0.3f), IconGlyph("check"), {1, 1, 1, 1});
 }
 
-void Stars(const Canvas& canvas, const Box& box, const engine::Color& color) {
+// Three stars, the first `fill` thirds of them lit and the rest dark hollows.
+void Stars(const Canvas& canvas, const Box& box, float fill, const engine::Color& color) {
     const float w = box.width() / 3;
+    const int lit = static_cast<int>(std::lround(std::clamp(fill, 0.0f, 1.0f) * 3));
     for (int i = 0; i < 3; ++i) {
         const float lift = i == 1 ? -box.height() * 0.18f : box.height() * 0.08f;
         const Box star{box.x0 + w * static_cast<float>(i), box.y0 + lift,
                        box.x0 + w * static_cast<float>(i + 1), box.y1 + lift};
         DrawIcon(canvas, star.Moved(0, 3 * canvas.scale), IconGlyph("star"), {0, 0, 0, 0.35f});
-        DrawIcon(canvas, star, IconGlyph("star"), color);
+        DrawIcon(canvas, star, IconGlyph("star"),
+                 i < lit ? color : engine::Color{0.3f, 0.34f, 0.46f, 0.9f * color.a});
     }
 }
 
@@ -346,7 +349,7 @@ bool DrawSprite(const Canvas& canvas, const Box& box, const engine::Image& image
     } else if (sprite == "check-badge") {
         CheckBadge(canvas, box, color);
     } else if (sprite == "stars") {
-        Stars(canvas, box, color);
+        Stars(canvas, box, image.fillAmount, color);
     } else if (sprite == "pointer") {
         Pointer(canvas, box, rotation, color);
     } else if (unsigned glyph = IconGlyph(sprite)) {

@@ -15,20 +15,13 @@ namespace {
 
 using engine::Vector3;
 
-// The light of a clear afternoon, in linear colour.
-const Vector3 kSunDirection = Vector3{-0.5f, 0.74f, -0.45f}.normalized();  // towards the sun
-const Vector3 kSunColour{1.55f, 1.42f, 1.2f};
-const Vector3 kSkyAmbient{0.26f, 0.33f, 0.46f};
-const Vector3 kGroundAmbient{0.13f, 0.12f, 0.08f};
-const Vector3 kSkyZenith{0.09f, 0.24f, 0.62f};
-const Vector3 kSkyHorizon{0.56f, 0.68f, 0.84f};
-constexpr float kFogDensity = 0.0007f;  // 1/m
 constexpr float kWorldFar =
     6000;  // m: the hills on the horizon are further than a camera's far plane
 constexpr int kNoiseSize = 256;
 constexpr float kRoundRadius = 0.3f;  // m, of a bus body's edges
 constexpr engine::Color kRimColour{0.78f, 0.79f, 0.82f, 1};
 constexpr float kChunkSize = 120;  // m along a side of a cell of the world
+constexpr float kDimLight = 0.6f;  // of the sun's brightness, below which nothing casts shadows
 
 // Whether any of a box can lie inside the view volume of `viewProjection`.
 bool Visible(const Matrix4& viewProjection, const Bounds& b) {
@@ -57,13 +50,13 @@ bool Translucent(const Shape& shape) {
 }  // namespace
 
 engine::Vector3 SunDirection() {
-    return kSunDirection;
+    return Atmosphere{}.sunDirection;
 }
 
 struct GlScene::Uniforms {
     int depthViewProjection, depthModel;
     int skyForward, skyRight, skyUp, skyNoise, skySun, skySunColour, skyZenithU, skyHorizonU,
-        skyFog, skyCloudShift;
+        skyFog, skyCloudShift, skyClouds, skyStars;
     int edgeFrame, edgeTexel;
 };
 
@@ -177,8 +170,11 @@ std::vector<Vertex> BusTriangles(const MeshView& mesh, const BusPaint& paint) {
             const Vector3 rounded = core + round * r;
             const Vector3 position = mesh.vertices[index] + (rounded - q);
             const Vector3 normal = (round + (now[index] - before[index])).normalized();
+            // How far this vertex was pushed in: the paint scratches where the body was hit.
+            std::array<float, 4> detail = Local(q);
+            detail[3] = (mesh.vertices[index] - rest[index]).magnitude();
             out.push_back(
-                {position, normal, white, static_cast<float>(material::kBusBody), Local(q)});
+                {position, normal, white, static_cast<float>(material::kBusBody), detail});
         }
     }
     return out;
@@ -380,7 +376,9 @@ bool GlScene::BuildPrograms(GlslDialect dialect) {
         p.busDoors = at(p.id, "busDoors");
         p.busArches = at(p.id, "busArches");
         p.busLights = at(p.id, "busLights");
+        p.busStyle = at(p.id, "busStyle");
         p.livery = at(p.id, "livery");
+        p.lamps = at(p.id, "lamps");
     }
     depth_ = Link(DepthVertexShader(dialect), DepthFragmentShader(dialect), error);
     if (depth_) sky_ = Link(SkyVertexShader(dialect), SkyFragmentShader(dialect), error);
@@ -402,6 +400,8 @@ bool GlScene::BuildPrograms(GlslDialect dialect) {
     u.skyHorizonU = at(sky_, "skyHorizon");
     u.skyFog = at(sky_, "fogDensity");
     u.skyCloudShift = at(sky_, "cloudShift");
+    u.skyClouds = at(sky_, "clouds");
+    u.skyStars = at(sky_, "stars");
     u.edgeFrame = at(edges_, "frame");
     u.edgeTexel = at(edges_, "texel");
     return true;
@@ -503,12 +503,16 @@ void GlScene::FilterEdges(int width, int height) {
 }
 
 void GlScene::UpdateWorld(const DrawList& list) {
-    const std::uint64_t checksum = DecksChecksum(list.decks);
-    if (worldBuilt_ && checksum == worldChecksum_) return;
     WorldOptions options;
     options.groundY = list.bounds.empty ? 0 : std::min(0.0f, list.bounds.min.y) - 0.02f;
     options.trees = list.decks.empty() ? 0 : quality_.trees;
     options.hills = quality_.hills && !list.decks.empty();
+    options.ground = list.atmosphere.ground;
+    options.scenery = list.atmosphere.scenery;
+    options.lamps = list.atmosphere.lamps;
+    options.night = list.atmosphere.night;
+    const std::uint64_t checksum = WorldChecksum(list.decks, options);
+    if (worldBuilt_ && checksum == worldChecksum_) return;
     Bounds decks;
     for (const DeckShape& d : list.decks) AddCorners(decks, d.pose * Matrix4::Scaling(d.size));
     WorldVertices world = BuildWorld(list.decks, decks, options);
@@ -587,20 +591,21 @@ const GlScene::Buffer* GlScene::ShapeBuffer(const Shape& shape, const DrawList& 
 }
 
 void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus) {
-    if (quality_.shadowSize <= 0) return;
+    if (!Shadowed()) return;
     // The shadowed area lies mostly ahead of the eye, its texels fixed in the world so that edges
     // do not crawl as the camera moves.
     const Vector3 forward = view.rotation * Vector3::forward();
     const Vector3 flat = Vector3{forward.x, 0, forward.z}.normalized();
     Vector3 focus = view.eye + flat * (quality_.shadowReach * 0.55f);
     focus.y = std::min(focus.y, view.eye.y);
-    const engine::Quaternion turn = engine::Quaternion::LookRotation(-kSunDirection, Vector3::up());
+    const Vector3 sun = atmosphere_.sunDirection;
+    const engine::Quaternion turn = engine::Quaternion::LookRotation(-sun, Vector3::up());
     const Vector3 right = turn * Vector3::right(), up = turn * Vector3::up();
     const float texel = 2 * quality_.shadowReach / static_cast<float>(quality_.shadowSize);
     const float x = engine::Dot(focus, right), y = engine::Dot(focus, up);
     focus += right * (std::round(x / texel) * texel - x) + up * (std::round(y / texel) * texel - y);
     const float distance = 500;
-    const Matrix4 lightView = Matrix4::View(focus + kSunDirection * distance, turn);
+    const Matrix4 lightView = Matrix4::View(focus + sun * distance, turn);
     const Matrix4 lightProjection =
         Matrix4::Orthographic(quality_.shadowReach, quality_.shadowReach, 1, 2 * distance);
     const Matrix4 lightViewProjection = lightProjection * lightView;
@@ -636,6 +641,12 @@ void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus)
     gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+// A dim light (the moon) casts no shadow worth its pass.
+bool GlScene::Shadowed() const {
+    const Vector3 sun = atmosphere_.sunColour;
+    return quality_.shadowSize > 0 && 0.3f * sun.x + 0.59f * sun.y + 0.11f * sun.z > kDimLight;
+}
+
 void GlScene::DrawSky(const View& view, float aspect) {
     const float tanY = std::tan(view.fieldOfView * engine::kDeg2Rad / 2);
     gl::DepthMask(GL_FALSE);
@@ -643,12 +654,15 @@ void GlScene::DrawSky(const View& view, float aspect) {
     Set(u_->skyForward, view.rotation * Vector3::forward());
     Set(u_->skyRight, view.rotation * Vector3::right() * (tanY * aspect));
     Set(u_->skyUp, view.rotation * Vector3::up() * tanY);
-    Set(u_->skySun, kSunDirection);
-    Set(u_->skySunColour, kSunColour);
-    Set(u_->skyZenithU, kSkyZenith);
-    Set(u_->skyHorizonU, kSkyHorizon);
-    gl::Uniform1f(u_->skyFog, kFogDensity);
+    const Atmosphere& a = atmosphere_;
+    Set(u_->skySun, a.sunDirection);
+    Set(u_->skySunColour, a.sunColour);
+    Set(u_->skyZenithU, a.skyZenith);
+    Set(u_->skyHorizonU, a.skyHorizon);
+    gl::Uniform1f(u_->skyFog, a.fogDensity);
     gl::Uniform1f(u_->skyCloudShift, 0);
+    gl::Uniform1f(u_->skyClouds, a.clouds);
+    gl::Uniform1f(u_->skyStars, a.night ? 1.0f : 0.0f);
     gl::Uniform1i(u_->skyNoise, 0);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
@@ -664,16 +678,18 @@ GlScene::Program& GlScene::Use(int m) {
     Set(p.viewProjection, viewProjection_);
     Set(p.shadowMatrix, shadowMatrix_);
     Set(p.eye, eye_);
-    Set(p.sunDirection, kSunDirection);
-    Set(p.sunColour, kSunColour);
-    Set(p.skyZenith, kSkyZenith);
-    Set(p.skyHorizon, kSkyHorizon);
-    gl::Uniform1f(p.fogDensity, kFogDensity);
-    Set(p.skyAmbient, kSkyAmbient);
-    Set(p.groundAmbient, kGroundAmbient);
+    const Atmosphere& a = atmosphere_;
+    Set(p.sunDirection, a.sunDirection);
+    Set(p.sunColour, a.sunColour);
+    Set(p.skyZenith, a.skyZenith);
+    Set(p.skyHorizon, a.skyHorizon);
+    gl::Uniform1f(p.fogDensity, a.fogDensity);
+    Set(p.skyAmbient, a.skyAmbient);
+    Set(p.groundAmbient, a.groundAmbient);
+    gl::Uniform1f(p.lamps, a.lamps);
     gl::Uniform1i(p.noise, 0);
     gl::Uniform1i(p.shadowMap, 1);
-    gl::Uniform1i(p.shadowTaps, quality_.shadowTaps);
+    gl::Uniform1i(p.shadowTaps, Shadowed() ? quality_.shadowTaps : 0);
     gl::Uniform1f(p.shadowTexel,
                   quality_.shadowSize > 0 ? 0.7f / static_cast<float>(quality_.shadowSize) : 0);
     return p;
@@ -686,6 +702,7 @@ void GlScene::SetBus(const BusPaint& paint) {
     Set(p.busDoors, paint.doors);
     Set(p.busArches, paint.arches);
     Set(p.busLights, paint.lights);
+    Set(p.busStyle, paint.style);
     Set(p.livery, Vector3{paint.livery.r, paint.livery.g, paint.livery.b});
 }
 
@@ -808,6 +825,7 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
         return;
     }
     for (auto& [mesh, entry] : meshes_) entry.used = false;
+    atmosphere_ = list.atmosphere;
     UpdateWorld(list);
     effects_.Update(list, dt);
     BuildTargets(width, height);

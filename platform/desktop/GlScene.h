@@ -32,7 +32,8 @@ struct RenderQuality {
     bool operator==(const RenderQuality&) const = default;
 };
 
-// Where the sun stands: a unit vector from the ground towards it.
+// Where the sun stands on a clear afternoon (a scene without an environment): a unit vector from
+// the ground towards it.
 engine::Vector3 SunDirection();
 
 // Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 (only the shaders' header differs): the
@@ -78,7 +79,7 @@ private:
             sunColour = -1, skyZenith = -1, skyHorizon = -1, fogDensity = -1, skyAmbient = -1,
             groundAmbient = -1, noise = -1, shadowMap = -1, shadowTaps = -1, shadowTexel = -1,
             tint = -1, secondColour = -1, shapeSize = -1, busHalf = -1, busBand = -1, busDoors = -1,
-            busArches = -1, busLights = -1, livery = -1;
+            busArches = -1, busLights = -1, busStyle = -1, livery = -1, lamps = -1;
         long frame = -1;  // the frame whose view its uniforms hold
     };
     struct Range {
@@ -98,6 +99,7 @@ private:
     const Buffer& MeshBuffer(const Shape& shape, const DrawList& list);
     const Buffer* ShapeBuffer(const Shape& shape, const DrawList& list);
     void DrawShadows(const DrawList& list, const View& view, int insideBus);
+    bool Shadowed() const;
     void DrawSky(const View& view, float aspect);
     void DrawWorld(const Matrix4& viewProjection, bool casting);
     void DrawShapes(const DrawList& list, int insideBus, bool translucent);
@@ -129,6 +131,7 @@ private:
     Buffer box_, sphere_, tube_, tyre_, rim_, world_, effectsBuffer_, lines_;
     std::uint64_t worldChecksum_ = 0;
     bool worldBuilt_ = false;
+    Atmosphere atmosphere_;  // of the frame being drawn
     Matrix4 shadowMatrix_;
     Matrix4 viewProjection_;
     engine::Vector3 eye_;

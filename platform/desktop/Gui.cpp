@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/Glsl.h"
 #include "desktop/Icons.h"
@@ -17,15 +20,33 @@ namespace desktop {
 
 namespace {
 
-// Debian's fonts-inter and fonts-font-awesome.
-constexpr const char* kRegularFont = "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf";
-constexpr const char* kBoldFont = "/usr/share/fonts/opentype/inter/Inter-ExtraBold.otf";
-constexpr const char* kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+// The typefaces by file name, and where Debian's fonts-inter and fonts-font-awesome keep them.
+struct FontFile {
+    const char* name;
+    const char* debianFolder;
+};
+constexpr FontFile kRegularFont = {"Inter-SemiBold.otf", "/usr/share/fonts/opentype/inter"};
+constexpr FontFile kBoldFont = {"Inter-ExtraBold.otf", "/usr/share/fonts/opentype/inter"};
+constexpr FontFile kIconFont = {"fontawesome-webfont.ttf",
+                                "/usr/share/fonts/truetype/font-awesome"};
+
+// The file in the game's own font folder, else Debian's; empty when neither has it.
+std::string Locate(const FontFile& font, const std::string& folder, std::string& lookedIn) {
+    std::vector<std::filesystem::path> places;
+    if (!folder.empty()) places.push_back(std::filesystem::path(folder) / font.name);
+    places.push_back(std::filesystem::path(font.debianFolder) / font.name);
+    for (const std::filesystem::path& place : places) {
+        std::error_code error;
+        if (std::filesystem::exists(place, error)) return place.string();
+        lookedIn += std::string(lookedIn.empty() ? "" : ", ") + place.string();
+    }
+    return {};
+}
 
 // Latin letters, the middle dot and the dashes the pages write.
 constexpr ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
 
-ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
+ImFont* AddFace(ImFontAtlas& atlas, const char* path, const char* iconPath, float pixels) {
     ImFontConfig config;
     config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     ImFont* font = atlas.AddFontFromFileTTF(path, pixels, &config, kTextRanges);
@@ -33,7 +54,7 @@ ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
     icons.MergeMode = true;
     icons.PixelSnapH = true;
     icons.GlyphMinAdvanceX = pixels;
-    atlas.AddFontFromFileTTF(kIconFont, pixels * 0.92f, &icons, IconGlyphRanges());
+    atlas.AddFontFromFileTTF(iconPath, pixels * 0.92f, &icons, IconGlyphRanges());
     return font;
 }
 
@@ -42,21 +63,24 @@ ImFont* AddFace(ImFontAtlas& atlas, const char* path, float pixels) {
 ImFont* Fonts::Get(float pixels, bool bold) const {
     if (baked_.empty()) return ImGui::GetFont();
     for (const Baked& b : baked_)
-        if (b.pixels >= pixels - 0.5f) return bold ? b.bold : b.regular;
+        if (b.pixels >= pixels * density_ - 0.5f) return bold ? b.bold : b.regular;
     return bold ? baked_.back().bold : baked_.back().regular;
 }
 
-void Fonts::Bake(float scale) {
+void Fonts::Bake(float scale, float density) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     atlas.Clear();
     baked_.clear();
     scale_ = scale;
+    density_ = density;
     problem_.clear();
-    for (const char* path : {kRegularFont, kBoldFont, kIconFont})
-        if (!std::filesystem::exists(path))
-            problem_ += std::string(problem_.empty() ? "" : ", ") + path;
-    if (!problem_.empty()) {
-        problem_ = "no page fonts (" + problem_ + "); scripts/setup installs them";
+    std::string lookedIn;
+    const std::string regular = Locate(kRegularFont, folder_, lookedIn);
+    const std::string bold = Locate(kBoldFont, folder_, lookedIn);
+    const std::string icons = Locate(kIconFont, folder_, lookedIn);
+    if (regular.empty() || bold.empty() || icons.empty()) {
+        problem_ = "no page fonts (looked for " + lookedIn +
+                   "); scripts/setup installs Debian's fonts-inter and fonts-font-awesome";
         atlas.AddFontDefault();
         atlas.Build();
         return;
@@ -65,14 +89,15 @@ void Fonts::Bake(float scale) {
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     atlas.TexDesiredWidth = 2048;
     for (float size : kSizes) {
-        const float pixels = std::round(size * scale);
-        baked_.push_back(
-            {pixels, AddFace(atlas, kRegularFont, pixels), AddFace(atlas, kBoldFont, pixels)});
+        const float pixels = std::round(size * scale * density);
+        baked_.push_back({pixels, AddFace(atlas, regular.c_str(), icons.c_str(), pixels),
+                          AddFace(atlas, bold.c_str(), icons.c_str(), pixels)});
     }
     atlas.Build();
 }
 
-Gui::Gui(Window& window) {
+Gui::Gui(Window& window, std::string fontFolder) : window_(window) {
+    fonts_.SetFolder(std::move(fontFolder));
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -96,13 +121,20 @@ Gui::~Gui() {
 void Gui::BeginFrame(float uiScale) {
     // Sizes snap to steps of a twentieth, so dragging a window's edge rebakes now and then.
     const float scale = std::max(0.25f, std::round(uiScale * 20) / 20);
-    if (scale != fonts_.scale()) {
+    int windowWidth = 0, pixelWidth = 0, height = 0;
+    SDL_GetWindowSize(window_.sdl(), &windowWidth, &height);
+    window_.DrawableSize(pixelWidth, height);
+    const float density =
+        windowWidth > 0 ? std::max(1.0f, std::round(4.0f * pixelWidth / windowWidth) / 4) : 1;
+    if (scale != fonts_.scale() || density != fonts_.density()) {
         // The first frame's back-end set-up makes the texture; later bakes replace it.
         const bool first = fonts_.scale() == 0;
         if (!first) ImGui_ImplOpenGL3_DestroyFontsTexture();
-        fonts_.Bake(scale);
+        fonts_.Bake(scale, density);
         if (!first) ImGui_ImplOpenGL3_CreateFontsTexture();
     }
+    // ImGui's own text (the stacked panels) at its window size on the finer glyphs.
+    ImGui::GetIO().FontGlobalScale = 1.0f / density;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ImFont;
@@ -22,8 +23,13 @@ public:
     // Empty when the typefaces loaded; otherwise what is missing.
     const std::string& problem() const { return problem_; }
 
-    // Bakes the fonts for a screen scale into ImGui's atlas, replacing what it held.
-    void Bake(float scale);
+    // A folder of the typefaces' files to look in before Debian's font folders.
+    void SetFolder(std::string folder) { folder_ = std::move(folder); }
+    // Bakes the fonts for a screen scale into ImGui's atlas, replacing what it held. `density`
+    // is the framebuffer's pixels per window pixel (2 on a Hi-DPI screen): glyphs are baked that
+    // much finer, so text stays sharp where the window is drawn at twice its size.
+    void Bake(float scale, float density = 1);
+    float density() const { return density_; }
 
 private:
     struct Baked {
@@ -33,13 +39,16 @@ private:
     };
     std::vector<Baked> baked_;
     float scale_ = 0;
+    float density_ = 1;
+    std::string folder_;
     std::string problem_;
 };
 
 // The ImGui context with its SDL2 and OpenGL 3 back-ends, for one window.
 class Gui {
 public:
-    explicit Gui(Window& window);
+    // `fontFolder`: where the game keeps its typefaces, before Debian's font folders.
+    explicit Gui(Window& window, std::string fontFolder = {});
     ~Gui();
     Gui(const Gui&) = delete;
     Gui& operator=(const Gui&) = delete;
@@ -52,6 +61,7 @@ public:
     const Fonts& fonts() const { return fonts_; }
 
 private:
+    Window& window_;
     Fonts fonts_;
 };
 

@@ -24,7 +24,9 @@ void InputDriver::Handle(const SDL_Event& event, bool keyboardTaken) {
             if (event.key.repeat) return;
             const bool down = event.type == SDL_KEYDOWN;
             if (down && keyboardTaken) return;
-            keys_.Press(KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)), down, input_);
+            // By the key's place on the keyboard, so WASD drives on any layout (AZERTY's ZQSD).
+            keys_.Press(KeyFromSdlName(SDL_GetScancodeName(event.key.keysym.scancode)), down,
+                        input_);
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -80,6 +82,11 @@ void InputDriver::PollGamepad() {
     const bool back = SDL_GameControllerGetButton(pad_, SDL_CONTROLLER_BUTTON_BACK);
     if (back != backHeld_) keys_.Press(engine::KeyCode::Escape, back, input_);
     backHeld_ = back;
+}
+
+void InputDriver::PressBack() {
+    keys_.Press(engine::KeyCode::Escape, true, input_);
+    keys_.Press(engine::KeyCode::Escape, false, input_);
 }
 
 void InputDriver::SetPad(const PadControl& control, float value) {

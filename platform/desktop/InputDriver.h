@@ -15,8 +15,9 @@ class Input;
 
 namespace desktop {
 
-// Feeds the engine's input from the window: keys by name, the first gamepad plugged in under the
-// gamepad input names, its back button as the Escape key.
+// Feeds the engine's input from the window: keys by their place on the keyboard (under a US
+// layout's names), the first gamepad plugged in under the gamepad input names, its back button
+// as the Escape key.
 class InputDriver {
 public:
     InputDriver(engine::Input& input, std::vector<kit::KeyAlias> aliases,
@@ -30,6 +31,8 @@ public:
     // Reads the gamepad's controls into the engine's axes and buttons; once a frame.
     void PollGamepad();
     bool gamepadConnected() const { return pad_ != nullptr; }
+    // The back key pressed and let go, as the pages' navigation asks (the gamepad's B).
+    void PressBack();
     // Lets go of every key and gamepad control; the gamepad's are read again at the next poll.
     void ReleaseAll();
 

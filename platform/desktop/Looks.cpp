@@ -261,6 +261,31 @@ void AddDrawnWheel(const engine::Object& object, const engine::Renderer& rendere
     list.bounds.Add(model.TransformPoint({0, 0, 0}));
 }
 
+// A rim of twelve segments with three spokes and a hub on its column, turning as its object
+// turns about X.
+void AddSteeringWheel(const engine::Object& object, const engine::Renderer& renderer,
+                      DrawList& list) {
+    constexpr int kSegments = 12;
+    const Matrix4 pose = ObjectPose(object.transform()) * Matrix4::Translation(renderer.center);
+    const float r = renderer.size.y / 2, grip = std::max(renderer.size.x, 0.02f);
+    const Color colour = renderer.color;
+    const float chord = 2 * r * std::sin(engine::kPi / kSegments) + grip * 0.5f;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = 360.0f * static_cast<float>(i) / kSegments;
+        const Matrix4 at = pose * Matrix4::Rotation(engine::Quaternion::Euler(a, 0, 0));
+        Push(list, Part(at, {0, r, 0}, {grip, grip, chord}, colour, material::kMatte));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float a = 90.0f + 120.0f * static_cast<float>(i);
+        const Matrix4 at = pose * Matrix4::Rotation(engine::Quaternion::Euler(a, 0, 0));
+        Push(list,
+             Part(at, {0, r / 2, 0}, {grip * 0.6f, r, grip * 0.8f}, colour, material::kMatte));
+    }
+    Push(list,
+         Part(pose, {0, 0, 0}, {grip * 1.4f, r * 0.5f, r * 0.5f}, kDarkSteel, material::kMetal));
+    Push(list, Part(pose, {0.2f, 0, 0}, {0.36f, 0.07f, 0.07f}, kDarkSteel, material::kMetal));
+}
+
 }  // namespace
 
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
@@ -285,6 +310,8 @@ void AddLook(const engine::Object& object, const engine::Renderer& renderer, Dra
             return AddPerson(object, renderer, list, memory);
         case Look::Wheel:
             return AddDrawnWheel(object, renderer, list);
+        case Look::SteeringWheel:
+            return AddSteeringWheel(object, renderer, list);
     }
 }
 

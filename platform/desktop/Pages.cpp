@@ -164,7 +164,7 @@ Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, flo
 
 bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN || event.key.keysym.sym == SDLK_ESCAPE) return false;
-    return engine::TopModalPage(engine) != nullptr;
+    return engine::TopModalPage(engine) != nullptr && !engine::TopPageListensForKeys(engine);
 }
 
 engine::Button* PageView::Draw(const engine::Engine& engine, const std::vector<Page>& pages,

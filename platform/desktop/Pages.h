@@ -69,7 +69,8 @@ Target HitTest(const std::vector<Page>& pages, const engine::Screen& screen, flo
 
 // Whether a page that covers the others keeps a key event from the game: every key but the
 // back key, which the pages themselves answer. A key let go still reaches it, so nothing held
-// before the page came stays held.
+// before the page came stays held. A page that listens for keys (engine::ListensForKeys) gets
+// them all.
 bool PageTakesKey(const engine::Engine& engine, const SDL_Event& event);
 
 // What the pointers do this frame, for the looks of what they are over.

@@ -37,6 +37,10 @@ struct PlayOptions {
     std::string title = "Bus Stunt Driver";
     int width = 1280;  // window size in pixels
     int height = 720;
+    bool fullscreen = false;  // start full screen (F11 or Alt+Enter toggle it in any case)
+    // Pause the game while the window is out of focus or minimised, or the gamepad in use is
+    // unplugged, as a phone does with an app sent to the background (desktop/AwayPause.h).
+    bool pauseWhenAway = true;
     float frameDt = 1.0f / 60;  // s of game time per frame, whatever the display rate
     // Stop after this much game time (run time when the game is paused).
     std::optional<double> seconds;
@@ -45,12 +49,15 @@ struct PlayOptions {
     // its answer changes, the window draws at the new one from that frame on; until then at
     // `quality`. Unset: `quality` throughout.
     std::function<RenderQuality()> chosenQuality;
+    // The pages' typefaces are looked for here first, then in Debian's font folders.
+    std::string fontFolder;
     // Write a PNG of the last frame here.
     std::string screenshotPath;
     // Also write the mixed sound here, as a 16-bit mono WAV in game time.
     std::string recordAudioPath;
-    // Keep to real time: one frame per display refresh (or per frameDt without vsync). Off, frames
-    // run as fast as they draw (recorded runs, tests).
+    // Keep to real time: as many frames of frameDt as the clock asks are played between two
+    // draws, so game time follows the clock however long a draw takes. Off, one frame is played
+    // per draw, as fast as they draw (screenshots, recorded runs, tests).
     bool realTime = true;
     // The person at the window decides when an ad leaves (close and skip buttons); off, the
     // networks' simulated viewer does, as in headless runs.
@@ -58,6 +65,8 @@ struct PlayOptions {
     std::vector<kit::KeyAlias> keyAliases = kit::ArrowKeysAsWasd();
     // After each frame, with the run time so far; false stops the run.
     std::function<bool(double runSeconds)> afterFrame;
+    // After each draw, before it is shown.
+    std::function<void()> afterDraw;
     // Once the window is open: the pointer scripts press through, valid while the play lasts.
     std::function<void(WindowPointer& pointer)> onWindow;
     // A gamepad was plugged in or out (the game may switch its controller type).

@@ -102,6 +102,7 @@ uniform float shadowTexel;   // one texel of the shadow map, in its coordinates
 uniform vec4 tint;           // multiplies the vertex colour; alpha is the draw's opacity
 uniform vec3 secondColour;   // stripes
 uniform vec3 shapeSize;      // metres per unit of a unit shape's detail coordinates
+uniform float lamps;         // how bright the street lamps along the decks burn
 
 // A bus body, in metres in the body box's frame (from its centre).
 uniform vec3 busHalf;        // half the box
@@ -109,6 +110,8 @@ uniform vec4 busBand;        // window bottom, window top, stripe bottom, stripe
 uniform vec4 busDoors;       // front door z, rear door z, door width, how far the front is open
 uniform vec4 busArches;      // front axle z, rear axle z, wheel centre height, arch radius
 uniform vec4 busLights;      // brake, reversing, head lights (0 to 1)
+uniform vec4 busStyle;       // style (0 city, 1 coach, 2 double-decker, 3 articulated, 4 stunt),
+                             // upper windows bottom, top (from the bottom), joint z
 uniform vec3 livery;
 
 float Band(float x, float a, float b) {
@@ -172,13 +175,34 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
     bool front = !side && q.z > q.y && p.z > 0.0;
     bool rear = !side && q.z > q.y && p.z < 0.0;
     bool isGlass = false;
+    int style = int(busStyle.x + 0.5);
+    bool upperBand = style == 2 && y > busStyle.y && y < busStyle.z;
     if (y < 0.3) albedo = dark;  // bumpers and skirt
     if (side) {
         if (y > busBand.z && y < busBand.w) albedo = livery;
-        bool inBand = y > busBand.x && y < busBand.y;
-        float pillar = abs(fract((p.z + busHalf.z) / 1.9) - 0.5) * 1.9;
-        if (inBand && pillar > 0.09 && abs(p.z) < busHalf.z - 0.25) isGlass = true;
+        if (style == 4) {
+            // Flames licking back from the front wheel arch.
+            float lick = busBand.z + (0.55 + 0.35 * sin(p.z * 2.6 + 1.3)) *
+                         smoothstep(-busHalf.z, busHalf.z * 0.6, p.z) * (busBand.x - busBand.z);
+            if (y > busBand.z - 0.15 && y < lick)
+                albedo = mix(vec3(0.95, 0.25, 0.02), vec3(1.0, 0.8, 0.1), clamp((lick - y) * 1.6, 0.0, 1.0));
+        }
+        if (style == 1 && y > 0.38 && y < busBand.z - 0.08) {
+            // Luggage bays: hatches with dark seams between the axles.
+            float seam = abs(fract((p.z + busHalf.z) / 2.4) - 0.5) * 2.4;
+            if (seam < 0.035 && p.z < busArches.x - 0.8 && p.z > busArches.y + 0.8) albedo = dark;
+        }
+        bool inBand = (y > busBand.x && y < busBand.y) || upperBand;
+        float bay = style == 1 ? 2.6 : 1.9;
+        float pillar = abs(fract((p.z + busHalf.z) / bay) - 0.5) * bay;
+        if (inBand && pillar > (style == 1 ? 0.05 : 0.09) && abs(p.z) < busHalf.z - 0.25) isGlass = true;
         else if (inBand) albedo = dark;
+        if (style == 3 && abs(p.z - busStyle.w) < 0.45) {
+            // The bellows between the two sections.
+            albedo = vec3(0.03) * (0.6 + 0.8 * step(0.5, fract(p.z * 7.0)));
+            isGlass = false;
+            specular = 0.05;
+        }
         for (int i = 0; i < 2; ++i) {
             float axle = i == 0 ? busArches.x : busArches.y;
             vec2 a = vec2(p.z - axle, y - busArches.z);
@@ -186,7 +210,7 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
             else if (length(a) < busArches.w + 0.08) albedo = dark;
         }
         if (p.x > 0.0) {
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < (style == 1 ? 1 : 2); ++i) {
                 float at = i == 0 ? busDoors.x : busDoors.y;
                 float dz = abs(p.z - at);
                 if (dz < busDoors.z * 0.5 && y > 0.05 && y < busBand.y) {
@@ -200,10 +224,12 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
         }
     } else if (front) {
         bool screen = y > busBand.x - 0.45 && y < busBand.y + 0.05 && q.x < 1.0 - 0.1 / busHalf.x;
-        if (screen) isGlass = true;
-        if (y > busBand.y + 0.12 && y < busHalf.y * 2.0 - 0.12 && q.x < 0.8) {
+        if (screen || (upperBand && q.x < 1.0 - 0.1 / busHalf.x)) isGlass = true;
+        // The destination sign over the windscreen; a double-decker's between its decks.
+        float signTop = style == 2 ? busStyle.y - 0.04 : busHalf.y * 2.0 - 0.12;
+        if (y > busBand.y + 0.12 && y < signTop && q.x < 0.8) {
             albedo = dark;
-            float led = step(0.5, fract(p.x * 6.0)) * Band(y, busBand.y + 0.22, busHalf.y * 2.0 - 0.25);
+            float led = step(0.5, fract(p.x * 6.0)) * Band(y, busBand.y + 0.22, signTop - 0.13);
             emissive += vec3(1.0, 0.45, 0.05) * led * 0.7;
         }
         float lamp = Band(y, 0.42, 0.68) * Band(abs(p.x), busHalf.x - 0.6, busHalf.x - 0.12);
@@ -221,6 +247,16 @@ void BusBody(vec3 p, inout vec3 albedo, inout float specular, inout float shinin
         float grille = Band(y, 0.5, 1.25) * step(abs(p.x), 0.65) * step(0.5, fract(y * 8.0));
         albedo = mix(albedo, dark, grille);
     }
+    // Scratched paint and bare metal where a knock pushed the panel in.
+    float hit = smoothstep(0.015, 0.12, vDetail.w);
+    if (hit > 0.0 && !isGlass) {
+        float streak = texture(noise, vec2(p.z * 0.35 + p.x * 0.2, p.y * 3.5)).r;
+        float scratch = smoothstep(0.55, 0.7, streak) * hit;
+        albedo = mix(albedo * (1.0 - 0.45 * hit), vec3(0.5, 0.5, 0.52), scratch);
+        specular = mix(specular, 0.9, scratch);
+    }
+    if (style == 3 && !side && q.y > q.z && abs(p.z - busStyle.w) < 0.45)
+        albedo = vec3(0.03) * (0.6 + 0.8 * step(0.5, fract(p.z * 7.0)));
     if (isGlass) {
         albedo = glass;
         specular = 1.0;
@@ -259,6 +295,9 @@ void main() {
     specular = 0.45; shininess = 60.0; reflectivity = 0.05;
 #elif MATERIAL == 2
     albedo = Road(vDetail, vWorld); specular = 0.1; shininess = 20.0;
+    // Pools of lamp light along the deck, from the lamps that alternate sides every 34 m.
+    float pool = 1.0 - smoothstep(4.0, 15.0, abs(fract(vDetail.y / 34.0) - 0.5) * 34.0);
+    emissive += albedo * vec3(1.0, 0.78, 0.45) * pool * lamps * 2.5;
 #elif MATERIAL == 3
     vec2 uv = PlaneUv(n, vWorld);
     float g = texture(noise, uv * 0.17).r * 0.6 + texture(noise, uv * 0.031).g * 0.4;
@@ -268,8 +307,22 @@ void main() {
     float fine = texture(noise, uv * 0.13).r;
     float blot = texture(noise, uv * 0.011).g;
     float wide = texture(noise, uv * 0.0017).b;
-    albedo = mix(vec3(0.045, 0.11, 0.02), vec3(0.14, 0.25, 0.04), blot) * (0.7 + 0.6 * fine);
-    albedo = mix(albedo, vec3(0.22, 0.2, 0.07) * (0.8 + 0.4 * fine), smoothstep(0.62, 0.8, wide) * 0.7);
+    vec3 second = ToLinear(vDetail.rgb);
+    albedo = mix(albedo, second, blot) * (0.7 + 0.6 * fine);
+    albedo = mix(albedo, second * vec3(1.5, 1.25, 0.8) * (0.8 + 0.4 * fine), smoothstep(0.62, 0.8, wide) * 0.5);
+    if (vDetail.w > 0.0) {
+        // Streets between blocks: asphalt with a kerb of pale paving and a dashed middle line.
+        vec2 cell = fract(uv / vDetail.w) * vDetail.w;
+        vec2 off = min(cell, vDetail.w - cell);
+        float street = 1.0 - Band(min(off.x, off.y), 8.0, 1e4);
+        float kerb = max(Band(off.x, 7.2, 8.0), Band(off.y, 7.2, 8.0));
+        float dash = max(Band(off.x, 0.0, 0.15) * step(fract(uv.y / 6.0), 0.5),
+                         Band(off.y, 0.0, 0.15) * step(fract(uv.x / 6.0), 0.5));
+        vec3 asphalt = vec3(0.035, 0.035, 0.04) * (0.8 + 0.4 * fine);
+        albedo = mix(albedo, asphalt, street);
+        albedo = mix(albedo, vec3(0.35, 0.34, 0.3), kerb);
+        albedo = mix(albedo, vec3(0.6, 0.55, 0.3), dash * street);
+    }
 #elif MATERIAL == 5
     albedo = vec3(0.012, 0.016, 0.022); specular = 1.0; shininess = 140.0; reflectivity = 0.5;
 #elif MATERIAL == 7
@@ -290,6 +343,34 @@ void main() {
     specular = 0.15;
 #elif MATERIAL == 14
     specular = 0.9; shininess = 50.0; reflectivity = 0.3;
+#elif MATERIAL == 15
+    vec2 uv = vWorld.xz;
+    vec2 ripple = (texture(noise, uv * 0.05).rg - 0.5) * 0.22 +
+                  (texture(noise, uv * 0.21).ba - 0.5) * 0.12;
+    n = normalize(vec3(ripple.x, 1.0, ripple.y));
+    albedo *= 0.8 + 0.4 * texture(noise, uv * 0.007).g;
+    specular = 1.0; shininess = 180.0; reflectivity = 0.6;
+#elif MATERIAL == 16
+    vec3 a = abs(n);
+    float across = a.x > a.z ? d.z : d.x;
+    vec2 cell = vec2(across / 3.2, d.y / 3.6);
+    float window = Band(fract(cell.x), 0.18, 0.82) * Band(fract(cell.y), 0.28, 0.86);
+    float litWindow = 0.0;
+    if (vDetail.w > 0.0)
+        litWindow = step(textureLod(noise, (floor(cell) + vec2(vDetail.w * 97.0 + 0.5, 0.5)) / 256.0, 0.0).r,
+                         vDetail.w);
+    vec3 glass = mix(vec3(0.02, 0.03, 0.045), albedo * 0.25, 0.3);
+    albedo = mix(albedo * (0.85 + 0.15 * texture(noise, cell * 0.05).r), glass, window);
+    specular = 0.6 * window; shininess = 90.0; reflectivity = 0.35 * window;
+    emissive += vec3(1.0, 0.72, 0.38) * window * litWindow * 0.9;
+#elif MATERIAL == 17
+    float grain = texture(noise, PlaneUv(n, vWorld) * 0.05).r;
+    float layer = 0.8 + 0.2 * sin(vWorld.y * 0.7 + grain * 4.0) + 0.12 * (grain - 0.5);
+    albedo *= layer;
+    float snow = smoothstep(-10.0, 10.0, vWorld.y - vDetail.w + grain * 60.0) *
+                 smoothstep(0.25, 0.55, n.y);
+    albedo = mix(albedo, vec3(0.8, 0.84, 0.9), snow);
+    specular = 0.2 * snow;
 #endif
     float ndl = max(dot(n, sunDirection), 0.0);
     float lit = ndl > 0.0 ? Shadow() : 0.0;
@@ -334,15 +415,21 @@ uniform vec3 cameraRight;  // scaled by the half width of the view at unit dista
 uniform vec3 cameraUp;     // scaled by the half height
 uniform sampler2D noise;
 uniform float cloudShift;
+uniform float clouds;  // 0 clear to 1 fair-weather clouds
+uniform float stars;   // 0 none by day to 1 a clear night
 void main() {
     vec3 d = normalize(cameraForward + vClip.x * cameraRight + vClip.y * cameraUp);
     vec3 c = SkyColour(d);
     if (d.y > 0.0) {
         vec2 uv = d.xz / (d.y + 0.08) * 0.22 + vec2(cloudShift, 0.0);
         float cloud = texture(noise, uv * 0.35).b * 0.65 + texture(noise, uv * 1.3).g * 0.35;
-        cloud = smoothstep(0.52, 0.78, cloud) * smoothstep(0.0, 0.18, d.y);
-        vec3 white = mix(skyHorizon, vec3(1.0), 0.8) + sunColour * 0.1;
+        cloud = smoothstep(0.52, 0.78, cloud) * smoothstep(0.0, 0.18, d.y) * clouds;
+        float light = clamp(length(skyHorizon) * 1.2, 0.05, 1.0);
+        vec3 white = (mix(skyHorizon, vec3(1.0), 0.8) + sunColour * 0.1) * light;
         c = mix(c, white, cloud * 0.85);
+        vec2 sv = d.xz / (d.y + 0.35) * 9.0;
+        float star = smoothstep(0.86, 0.97, texture(noise, sv).r * texture(noise, sv * 1.7).g * 1.6);
+        c += vec3(0.9, 0.92, 1.0) * star * stars * smoothstep(0.05, 0.3, d.y) * (1.0 - cloud);
     }
     fragment = Output(c, 1.0);
 }

@@ -22,7 +22,7 @@ inline constexpr int kPaint = 0;     // the vertex colour, glossy
 inline constexpr int kMatte = 1;     // the vertex colour, no shine
 inline constexpr int kRoad = 2;      // a deck's top: surface, lane and edge markings, chevrons
 inline constexpr int kConcrete = 3;  // weathered concrete
-inline constexpr int kGrass = 4;     // the ground
+inline constexpr int kGrass = 4;     // the ground: two tones (colour, detail), streets (detail.w)
 inline constexpr int kGlass = 5;     // dark glass that mirrors the sky
 inline constexpr int kEmissive = 6;  // lights and sparks: unlit, the colour as it is
 inline constexpr int kStripes = 7;   // diagonal bands of the colour and the second colour
@@ -33,7 +33,10 @@ inline constexpr int kSmoke = 11;    // soft round puffs
 inline constexpr int kSkid = 12;     // rubber marks on the road
 inline constexpr int kKerb = 13;     // red and white blocks along a road's edge
 inline constexpr int kMetal = 14;    // bright metal (rims, poles)
-inline constexpr int kCount = 15;
+inline constexpr int kWater = 15;    // open water under the sky, rippled
+inline constexpr int kFacade = 16;   // a tower's walls of windows, a share lit (detail.w) at night
+inline constexpr int kRock = 17;     // layered rock, white with snow above a height (detail.w)
+inline constexpr int kCount = 18;
 }  // namespace material
 
 // Deck surfaces as the road material reads them (detail.w).

@@ -94,8 +94,10 @@ void AddMeshFilter(const engine::MeshFilter& filter, DrawList& list) {
     const std::optional<engine::Color> colour = ColourOf(filter.gameObject(), fallback);
     if (!colour) return;
     const MeshView view{mesh, mesh->vertexView(), mesh->triangles(), true};
-    if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled())
-        return AddVehicleBody(filter, *look, *colour, view, list);
+    if (const auto* look = filter.GetComponent<engine::VehicleLook>(); look && look->enabled()) {
+        const auto* renderer = filter.GetComponent<engine::Renderer>();
+        return AddVehicleBody(filter, *look, *colour, view, list, renderer && renderer->silhouette);
+    }
     AddTriangles(ObjectPose(filter.transform()), *colour, view, list);
 }
 
@@ -133,6 +135,16 @@ void AddRendererShape(const engine::Renderer& renderer, DrawList& list) {
         }
         case engine::RenderShape::Capsule:
             return AddCapsule(renderer, list);
+        case engine::RenderShape::Cylinder: {
+            const Matrix4 model =
+                ObjectPose(renderer.transform()) * Matrix4::Translation(renderer.center) *
+                Matrix4::Scaling({renderer.size.x / 2, renderer.size.y, renderer.size.x / 2});
+            Shape disc{ShapeKind::Tube, model, renderer.color};
+            disc.material = material::kMetal;
+            list.shapes.push_back(disc);
+            AddCorners(list.bounds, model);
+            return;
+        }
     }
 }
 
@@ -140,12 +152,34 @@ void AddRendererShape(const engine::Renderer& renderer, DrawList& list) {
 void AddParticles(const engine::ParticleSystem& system, DrawList& list) {
     if (!system.enabled()) return;
     const float lifetime = std::max(system.startLifetime, 1e-3f);
+    // Each particle is a burst of three streaks, each as long as the way it flies in a few
+    // hundredths of a second and fanned a little apart, thinning as it cools.
+    int index = 0;
     for (const engine::ParticleSystem::Particle& p : system.particles()) {
-        const float size = kSparkSize * (1 - 0.67f * engine::Clamp01(p.age / lifetime));
-        const Matrix4 model =
-            Matrix4::Translation(p.position) * Matrix4::Scaling({size, size, size});
-        list.shapes.push_back({ShapeKind::Spark, model, system.startColor});
+        const float cooling = engine::Clamp01(p.age / lifetime);
+        const float speed = p.velocity.magnitude();
+        const engine::Vector3 along =
+            speed > 1e-3f ? p.velocity * (1 / speed) : engine::Vector3::up();
+        const engine::Vector3 side =
+            engine::Cross(
+                along, std::abs(along.y) > 0.9f ? engine::Vector3::right() : engine::Vector3::up())
+                .normalized();
+        const engine::Vector3 lift = engine::Cross(side, along);
+        for (int k = 0; k < kStreaksPerSpark; ++k) {
+            const float a = static_cast<float>((index * 7 + k * 3) % 11) / 11 - 0.5f;
+            const float b = static_cast<float>((index * 5 + k * 7) % 13) / 13 - 0.5f;
+            const engine::Vector3 fan =
+                (along + side * (a * 0.5f) + lift * (b * 0.5f)).normalized();
+            const float length = std::max(0.08f, speed * kStreakSeconds * (1 - 0.5f * cooling));
+            const float thick = kSparkSize * 0.3f * (1 - 0.6f * cooling);
+            const engine::Vector3 middle = p.position - fan * (length * 0.5f);
+            const Matrix4 model =
+                Matrix4::Pose(middle, engine::Quaternion::LookRotation(fan, lift)) *
+                Matrix4::Scaling({thick, thick, length});
+            list.shapes.push_back({ShapeKind::Spark, model, system.startColor});
+        }
         list.bounds.Add(p.position);
+        ++index;
     }
 }
 
@@ -191,6 +225,23 @@ void AddObject(const engine::Object& object, float lag, DrawList& list, Memory& 
 }
 
 }  // namespace
+
+Atmosphere AtmosphereOf(const engine::Environment& e) {
+    Atmosphere a;
+    if (e.sunDirection.magnitude() > 1e-4f) a.sunDirection = e.sunDirection.normalized();
+    a.sunColour = e.sunColour;
+    a.skyZenith = e.skyZenith;
+    a.skyHorizon = e.skyHorizon;
+    a.skyAmbient = e.skyAmbient;
+    a.groundAmbient = e.groundAmbient;
+    a.fogDensity = e.fogDensity;
+    a.clouds = e.clouds;
+    a.ground = e.ground;
+    a.scenery = e.scenery;
+    a.lamps = std::clamp(e.lamps, 0.0f, 1.0f);
+    a.night = e.night;
+    return a;
+}
 
 void Bounds::Add(engine::Vector3 p) {
     if (empty) {
@@ -238,8 +289,15 @@ DrawList CollectShapes(const engine::Engine& engine, Memory* memory) {
     kept.dt = engine.time().deltaTime;
     kept.BeginFrame();
     const float lag = PhysicsLag(engine);
-    engine.ForEachObject([&list, lag, &kept](engine::Object& object) {
-        if (object.activeInHierarchy()) AddObject(object, lag, list, kept);
+    bool lit = false;
+    engine.ForEachObject([&list, lag, &kept, &lit](engine::Object& object) {
+        if (!object.activeInHierarchy()) return;
+        if (const auto* environment = object.GetComponent<engine::Environment>();
+            !lit && environment && environment->enabled()) {
+            list.atmosphere = AtmosphereOf(*environment);
+            lit = true;
+        }
+        AddObject(object, lag, list, kept);
     });
     CollectWheels(engine, lag, list);
     kept.EndFrame();

@@ -7,6 +7,7 @@
 
 #include "desktop/Matrix.h"
 #include "desktop/Shaders.h"
+#include "engine/Environment.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -71,9 +72,11 @@ struct BusPaint {
     std::array<float, 4> doors{};   // front z, rear z, width, how far open
     std::array<float, 4> arches{};  // front axle z, rear axle z, wheel centre y, radius
     std::array<float, 4> lights{};  // brake, reversing, head lights
+    std::array<float, 4> style{};   // body style, upper windows bottom, top, joint z
     engine::Color livery;
     engine::Vector3 centre;                 // of the box, in the mesh's frame
     std::span<const engine::Vector3> rest;  // undented vertices, or empty
+    float dented = 0;                       // m the furthest vertex has been pushed from rest
     Matrix4 pose;                           // of the box's centre, unscaled
 };
 
@@ -86,7 +89,25 @@ struct Bounds {
     engine::Vector3 size() const { return max - min; }
 };
 
+// The light, sky and country of the scene, as its environment describes them.
+struct Atmosphere {
+    engine::Vector3 sunDirection = engine::Vector3{-0.5f, 0.74f, -0.45f}.normalized();
+    engine::Vector3 sunColour{1.55f, 1.42f, 1.2f};
+    engine::Vector3 skyZenith{0.09f, 0.24f, 0.62f};
+    engine::Vector3 skyHorizon{0.56f, 0.68f, 0.84f};
+    engine::Vector3 skyAmbient{0.26f, 0.33f, 0.46f};
+    engine::Vector3 groundAmbient{0.13f, 0.12f, 0.08f};
+    float fogDensity = 0.0007f;
+    float clouds = 1;
+    engine::Ground ground = engine::Ground::Grass;
+    engine::Scenery scenery = engine::Scenery::Countryside;
+    float lamps = 0;
+    bool night = false;
+};
+Atmosphere AtmosphereOf(const engine::Environment& environment);
+
 struct DrawList {
+    Atmosphere atmosphere;
     std::vector<Shape> shapes;
     std::vector<Matrix4> triggers;  // unit boxes of trigger box colliders
     std::vector<DeckShape> decks;
@@ -108,7 +129,9 @@ inline constexpr engine::Color kStaticColour{0.72f, 0.72f, 0.70f, 1};
 inline constexpr engine::Color kBodyColour{0.95f, 0.70f, 0.15f, 1};
 inline constexpr engine::Color kWheelColour{0.12f, 0.12f, 0.12f, 1};
 
-inline constexpr float kSparkSize = 0.12f;  // m, a newborn particle's edge
+inline constexpr float kSparkSize = 0.12f;      // m, a newborn particle's edge
+inline constexpr int kStreaksPerSpark = 3;      // a particle is drawn as a burst of streaks
+inline constexpr float kStreakSeconds = 0.04f;  // s of flight a streak is as long as
 
 // What drawing keeps from one frame to the next: how far each figure has walked. Entries of
 // objects no longer drawn are dropped.
@@ -122,6 +145,9 @@ struct Memory {
     std::unordered_map<const void*, Figure> figures;
     float dt = 0;      // s of game time this frame
     float reach = -1;  // m the following view is pulled in front of its camera; -1 before the first
+    float dented = 0;  // the most any bus was dented last frame
+    float shake = 0;   // m the view shakes by now, after a hard knock
+    float shaking = 0;  // s it has shaken for, for its wobble
 
     void BeginFrame();
     void EndFrame();
@@ -150,8 +176,10 @@ void CollectWheels(const engine::Engine& engine, float lag, DrawList& list);
 // Builders of the shapes of what objects stand for (Looks.cpp, Vehicle.cpp).
 void AddLook(const engine::Object& object, const engine::Renderer& renderer, DrawList& list,
              Memory& memory);
+// A silhouette is drawn dark all over, its lights out.
 void AddVehicleBody(const engine::MeshFilter& filter, const engine::VehicleLook& look,
-                    engine::Color colour, const MeshView& mesh, DrawList& list);
+                    engine::Color colour, const MeshView& mesh, DrawList& list,
+                    bool silhouette = false);
 
 // What the wheels of a vehicle body tell of it, in the body's frame; defined with the wheels.
 struct VehicleWheels {

@@ -13,9 +13,13 @@ namespace {
 
 constexpr float kOverviewPitch = 25;  // degrees below the horizon
 constexpr float kOverviewFov = 60;
-constexpr float kClearance = 0.5f;  // m kept between the eye and what it is pulled in front of
-constexpr float kEaseOut = 25;      // m/s at which a pulled-in eye goes back out
-constexpr float kClosest = 1.5f;    // m from the focus, at the nearest
+constexpr float kClearance = 0.5f;     // m kept between the eye and what it is pulled in front of
+constexpr float kEaseOut = 25;         // m/s at which a pulled-in eye goes back out
+constexpr float kClosest = 1.5f;       // m from the focus, at the nearest
+constexpr float kShakeKnock = 0.02f;   // m of new dent that counts as a hard knock
+constexpr float kShakePerDent = 1.2f;  // m of shake per m of new dent
+constexpr float kShakeMost = 0.35f;    // m
+constexpr float kShakeFade = 7;        // 1/s
 
 engine::Vector3 Column(const Matrix4& m, int c) {
     return {m.at(0, c), m.at(1, c), m.at(2, c)};
@@ -98,9 +102,28 @@ float ClearShare(const std::vector<Matrix4>& boxes, engine::Vector3 from, engine
     return best;
 }
 
+void ShakeView(const DrawList& list, Memory& memory, View& view) {
+    float dented = 0;
+    for (const BusPaint& bus : list.buses) dented = std::max(dented, bus.dented);
+    const float knock = dented - memory.dented;
+    memory.dented = dented;
+    if (knock > kShakeKnock) {
+        memory.shake = std::min(kShakeMost, memory.shake + knock * kShakePerDent);
+        memory.shaking = 0;
+    }
+    if (memory.shake < 1e-3f) return;
+    memory.shaking += memory.dt;
+    const float t = memory.shaking;
+    const engine::Vector3 right = view.rotation * engine::Vector3::right();
+    const engine::Vector3 up = view.rotation * engine::Vector3::up();
+    view.eye += (right * std::sin(t * 61) + up * std::sin(t * 47 + 1.3f)) * memory.shake;
+    memory.shake *= std::exp(-memory.dt * kShakeFade);
+}
+
 View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memory) {
     View view = ChooseView(engine, list.bounds);
     if (!view.fromCamera) return view;
+    if (memory) ShakeView(list, *memory, view);
     const engine::Camera* camera = FirstCamera(engine);
     const auto* follow = camera->GetComponent<kit::VehicleCamera>();
     if (!follow || !follow->enabled() || follow->mode == kit::VehicleCamera::Mode::Driver)

@@ -30,6 +30,9 @@ View ChooseView(const engine::Engine& engine, const Bounds& bounds);
 // to its eye passes through a solid box is pulled in to the near side of it (at once), and eases
 // back out once the way is clear. `memory` keeps how far out it was.
 View ChooseView(const engine::Engine& engine, const DrawList& list, Memory* memory = nullptr);
+// A hard knock shakes the view for a moment: by as much as a bus was dented further since the
+// last frame, dying away in about half a second. ChooseView does it to a view from a camera.
+void ShakeView(const DrawList& list, Memory& memory, View& view);
 // How far along from `from` to `to` (0 to 1) the segment first enters one of the boxes; 1 when
 // it enters none. A segment that starts inside a box is not stopped by it.
 float ClearShare(const std::vector<Matrix4>& boxes, engine::Vector3 from, engine::Vector3 to);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "desktop/WindowIcon.h"
+
 namespace desktop {
 
 namespace {
@@ -42,13 +44,14 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<Window> window(new Window);
-    window->window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    window->window_ = SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
+    SetWindowIcon(window->window_);
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
         error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
@@ -71,6 +74,14 @@ void Window::DrawableSize(int& width, int& height) const {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 }  // namespace desktop

@@ -22,6 +22,9 @@ public:
     // The drawable size in pixels.
     void DrawableSize(int& width, int& height) const;
     void Swap();
+    // Between the window and the whole screen (at the desktop's resolution).
+    void ToggleFullscreen();
+    bool fullscreen() const;
 
 private:
     Window() = default;

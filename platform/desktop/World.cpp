@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "desktop/Shaders.h"
@@ -21,10 +20,6 @@ const Vector3 kConcreteColour{0.66f, 0.64f, 0.6f};
 
 Vector3 Axis(const Matrix4& pose, int axis) {
     return Vector3{pose.at(0, axis), pose.at(1, axis), pose.at(2, axis)};
-}
-
-Vector3 Origin(const Matrix4& pose) {
-    return Vector3{pose.at(0, 3), pose.at(1, 3), pose.at(2, 3)};
 }
 
 // The top carries the road's own coordinates: metres across from the middle and along.
@@ -89,81 +84,55 @@ void AddPillars(Mesher& m, const std::vector<DeckShape>& decks, float groundY) {
     }
 }
 
-void AddGround(Mesher& m, float groundY) {
-    const float g = kGroundHalfSize;
-    const FaceLook grass{{1, 1, 1}, material::kGrass};
-    m.Quad({-g, groundY, -g}, {-g, groundY, g}, {g, groundY, g}, {g, groundY, -g}, grass);
-}
+// The ground's two tones (sRGB) and the spacing of its street grid (0 for none), as the ground
+// material reads them: colour, then detail (second tone, grid).
+struct GroundLook {
+    Vector3 colour, second;
+    float grid = 0;
+};
 
-bool UnderADeck(const std::vector<DeckShape>& decks, Vector3 p, float margin) {
-    for (const DeckShape& d : decks) {
-        const Vector3 rel = p - Origin(d.pose);
-        const Vector3 x = Axis(d.pose, 0).normalized(), z = Axis(d.pose, 2).normalized();
-        if (std::abs(rel.x * x.x + rel.z * x.z) < d.size.x / 2 + margin &&
-            std::abs(rel.x * z.x + rel.z * z.z) < d.size.z / 2 + margin)
-            return true;
+GroundLook GroundOf(engine::Ground ground) {
+    switch (ground) {
+        case engine::Ground::Sand:
+            return {{0.74f, 0.52f, 0.33f}, {0.86f, 0.66f, 0.44f}};
+        case engine::Ground::Snow:
+            return {{0.84f, 0.88f, 0.94f}, {0.95f, 0.97f, 1.0f}};
+        case engine::Ground::Water:
+            return {{0.08f, 0.2f, 0.26f}, {0.12f, 0.26f, 0.32f}};
+        case engine::Ground::Paved:
+            return {{0.4f, 0.4f, 0.39f}, {0.48f, 0.47f, 0.45f}, 60};
+        case engine::Ground::Grass:
+            break;
     }
-    return false;
+    return {{0.24f, 0.37f, 0.17f}, {0.41f, 0.53f, 0.23f}};
 }
 
-void AddTree(Mesher& m, Vector3 at, float height, std::minstd_rand& random) {
-    std::uniform_real_distribution<float> shade(0.75f, 1.2f);
-    const FaceLook trunk{{0.35f, 0.24f, 0.14f}, material::kMatte};
-    m.Cone(at, 0.22f, 0.16f, height * 0.4f, 4, trunk);
-    const float k = shade(random);
-    const FaceLook leaves{{0.12f * k, 0.3f * k, 0.1f * k}, material::kFoliage};
-    const float r = height * 0.28f;
-    m.Cone(at + Vector3{0, height * 0.25f, 0}, r, 0, height * 0.5f, 6, leaves);
-    m.Cone(at + Vector3{0, height * 0.5f, 0}, r * 0.75f, 0, height * 0.5f, 6, leaves);
+void GroundQuad(Mesher& m, Vector3 min, Vector3 max, float y, const GroundLook& look,
+                int material) {
+    const std::array<float, 4> d{look.second.x, look.second.y, look.second.z, look.grid};
+    m.Quad({min.x, y, min.z}, {min.x, y, max.z}, {max.x, y, max.z}, {max.x, y, min.z},
+           {look.colour, material}, {d, d, d, d});
 }
 
-void AddTrees(Mesher& m, const std::vector<DeckShape>& decks, const Bounds& bounds, float groundY,
-              int count) {
-    std::minstd_rand random(1234567);
-    const float margin = 260;
-    std::uniform_real_distribution<float> x(bounds.min.x - margin, bounds.max.x + margin);
-    std::uniform_real_distribution<float> z(bounds.min.z - margin, bounds.max.z + margin);
-    std::uniform_real_distribution<float> height(5, 13);
-    std::uniform_real_distribution<float> spread(-14, 14);
-    // Trees grow in clumps, away from the pillars and the shadows of the decks.
-    for (int placed = 0, tries = 0; placed < count && tries < count * 6; ++tries) {
-        const Vector3 centre{x(random), groundY, z(random)};
-        for (int k = 0; k < 5 && placed < count; ++k) {
-            const Vector3 at = centre + Vector3{spread(random), 0, spread(random)};
-            if (UnderADeck(decks, at, 9)) continue;
-            AddTree(m, at, height(random), random);
-            ++placed;
-        }
+// Open water reaches the horizon; the course stands on a quay of concrete over it.
+void AddGround(Mesher& far, Mesher& near, const Bounds& bounds, const WorldOptions& options) {
+    const float g = kGroundHalfSize, y = options.groundY;
+    if (options.ground != engine::Ground::Water || bounds.empty) {
+        GroundQuad(far, {-g, 0, -g}, {g, 0, g}, y, GroundOf(options.ground), material::kGrass);
+        return;
     }
-}
-
-// Rings of hills around the course, fading into the haze.
-void AddHills(Mesher& m, const Bounds& bounds, float groundY) {
-    const Vector3 centre = bounds.centre();
-    const float reach = std::max(bounds.size().x, bounds.size().z) / 2;
-    constexpr int kSegments = 120;
-    for (int ring = 0; ring < 2; ++ring) {
-        const float inner = reach + (ring == 0 ? 700.0f : 1500.0f);
-        const float ridge = inner + (ring == 0 ? 350.0f : 600.0f);
-        const float outer = ridge + (ring == 0 ? 400.0f : 700.0f);
-        const FaceLook look{ring == 0 ? Vector3{0.2f, 0.34f, 0.16f} : Vector3{0.3f, 0.4f, 0.36f},
-                            material::kFoliage};
-        for (int s = 0; s < kSegments; ++s) {
-            auto at = [&](int segment, float radius, bool top) {
-                const float a =
-                    2 * engine::kPi * static_cast<float>(segment % kSegments) / kSegments;
-                const float wave = 0.55f + 0.25f * std::sin(a * 3 + static_cast<float>(ring)) +
-                                   0.15f * std::sin(a * 7.3f + 1.7f) + 0.08f * std::sin(a * 17.1f);
-                const float height = top ? (ring == 0 ? 120.0f : 300.0f) * wave : -2.0f;
-                return centre + Vector3{std::cos(a) * radius, 0, std::sin(a) * radius} +
-                       Vector3{0, groundY - centre.y + height, 0};
-            };
-            m.Quad(at(s, inner, false), at(s + 1, inner, false), at(s + 1, ridge, true),
-                   at(s, ridge, true), look);
-            m.Quad(at(s, ridge, true), at(s + 1, ridge, true), at(s + 1, outer, false),
-                   at(s, outer, false), look);
-        }
-    }
+    GroundQuad(far, {-g, 0, -g}, {g, 0, g}, y - 1.6f, GroundOf(engine::Ground::Water),
+               material::kWater);
+    const Vector3 reach{60, 0, 60};
+    const Vector3 lo = bounds.min - reach, hi = bounds.max + reach;
+    const GroundLook quay{{0.46f, 0.45f, 0.43f}, {0.55f, 0.54f, 0.5f}, 0};
+    GroundQuad(far, lo, hi, y, quay, material::kGrass);
+    const FaceLook wall{kConcreteColour * 0.8f, material::kConcrete};
+    const Vector3 mid = (lo + hi) * 0.5f, size = hi - lo;
+    near.Box(Matrix4::Translation({mid.x, y - 1.3f, lo.z}), {size.x, 2.6f, 0.8f}, wall);
+    near.Box(Matrix4::Translation({mid.x, y - 1.3f, hi.z}), {size.x, 2.6f, 0.8f}, wall);
+    near.Box(Matrix4::Translation({lo.x, y - 1.3f, mid.z}), {0.8f, 2.6f, size.z}, wall);
+    near.Box(Matrix4::Translation({hi.x, y - 1.3f, mid.z}), {0.8f, 2.6f, size.z}, wall);
 }
 
 }  // namespace
@@ -171,14 +140,23 @@ void AddHills(Mesher& m, const Bounds& bounds, float groundY) {
 WorldVertices BuildWorld(const std::vector<DeckShape>& decks, const Bounds& bounds,
                          const WorldOptions& options) {
     Mesher near, far;
-    AddGround(far, options.groundY);
+    // A hall has its own floor and no country around it.
+    if (options.scenery == engine::Scenery::Showroom) return {};
+    AddGround(far, near, bounds, options);
     for (const DeckShape& deck : decks) AddDeckBox(near, deck);
     AddPillars(near, decks, options.groundY);
-    if (!bounds.empty) {
-        AddTrees(near, decks, bounds, options.groundY, options.trees);
-        if (options.hills) AddHills(far, bounds, options.groundY);
-    }
+    AddStreetLamps(near, decks, options);
+    if (!bounds.empty) AddScenery(near, far, decks, bounds, options);
     return {std::move(near.vertices), std::move(far.vertices)};
+}
+
+std::uint64_t WorldChecksum(const std::vector<DeckShape>& decks, const WorldOptions& options) {
+    std::uint64_t sum = DecksChecksum(decks);
+    for (int value : {static_cast<int>(options.ground), static_cast<int>(options.scenery),
+                      static_cast<int>(options.lamps * 100), options.night ? 1 : 0, options.trees,
+                      options.hills ? 1 : 0})
+        sum = (sum ^ static_cast<std::uint64_t>(value + 7)) * 1099511628211ull;
+    return sum;
 }
 
 std::uint64_t DecksChecksum(const std::vector<DeckShape>& decks) {

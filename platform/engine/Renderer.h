@@ -9,8 +9,9 @@ namespace engine {
 // be drawn by (a passenger, a door, a sign).
 enum class RenderShape {
     None,
-    Box,      // of size, centred on center
-    Capsule,  // size.x across, size.y tall along the object's up axis, centred on center
+    Box,       // of size, centred on center
+    Capsule,   // size.x across, size.y tall along the object's up axis, centred on center
+    Cylinder,  // a round disc or column: size.x across, size.y tall about the up axis, on center
 };
 
 // What an object stands for, so that a front-end can draw it as what it is rather than as its
@@ -28,6 +29,7 @@ enum class Look {
     Person,          // its capsule is a passenger: a figure that walks when it moves
     Wheel,           // a wheel that is only drawn (no wheel collider): a tyre size.y across and
                      // size.x wide, turning about the object's X axis, centred on center
+    SteeringWheel,   // a steering wheel size.y across, its column along the object's X axis
 };
 
 // What a road's top is made of.
@@ -39,6 +41,8 @@ enum class Surface { Asphalt, Concrete, Grass, Sand, Ice };
 class Renderer : public Component {
 public:
     Color color{0.7f, 0.7f, 0.7f, 1};
+    // Drawn as a dark silhouette, its paint and lights gone (a vehicle not yet owned).
+    bool silhouette = false;
     // Drawn as well as any colliders, in the object's frame and scaled with it.
     RenderShape shape = RenderShape::None;
     Vector3 size{1, 1, 1};  // m

@@ -43,4 +43,10 @@ const Object* TopModalPage(const Engine& engine) {
     return engine.modalPages_.empty() ? nullptr : engine.modalPages_.back();
 }
 
+bool TopPageListensForKeys(const Engine& engine) {
+    const Object* top = TopModalPage(engine);
+    const auto* listener = top ? top->GetComponent<ListensForKeys>() : nullptr;
+    return listener && listener->enabled();
+}
+
 }  // namespace engine

@@ -111,4 +111,12 @@ public:
 // The page object of the modal page on top; null while none is shown.
 const Object* TopModalPage(const Engine& engine);
 
+// Marks a page that, while enabled, hears every key itself (a page waiting for the key to bind
+// to an action): the window then hands it every key, and neither the pages' keyboard
+// navigation nor a covering page's key filter takes any.
+class ListensForKeys : public Component {};
+
+// Whether the modal page on top listens for keys now.
+bool TopPageListensForKeys(const Engine& engine);
+
 }  // namespace engine

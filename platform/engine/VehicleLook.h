@@ -9,6 +9,15 @@
 
 namespace engine {
 
+// The kind of body a bus is built as, for its windows, details and livery.
+enum class BodyStyle {
+    CityBus,       // two doors, a deep window band, an air unit on the roof
+    Coach,         // one door, high tinted windows, luggage bays, a chrome line
+    DoubleDecker,  // two decks of windows, the livery band between them
+    Articulated,   // two sections joined by a bellows, two air units
+    Stunt,         // flames down the sides, a rear wing, a light bar and a bull bar
+};
+
 // How a front-end dresses a vehicle's body: the body is the box collider (and the mesh filter
 // over it, which dents move) on this object, painted in its Renderer's colour; this says where
 // its windows, doors, stripe and lights are. Heights are metres from the body box's bottom,
@@ -16,6 +25,7 @@ namespace engine {
 // Plain description: nothing in the engine or the game acts on it.
 class VehicleLook : public Component {
 public:
+    BodyStyle style = BodyStyle::CityBus;
     Color livery{1, 1, 1, 1};  // the stripe along the sides
     float windowBottom = 1.3f;
     float windowTop = 2.7f;
@@ -24,6 +34,10 @@ public:
     float frontDoor = 4.8f;
     float rearDoor = -0.4f;
     float doorWidth = 1.2f;
+    // A double-decker's upper deck windows, and an articulated bus's joint (along the length).
+    float upperWindowBottom = 0;
+    float upperWindowTop = 0;
+    float joint = 0;
     // The leaf that slides open over the front door, if the vehicle has one (drawn as itself):
     // the front doorway shows open by as much as the leaf has slid from where it stands shut.
     Ref<Object> doorLeaf;

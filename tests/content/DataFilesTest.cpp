@@ -176,6 +176,21 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                                             {"amplitude", 30}}});
          },
          "/obstacles/0/amplitude: unknown field"},
+        {"three-star time not under the two-star one",
+         [](Json& j) {
+             j["stars"] = {{"three", 90}, {"two", 90}};
+         },
+         "/stars/three: must be less than the two-star time"},
+        {"star time of none",
+         [](Json& j) {
+             j["stars"] = {{"three", 0}, {"two", 90}};
+         },
+         "/stars/three: must be between 1 and 3600, got 0"},
+        {"star grade unknown",
+         [](Json& j) {
+             j["stars"] = {{"three", 60}, {"two", 80}, {"one", 99}};
+         },
+         "/stars/one: unknown field"},
         {"empty name", [](Json& j) { j["name"] = ""; }, "/name: must not be empty"},
         {"not an object", [](Json& j) { j = Json::array(); }, "/: must be an object, got an array"},
     };
@@ -193,6 +208,21 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                 << result.error;
         }
     }
+}
+
+// The star times are optional: without them a course grades by its time limit.
+TEST(CourseFile, StarTimesAreReadWhenGivenAndLeftToTheLimitOtherwise) {
+    Json course = ShippedCourse(1);
+    course.erase("stars");
+    const auto plain = ParseCourse(course.dump(), "level01.json");
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.course.stars.three, 0);
+    EXPECT_EQ(plain.course.stars.two, 0);
+    course["stars"] = {{"three", 61.5}, {"two", 75}};
+    const auto graded = ParseCourse(course.dump(), "level01.json");
+    ASSERT_TRUE(graded.ok()) << graded.error;
+    EXPECT_FLOAT_EQ(graded.course.stars.three, 61.5f);
+    EXPECT_FLOAT_EQ(graded.course.stars.two, 75);
 }
 
 // A course file from before the parking bays were written down still loads: each stop gets its

@@ -235,10 +235,12 @@ TEST_F(PointerTest, SeveralFingersHoldSeveralControlsAndAFingerSlidesFromOneToAn
 // throttle key down: all are let go in that frame, so that nothing lifted under the ad (whose
 // pointer events the game never sees) stays held after it.
 TEST_F(PointerTest, AnAdOrACoveringPageLetsGoOfEveryFingerAndKey) {
-    const auto key = [](Uint32 type, SDL_Keycode sym) {
+    // The window reads a key by its place on the keyboard, its scancode.
+    const auto key = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
         SDL_Event event{};
         event.type = type;
         event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
         return event;
     };
     for (const bool byAd : {true, false}) {
@@ -249,7 +251,7 @@ TEST_F(PointerTest, AnAdOrACoveringPageLetsGoOfEveryFingerAndKey) {
         pointers.Down(1, 1200, 600, screen);  // gas
         source.TouchDown(kit::TouchControl::Wheel, 2);
         source.TurnWheel(2, 0.5f);
-        input.Handle(key(SDL_KEYDOWN, SDLK_w), false);
+        input.Handle(key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W), false);
         engine.input().BeginFrame();
         ASSERT_TRUE(source.touched(kit::TouchControl::Gas));
         ASSERT_TRUE(engine.input().GetKey(engine::KeyCode::W));

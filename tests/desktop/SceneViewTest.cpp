@@ -316,19 +316,26 @@ TEST_F(SceneViewTest, LiveParticlesAreDrawnAsSparksWhereTheyFly) {
     sparks->Play();
     Frames(6);
     ASSERT_GT(sparks->particleCount(), 0);
+    // Each particle is a burst of streaks that end where it is and trail back the way it came.
     const desktop::DrawList list = desktop::CollectShapes(engine);
-    ASSERT_EQ(static_cast<int>(list.shapes.size()), sparks->particleCount());
-    for (int i = 0; i < sparks->particleCount(); ++i) {
-        const desktop::Shape& spark = list.shapes[static_cast<std::size_t>(i)];
+    ASSERT_EQ(static_cast<int>(list.shapes.size()),
+              sparks->particleCount() * desktop::kStreaksPerSpark);
+    for (std::size_t i = 0; i < list.shapes.size(); ++i) {
+        const desktop::Shape& streak = list.shapes[i];
         const engine::ParticleSystem::Particle& p =
-            sparks->particles()[static_cast<std::size_t>(i)];
+            sparks->particles()[i / desktop::kStreaksPerSpark];
         SCOPED_TRACE(i);
-        EXPECT_EQ(spark.kind, desktop::ShapeKind::Spark);
-        EXPECT_EQ(spark.color, sparks->startColor);
-        ExpectNear(spark.model.TransformPoint({}), p.position);
-        const float size = (spark.model.TransformPoint({1, 0, 0}) - p.position).magnitude();
-        EXPECT_LE(size, desktop::kSparkSize);
-        EXPECT_GE(size, desktop::kSparkSize / 3);
+        EXPECT_EQ(streak.kind, desktop::ShapeKind::Spark);
+        EXPECT_EQ(streak.color, sparks->startColor);
+        ExpectNear(streak.model.TransformPoint({0, 0, 0.5f}), p.position);
+        const Vector3 back = streak.model.TransformPoint({0, 0, -0.5f}) - p.position;
+        EXPECT_LT(engine::Dot(back, p.velocity), 0) << "trails behind the way it flies";
+        const float length = back.magnitude();
+        EXPECT_NEAR(length, std::max(0.08f, p.velocity.magnitude() * desktop::kStreakSeconds),
+                    p.velocity.magnitude() * desktop::kStreakSeconds * 0.5f + 1e-3f);
+        const float thick = (streak.model.TransformPoint({1, 0, 0.5f}) - p.position).magnitude();
+        EXPECT_LT(thick, length) << "a streak, not a blob";
+        EXPECT_LE(thick, desktop::kSparkSize);
     }
     sparks->SetEnabled(false);
     EXPECT_EQ(CountOf(desktop::CollectShapes(engine), desktop::ShapeKind::Spark), 0);
@@ -451,6 +458,36 @@ TEST(View, ClearShareIsWhereTheSegmentFirstEntersABox) {
     }
     EXPECT_TRUE(desktop::InsideAny(boxes, {0.5f, -0.5f, 8.5f}));
     EXPECT_FALSE(desktop::InsideAny(boxes, {0, 0, 6.5f}));
+}
+
+}  // namespace
+
+namespace {
+
+// A hard knock (a bus dented further since the last frame) shakes the view, and the shake dies
+// away; a dent that grows a little, or one that stays, does not shake it.
+TEST(ShakeView, AHardKnockShakesTheViewForAMomentAndNothingElseDoes) {
+    desktop::DrawList list;
+    list.buses.emplace_back();
+    desktop::Memory memory;
+    memory.dt = 1.0f / 60;
+    auto eyeAfter = [&](float dented) {
+        list.buses[0].dented = dented;
+        desktop::View view;
+        view.eye = {0, 5, -10};
+        desktop::ShakeView(list, memory, view);
+        return (view.eye - Vector3{0, 5, -10}).magnitude();
+    };
+    EXPECT_EQ(eyeAfter(0.0f), 0) << "no dent";
+    EXPECT_EQ(eyeAfter(0.01f), 0) << "a scrape";
+    float most = 0;
+    eyeAfter(0.2f);  // the knock
+    for (int i = 0; i < 10; ++i) most = std::max(most, eyeAfter(0.2f));
+    EXPECT_GT(most, 0.02f);
+    EXPECT_LT(most, 0.5f);
+    for (int i = 0; i < 120; ++i) eyeAfter(0.2f);
+    EXPECT_LT(eyeAfter(0.2f), 0.005f) << "settled two seconds on";
+    EXPECT_LT(eyeAfter(0.05f), 0.005f) << "a bus put back undented";
 }
 
 }  // namespace

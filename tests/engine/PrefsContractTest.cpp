@@ -9,6 +9,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "PrefsTestSupport.h"
@@ -150,21 +152,68 @@ TEST_P(PrefsContractTest, AbsentKeysReadAsTheDefault) {
     });
 }
 
-// A key holds one value of one type; reading it as another type gives the default, never a
-// conversion.
-TEST_P(PrefsContractTest, ReadingAnotherTypeGivesTheDefault) {
-    prefs_->SetInt("int", 12);
-    prefs_->SetFloat("float", 12.0f);
-    prefs_->SetString("string", "12");
-    CheckNowAndAfterReopen([&](Prefs& prefs) {
-        EXPECT_EQ(prefs.GetFloat("int", -1.0f), -1.0f);
-        EXPECT_EQ(prefs.GetString("int", "d"), "d");
-        EXPECT_EQ(prefs.GetInt("float", -1), -1);
-        EXPECT_EQ(prefs.GetString("float", "d"), "d");
-        EXPECT_EQ(prefs.GetInt("string", -1), -1);
-        EXPECT_EQ(prefs.GetFloat("string", -1.0f), -1.0f);
-        EXPECT_TRUE(prefs.HasKey("int") && prefs.HasKey("float") && prefs.HasKey("string"));
-    });
+// A key holds one value of one type; reading it as another type converts it where that is exact
+// and gives the default where it is not.
+TEST_P(PrefsContractTest, ReadingAnotherTypeConvertsOnlyWhereExact) {
+    using Value = std::variant<int, float, std::string>;
+    struct Case {
+        const char* key;
+        Value stored;
+        Value read;  // the type asked for, and the value read; the default when it is -1
+    };
+    const Case cases[] = {
+        {"float as int", 5000.0f, 5000},
+        {"negative float as int", -3.0f, -3},
+        {"fraction as int", 5000.5f, -1},
+        {"float past the ints", 3e9f, -1},
+        {"infinity as int", std::numeric_limits<float>::infinity(), -1},
+        {"nan as int", std::numeric_limits<float>::quiet_NaN(), -1},
+        {"text as int", "5000"s, 5000},
+        {"text with exponent as int", "5e3"s, 5000},
+        {"text with fraction as int", "12.5"s, -1},
+        {"text with space as int", " 12"s, -1},
+        {"text with sign as int", "+12"s, -1},
+        {"hex text as int", "0x10"s, -1},
+        {"word as int", "many"s, -1},
+        {"empty text as int", ""s, -1},
+        {"text past the ints", "2147483648"s, -1},
+        {"int as float", 83, 83.0f},
+        {"large exact int as float", 16777216, 16777216.0f},
+        {"int without its float", 16777217, -1.0f},
+        {"text as float", "83.5"s, 83.5f},
+        {"text past the floats", "1e300"s, -1.0f},
+        {"word as float", "fast"s, -1.0f},
+        {"int as text", 12, "-1"s},
+        {"float as text", 12.0f, "-1"s},
+    };
+    for (const Case& c : cases) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) prefs_->SetInt(c.key, v);
+                if constexpr (std::is_same_v<T, float>) prefs_->SetFloat(c.key, v);
+                if constexpr (std::is_same_v<T, std::string>) prefs_->SetString(c.key, v);
+            },
+            c.stored);
+    }
+    auto check = [&](Prefs& prefs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            if (const int* i = std::get_if<int>(&c.read)) {
+                EXPECT_EQ(prefs.GetInt(c.key, -1), *i);
+            } else if (const float* f = std::get_if<float>(&c.read)) {
+                EXPECT_EQ(prefs.GetFloat(c.key, -1.0f), *f);
+            } else {
+                EXPECT_EQ(prefs.GetString(c.key, "-1"), std::get<std::string>(c.read));
+            }
+            EXPECT_TRUE(prefs.HasKey(c.key));
+        }
+    };
+    check(*prefs_);
+    if (GetParam() == Backend::Memory) return;
+    prefs_.reset();
+    prefs_ = Make();
+    check(*prefs_);
 }
 
 TEST_P(PrefsContractTest, WritingAnotherTypeReplacesTheValue) {
@@ -173,9 +222,7 @@ TEST_P(PrefsContractTest, WritingAnotherTypeReplacesTheValue) {
     prefs_->SetString("name", "Ada");
     prefs_->SetFloat("name", 0.5f);
     CheckNowAndAfterReopen([&](Prefs& prefs) {
-        EXPECT_EQ(prefs.GetInt("volume", -1), -1);
         EXPECT_EQ(prefs.GetString("volume"), "loud");
-        EXPECT_EQ(prefs.GetString("name", "d"), "d");
         EXPECT_EQ(prefs.GetFloat("name"), 0.5f);
     });
 }

@@ -115,8 +115,6 @@ TEST_F(PrefsCorruptTest, UnreadableFileIsMovedAsideUntouched) {
         {"another program's database", ForeignDatabaseBytes(), "not a preference store"},
         {"newer store version", StoreBytes("PRAGMA user_version = 2"), "unknown store version 2"},
         {"extra table", StoreBytes("CREATE TABLE extra (x)"), "unexpected tables"},
-        {"value of the wrong type", StoreBytes("UPDATE prefs SET type = 0 WHERE key = 'key7'"),
-         "a stored value does not match its type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

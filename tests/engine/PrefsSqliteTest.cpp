@@ -338,6 +338,85 @@ TEST_F(PrefsSqliteTest, AStoreOpenElsewhereIsLeftAlone) {
     EXPECT_EQ(capture_.lines().size(), 2u);
 }
 
+// Every name of one store shares its lock: a symbolic link (also one made before the file, and a
+// link to its folder), another spelling, a hard link. The second opening under any of them is
+// refused and reads nothing; the store and its companions live beside the file itself.
+TEST_F(PrefsSqliteTest, EveryNameOfAStoreSharesItsLock) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*link)(const TempFolder& folder);  // makes "other" lead to real/prefs.db
+        const char* other;
+    };
+    const Case cases[] = {
+        {"symbolic link",
+         [](const TempFolder& f) {
+             fs::create_symlink(f.File("real/prefs.db"), f.File("link.db"));
+         },
+         "link.db"},
+        {"relative symbolic link",
+         [](const TempFolder& f) { fs::create_symlink("real/prefs.db", f.File("link.db")); },
+         "link.db"},
+        {"link to the folder",
+         [](const TempFolder& f) { fs::create_directory_symlink(f.File("real"), f.File("dir")); },
+         "dir/prefs.db"},
+        {"another spelling", [](const TempFolder&) {}, "real/../real/./prefs.db"},
+        {"hard link",
+         [](const TempFolder& f) {
+             fs::create_hard_link(f.File("real/prefs.db"), f.File("hard.db"));
+         },
+         "hard.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directory(folder.File("real"));
+        const std::string real = folder.File("real/prefs.db");
+        Log log;
+        CaptureSink& capture = log.AddSink<CaptureSink>();
+        { SqlitePrefs(real, log).SetInt("coins", 4); }
+        c.link(folder);
+        const std::string other = folder.File(c.other);
+        {
+            SqlitePrefs first(real, log);
+            SqlitePrefs second(other, log);
+            EXPECT_TRUE(first.persistent());
+            EXPECT_TRUE(second.inUseElsewhere());
+            EXPECT_FALSE(second.HasKey("coins"));
+        }
+        {
+            SqlitePrefs first(other, log);
+            SqlitePrefs second(real, log);
+            EXPECT_EQ(first.GetInt("coins"), 4);
+            EXPECT_TRUE(second.inUseElsewhere());
+            first.SetInt("coins", 5);
+        }
+        EXPECT_EQ(SqlitePrefs(real, log).GetInt("coins"), 5);
+        EXPECT_EQ(capture.Count("Preference store " + other +
+                                " is open in another process: preferences are kept in memory "
+                                "only and will not be saved"),
+                  1);
+        EXPECT_EQ(capture.lines().size(), 2u);
+    }
+}
+
+// A symbolic link made before its store: the store is made where it points, and the name the
+// link points at is locked as well as the link.
+TEST_F(PrefsSqliteTest, ALinkThatLeadsNowhereYetMakesTheStoreWhereItPoints) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("target.db", folder_.File("link.db"));
+    {
+        SqlitePrefs viaLink(folder_.File("link.db"), log_);
+        SqlitePrefs direct(folder_.File("target.db"), log_);
+        EXPECT_TRUE(viaLink.persistent());
+        EXPECT_TRUE(direct.inUseElsewhere());
+        viaLink.SetInt("coins", 9);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_.File("link.db")));
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"link.db", "target.db"}));
+    EXPECT_EQ(StoredRows(folder_.File("target.db")), std::vector<std::string>{"coins|0|9"});
+}
+
 // Another program holding the file is no reason to call it damaged.
 TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
     { SqlitePrefs(path_, log_).SetInt("coins", 4); }
@@ -358,10 +437,10 @@ TEST_F(PrefsSqliteTest, LockedStoreIsLeftAloneAndReadLater) {
     EXPECT_EQ(prefs.GetInt("coins"), 4);
 }
 
-// What a store in a folder that this process cannot write tells, played in a child process that
-// is not root (root writes anywhere): whether it opened, the coins it read, the lines it logged,
-// and what it says after a flush of one more coin.
-std::string OpenInReadOnlyFolder(const std::string& path) {
+// What a store tells, played in a child process that is not root (root writes anywhere, whatever
+// the permissions): whether it opened, the coins it read, the lines it logged, and what it says
+// after a flush of one more coin.
+std::string OpenAsNobody(const std::string& path) {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
     std::fflush(nullptr);
@@ -440,7 +519,7 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
             ASSERT_EQ(chown(folder.File(entry).c_str(), 65534, 65534), 0);
         }
         std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
-        const std::string report = OpenInReadOnlyFolder(path);
+        const std::string report = OpenAsNobody(path);
         std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
 
         const std::string lockWarning = "Preference store " + path +
@@ -459,6 +538,94 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
         SqlitePrefs after(path, log);
         EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
         EXPECT_EQ(after.GetInt("Total_Coins"), c.coinsAfter);
+    }
+}
+
+// A read-only store leaves its -shm read-only behind it. Once the store can be written again the
+// companion is given the store's permissions and the store saves; a companion that cannot be
+// mended (not the player's own) is named in the message of the write it fails.
+TEST_F(PrefsSqliteTest, AStaleReadOnlyCompanionIsMendedOrNamed) {
+    namespace fs = std::filesystem;
+    const auto nobodys = [&] {
+        for (const std::string& entry : folder_.Entries()) {
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(folder_.File(entry).c_str(), 65534, 65534), 0);
+            }
+        }
+    };
+    const auto mode = [](const std::string& file) {
+        return static_cast<int>(fs::status(file).permissions() & fs::perms::all);
+    };
+    { SqlitePrefs(path_, log_).SetInt("Total_Coins", 7); }
+    std::filesystem::remove(path_ + ".lock");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder_.path().c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(path_, fs::perms(0444));
+    nobodys();
+    const std::string readOnly = OpenAsNobody(path_);
+    EXPECT_EQ(readOnly.substr(0, readOnly.find('\n')),
+              "persistent, coins 7, problem 'could not save changes (attempt to write a readonly "
+              "database)'");
+    ASSERT_TRUE(fs::exists(path_ + "-shm")) << "the read-only store left its -shm";
+    EXPECT_EQ(mode(path_ + "-shm"), 0444);
+
+    fs::permissions(path_, fs::perms(0644));
+    EXPECT_EQ(OpenAsNobody(path_), "persistent, coins 7, problem ''");
+    EXPECT_EQ(SqlitePrefs(path_, log_).GetInt("Total_Coins"), 8);
+
+    // Left by another user: nobody cannot change it, and is told which file it is. Only root
+    // can make a file of another user.
+    if (geteuid() != 0) return;
+    WriteBytes(path_ + "-shm", "");
+    fs::permissions(path_ + "-shm", fs::perms(0444));
+    const std::string named = OpenAsNobody(path_);
+    EXPECT_NE(named.find("; " + path_ + "-shm is read-only, and the store cannot write without it"),
+              std::string::npos)
+        << named;
+}
+
+// A store removed or replaced under a running game takes its flushes with it: the next flush says
+// so once, and the store reports its progress as not kept from then on.
+TEST_F(PrefsSqliteTest, AStoreRemovedOrReplacedWhileItRunsIsSaid) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*remove)(const std::string& path);
+        const char* gone;
+    };
+    const Case cases[] = {
+        {"removed",
+         [](const std::string& path) {
+             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+         },
+         "was removed while the game ran"},
+        {"replaced",
+         [](const std::string& path) {
+             WriteBytes(path + ".new", "");
+             fs::rename(path + ".new", path);
+         },
+         "was replaced by another file while the game ran"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        Log log;
+        CaptureSink& capture = log.AddSink<CaptureSink>();
+        SqlitePrefs prefs(path, log);
+        prefs.SetInt("Total_Coins", 350);
+        prefs.Flush();
+        EXPECT_EQ(prefs.saveProblem(), "");
+        c.remove(path);
+        prefs.SetInt("Total_Coins", 700);
+        prefs.Flush();
+        prefs.Flush();
+        const std::string problem = std::string(c.gone) + ": none of its progress is kept";
+        EXPECT_EQ(prefs.saveProblem(), problem);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(capture.lines()[0].text, "Preference store " + path + " " + problem);
     }
 }
 

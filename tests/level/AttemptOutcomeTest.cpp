@@ -79,18 +79,28 @@ TEST_F(AttemptOutcomeTest, AGivenUpSecondChanceNeverComesBackWithAWatchButton) {
     EXPECT_FALSE(Shown("PreLfWatchBtn"));
     EXPECT_TRUE(Shown("LevelFailPage"));
 
-    // A time-out whose bar runs out: the page the time-out keeps asking for is the fail page.
+    // A time-out whose bar runs out: the page the time-out keeps asking for stays up with its
+    // empty bar and no watch button for the fail page's 0.3 s, then the fail page replaces it.
     Open();
     gm().time = 0.9f;
     ASSERT_TRUE(RunUntilShown("PreLfPage", 0.1));
     Frames(1);
     ASSERT_TRUE(preLf().isShowing);
     while (preLf().isShowing) engine.Tick(kDt);
-    for (int frame = 0; frame < 30; ++frame) {
+    const double gaveUpAt = engine.time().time;
+    engine.Tick(kDt);  // the time-out's route shows the page ExitGame hid
+    while (engine.time().time - gaveUpAt < game::PreLf::FailPageDelay - 1e-4) {
+        SCOPED_TRACE(engine.time().time - gaveUpAt);
+        EXPECT_TRUE(Shown("PreLfPage"));
+        EXPECT_FALSE(Shown("PreLfWatchBtn"));
+        EXPECT_FALSE(Shown("LevelFailPage"));
+        EXPECT_LE(preLf().countTimer, 0);
         engine.Tick(kDt);
-        EXPECT_FALSE(Shown("PreLfWatchBtn")) << frame;
     }
+    Frames(2);
     EXPECT_TRUE(Shown("LevelFailPage"));
+    EXPECT_FALSE(Shown("PreLfPage"));
+    EXPECT_EQ(prefs.GetInt(game::keys::PreLfOnce), 1);
 }
 
 TEST_F(AttemptOutcomeTest, ARewardThatArrivesDuringThePauseLeavesTheGamePaused) {

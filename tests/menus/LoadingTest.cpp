@@ -4,7 +4,11 @@
 
 #include "../engine/EngineFixture.h"
 #include "engine/ScreenGui.h"
+#include "engine/Ui.h"
+#include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
+#include "game/content/Themes.h"
+#include "game/flow/Keys.h"
 #include "game/menus/GuiTextureResizer.h"
 #include "game/menus/Loading.h"
 
@@ -225,6 +229,32 @@ TEST(ScreenSize, AnElementsRectangleLiesAtItsAnchorPlusItsOffset) {
     const engine::PixelRect rect =
         engine::ScreenRectOf({0.5f, 0.25f}, {10, -4, 300, 20}, engine::Screen{2000, 800});
     EXPECT_EQ(rect, (engine::PixelRect{1010, 196, 300, 20}));
+}
+
+}  // namespace
+
+namespace {
+
+// On the way into a level the screen names the level, its course and its world; on the way
+// anywhere else it names none.
+TEST_F(LoadingTest, OnTheWayIntoALevelTheScreenNamesItsCourseAndWorld) {
+    const auto& courses = game::content::ShippedData().courses;
+    for (int level : {0, 6, 9}) {
+        SCOPED_TRACE(level);
+        prefs.SetInt(game::keys::SelectLevel, level);
+        OpenScreen({1280, 720}, "InGame");
+        const engine::Object* name = engine.Find("LoadingLevel");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetComponent<engine::Text>()->text,
+                  "Level " + std::to_string(level + 1) + ": " +
+                      courses[static_cast<std::size_t>(level)].name);
+        EXPECT_EQ(engine.Find("LoadingWorld")->GetComponent<engine::Text>()->text,
+                  game::content::ThemeName(game::content::ThemeOfLevel(level + 1)));
+    }
+    EXPECT_EQ(game::content::ThemeName(game::content::ThemeOfLevel(1)), "City Towers");
+    EXPECT_EQ(game::content::ThemeName(game::content::ThemeOfLevel(10)), "City by Night");
+    OpenScreen({1280, 720}, "MenuSample");
+    EXPECT_EQ(engine.Find("LoadingLevel"), nullptr);
 }
 
 }  // namespace

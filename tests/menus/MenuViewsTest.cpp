@@ -97,4 +97,27 @@ TEST_F(MenuViewsTest, CompletedLevelsShowTheirBestTimeAndOthersNone) {
     EXPECT_EQ(TextOf("LevelBest4"), "");
 }
 
+TEST_F(MenuViewsTest, LevelCardsShowTheStarsEarnedAndTheLabelledLimit) {
+    prefs.SetInt(game::keys::UnlockLevels, 3);
+    prefs.SetInt(game::keys::Stars(0), 3);
+    prefs.SetInt(game::keys::Stars(1), 1);
+    prefs.SetInt(game::keys::Stars(2), 9);  // a hand edit: held to three
+    Open();
+    ASSERT_TRUE(Click("PlayBtn"));
+    Frames(1);
+    const struct {
+        const char* card;
+        float fill;
+    } cases[] = {
+        {"LevelStars1", 1}, {"LevelStars2", 1.0f / 3}, {"LevelStars3", 1}, {"LevelStars4", 0}};
+    for (const auto& c : cases) {
+        const engine::Object* stars = engine.Find(c.card);
+        ASSERT_NE(stars, nullptr) << c.card;
+        EXPECT_FLOAT_EQ(stars->GetComponent<engine::Image>()->fillAmount, c.fill) << c.card;
+    }
+    EXPECT_EQ(TextOf("LevelTime1"), "Limit 1:40");
+    EXPECT_EQ(TextOf("LevelTime10"), "Limit 3:40");
+    EXPECT_EQ(TextOf("LevelNumber10"), "10");
+}
+
 }  // namespace

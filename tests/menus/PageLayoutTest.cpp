@@ -86,18 +86,21 @@ TEST_F(PageLayoutTest, MenuPagesFitEveryScreen) {
     prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone);
     Open("Menu");
     const std::vector<std::string> pages = {"MainPage",     "LevelSelectionPage", "UpgradePage",
-                                            "SettingsPage", "AcceptPage",         "ExitPage"};
+                                            "SettingsPage", "KeysPage",           "AcceptPage",
+                                            "ExitPage"};
     struct Case {
         std::string page;
         bool withCoinBar;
         int pressable;  // buttons of the page
     };
     // Main: play, garage, settings, sound, rate, more games, exit. Levels: ten cards and back.
-    // Garage: back, two arrows, select or buy. Settings: two arrows for each of six settings and
-    // back. Consent: terms, privacy, accept. Exit: yes and no.
+    // Garage: back, two arrows, select or buy. Settings: two arrows for each of six settings,
+    // keys and back. Keys: a key for each of five actions, defaults and back. Consent: terms,
+    // privacy, accept. Exit: yes and no.
     const Case cases[] = {{"MainPage", true, 7},    {"LevelSelectionPage", true, 11},
-                          {"UpgradePage", true, 4}, {"SettingsPage", false, 13},
-                          {"AcceptPage", false, 3}, {"ExitPage", false, 2}};
+                          {"UpgradePage", true, 4}, {"SettingsPage", false, 14},
+                          {"KeysPage", false, 7},   {"AcceptPage", false, 3},
+                          {"ExitPage", false, 2}};
     for (const Case& c : cases) {
         ShowOnly(pages, c.page);
         engine.FindIncludingInactive("CoinBar")->SetActive(c.withCoinBar);
@@ -135,6 +138,43 @@ TEST_F(PageLayoutTest, LevelPagesFitEveryScreen) {
         for (const engine::Screen& screen : kScreens)
             ExpectLaidOut(engine, {c.page}, screen, c.pressable);
     }
+}
+
+// On every level card the number, the stars, the best time and the limit lie within the card and
+// apart from each other, at every screen shape.
+TEST_F(PageLayoutTest, ALevelCardsNumberStarsBestTimeAndLimitDoNotOverlap) {
+    prefs.SetInt(game::keys::FirstRun, game::keys::FirstRunDone);
+    prefs.SetInt(game::keys::UnlockLevels, 9);
+    prefs.SetFloat(game::keys::BestTime(9), 177.48f);
+    Open("Menu");
+    ShowOnly({"MainPage", "LevelSelectionPage"}, "LevelSelectionPage");
+    for (const engine::Screen& screen : kScreens)
+        for (int level = 1; level <= 10; ++level) {
+            const std::string n = std::to_string(level);
+            const engine::Object* card = engine.Find("LevelBtn" + n);
+            ASSERT_NE(card, nullptr);
+            const engine::PixelRect outer = engine::LayoutRectOf(*card, screen);
+            std::vector<Pressable> parts;
+            for (const char* part : {"LevelNumber", "LevelStars", "LevelBest", "LevelTime"}) {
+                const engine::Object* object = engine.Find(part + n);
+                ASSERT_NE(object, nullptr) << part << n;
+                parts.push_back({part + n, engine::LayoutRectOf(*object, screen)});
+            }
+            const std::string where =
+                std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
+            for (const Pressable& p : parts) {
+                const engine::PixelRect& r = p.rect;
+                EXPECT_TRUE(r.x >= outer.x && r.y >= outer.y &&
+                            r.x + r.width <= outer.x + outer.width &&
+                            r.y + r.height <= outer.y + outer.height)
+                    << where << p.name << " leaves its card: " << Describe(r);
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(engine::Overlap(parts[i].rect, parts[j].rect))
+                        << where << parts[i].name << " " << Describe(parts[i].rect) << " overlaps "
+                        << parts[j].name << " " << Describe(parts[j].rect);
+        }
 }
 
 // The layout arithmetic itself: anchors, pivots, stretching and the reference scale.

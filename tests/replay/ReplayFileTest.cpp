@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "replay/ReplayFile.h"
 
@@ -25,7 +26,7 @@ Replay Sample() {
     h.fixedDt = 0.02f;
     h.controllerType = 6;
     h.dataHash = "0123456789abcdef";
-    h.stored = {{"SelectLevel", 2}, {"Time", 12.25f}};
+    h.stored = {{"SelectBus", 11}, {"SelectLevel", 2}, {"Time", 12.25f}};
     h.storedHash = replay::HashStored(h.stored);
     h.clock = {523.46, 530.1, 523.44, 0.0066670142114162445, 1, 31415};
     h.adsPauseGame = true;
@@ -137,6 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown field \"speed\""},
         Damage{"a missing header field", "\"bus\":11,", "", "has no \"bus\""},
         Damage{"a level out of range", "\"level\":2", "\"level\":10", "\"level\" must be from 0"},
+        Damage{"a level its stored values do not choose", "\"level\":2", "\"level\":1",
+               "line 1: the header names level 2, but its stored \"SelectLevel\" plays level 3"},
+        Damage{"a bus its stored values do not choose", "\"bus\":11", "\"bus\":3",
+               "line 1: the header names bus 4, but its stored \"SelectBus\" plays bus 12"},
+        Damage{"a frame time its frames were not played at", "\"frameDt\":0.0166",
+               "\"frameDt\":0.0266", "but the attempt's frames were played at 0.0166666675 s"},
         Damage{"an edited stored value", "{\"int\":2}", "{\"int\":3}",
                "line 1: the stored values do not match their hash"},
         Damage{"an all-zero random state", "\"random\":[1,2,3,4294967295]", "\"random\":[0,0,0,0]",
@@ -178,6 +185,39 @@ TEST(ReplayFileTest, EventsOfOneKindMayNotGoBack) {
     r.clicks = {{2, "A"}};
     r.keys = {{0, "W", true, false, true}};
     EXPECT_TRUE(replay::Parse(replay::Format(r)).ok());
+}
+
+// A header's level and bus are the ones its stored values choose, as the game reads them: held
+// to their range, the first level and bus when absent.
+TEST(ReplayFileTest, TheHeaderNamesTheLevelAndBusItsStoredValuesChoose) {
+    struct Case {
+        const char* name;
+        std::vector<replay::StoredValue> stored;
+        int level, bus;
+        const char* refusal;  // null: read
+    };
+    const Case cases[] = {
+        {"none stored", {}, 0, 0, nullptr},
+        {"none stored, level named", {}, 4, 0, "names level 5, but its stored \"SelectLevel\""},
+        {"held to the range", {{"SelectBus", -3}, {"SelectLevel", 42}}, 9, 0, nullptr},
+        {"not held", {{"SelectLevel", 42}}, 0, 0, "plays level 10"},
+        {"a float", {{"SelectLevel", 2.0f}}, 2, 0, "\"SelectLevel\" must be an int"},
+        {"a text", {{"SelectBus", std::string("3")}}, 0, 3, "\"SelectBus\" must be an int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay r = Sample();
+        r.header.stored = c.stored;
+        r.header.storedHash = replay::HashStored(c.stored);
+        r.header.level = c.level;
+        r.header.bus = c.bus;
+        const replay::ParseResult read = replay::Parse(replay::Format(r));
+        if (!c.refusal) {
+            EXPECT_TRUE(read.ok()) << read.error;
+        } else {
+            EXPECT_NE(read.error.find(c.refusal), std::string::npos) << read.error;
+        }
+    }
 }
 
 TEST(ReplayFileTest, AFileThatIsNoReplayIsRefusedByItsPath) {

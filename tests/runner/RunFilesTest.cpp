@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../engine/PrefsTestSupport.h"
 #include "engine/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "runner/Campaign.h"
 #include "runner/Run.h"
+#include "runner/RunFiles.h"
 
 namespace {
 
@@ -200,6 +202,56 @@ TEST(RunFilesTest, AFileThatIsTheStoreItselfIsRefused) {
         EXPECT_TRUE(capture.lines().empty()) << capture.lines().front().text;
         EXPECT_EQ(reopened.GetInt("Total_Coins"), 1234);
     }
+}
+
+// No output names an input or another output, through any spelling or link: both are named.
+TEST(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+    namespace fs = std::filesystem;
+    TempFolder f;
+    engine::WriteBytes(f.File("a.replay"), "replay");
+    engine::WriteBytes(f.File("run.script"), "wait 1");
+    fs::create_symlink(f.File("a.replay"), f.File("link.replay"));
+    fs::create_hard_link(f.File("run.script"), f.File("hard.script"));
+    fs::create_symlink(f.File("new.log"), f.File("dangling"));
+    fs::create_directory(f.File("sub"));
+    const std::vector<runner::NamedFile> inputs = {{"the replay", f.File("a.replay")},
+                                                   {"the script", f.File("run.script")},
+                                                   {"the ad settings file", ""}};
+    struct Case {
+        const char* name;
+        std::string log, telemetry;
+        std::string clash;  // empty: none
+    };
+    const Case cases[] = {
+        {"the replay itself", f.File("a.replay"), "",
+         "the log file " + f.File("a.replay") + " is the replay " + f.File("a.replay") +
+             ": writing it would destroy what the run reads"},
+        {"another spelling", "", f.path() + "/sub/../a.replay",
+         "the telemetry file " + f.path() + "/sub/../a.replay is the replay " + f.File("a.replay") +
+             ": writing it would destroy what the run reads"},
+        {"a symbolic link", f.File("link.replay"), "", "is the replay"},
+        {"a hard link", "", f.File("hard.script"), "is the script " + f.File("run.script")},
+        {"two outputs", f.File("out.txt"), f.path() + "/./out.txt",
+         "the log file " + f.File("out.txt") + " and the telemetry file " + f.path() +
+             "/./out.txt are one file: each would write over the other"},
+        {"two outputs through a link that leads nowhere yet", f.File("new.log"), f.File("dangling"),
+         "are one file"},
+        {"apart", f.File("log.txt"), f.File("telemetry.csv"), ""},
+        {"none asked for", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clash = runner::OutputClash(
+            {{"the log file", c.log}, {"the telemetry file", c.telemetry}}, inputs);
+        if (c.clash.empty()) {
+            EXPECT_EQ(clash, "");
+        } else {
+            EXPECT_NE(clash.find(c.clash), std::string::npos) << clash;
+        }
+    }
+    const std::vector<runner::NamedFile> data = runner::DataFilesRead();
+    ASSERT_EQ(data.size(), 11u);
+    EXPECT_NE(runner::OutputClash({{"the log file", data.back().path}}, data), "");
 }
 
 }  // namespace

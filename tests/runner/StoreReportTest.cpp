@@ -3,6 +3,7 @@
 // exit code 2 when another process plays on the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../engine/PrefsTestSupport.h"
 #include "engine/Log.h"
@@ -213,6 +215,77 @@ TEST(StoreReportTest, ProgressNotKeptIsOneSummaryLineAndExitCodeThree) {
         EXPECT_EQ(code, c.exitCode);
         EXPECT_EQ(printed, c.summary);
     }
+}
+
+// A hand-edited store played through the built-in session (level 1 completed, 350 coins): a
+// balance stored as another type is read on where exact and kept untouched, said and exit 3,
+// where not; a bad row costs nothing else.
+TEST(StoreReportTest, AnEditedStoreIsReadOnOrKeptAndSaid) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int exitCode;
+        const char* coinsRow;  // "Total_Coins"'s row after the run
+        const char* said;      // on standard error
+    };
+    const Case cases[] = {
+        {"coins as an exact float", "UPDATE prefs SET value = 5000.0 WHERE key = 'Total_Coins'",
+         runner::kSuccess, "Total_Coins|0|5350", nullptr},
+        {"coins as a word", "UPDATE prefs SET type = 2, value = 'lots' WHERE key = 'Total_Coins'",
+         runner::kProgressNotKept, "Total_Coins|2|'lots'",
+         "holds the text \"lots\" under \"Total_Coins\", which does not read as an int"},
+        {"a best time beyond a float", "INSERT INTO prefs VALUES ('BestTime7', 1, 1e300)",
+         runner::kSuccess, "Total_Coins|0|5350", "cannot read the row BestTime7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("prefs.db");
+        {
+            engine::Log log;
+            engine::SqlitePrefs prefs(path, log);
+            prefs.SetInt("Total_Coins", 5000);
+            prefs.SetInt("FirstRun", 3);
+        }
+        ASSERT_EQ(engine::ExecuteSql(path, c.sql), "");
+        runner::RunOptions options;
+        options.prefsPath = path;
+        options.quiet = true;
+        testing::internal::CaptureStderr();
+        const int code = runner::Run(options);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << stderrText;
+        const std::vector<std::string> rows = engine::StoredRows(path);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), c.coinsRow), rows.end()) << rows.front();
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "FirstRun|0|3"), rows.end());
+        if (c.said) {
+            EXPECT_NE(stderrText.find(c.said), std::string::npos) << stderrText;
+        }
+    }
+}
+
+// The best run kept beside the store is progress too: one that cannot be written (here its name
+// is a folder) is said on standard error and ends the run with exit 3, naming the file.
+TEST(StoreReportTest, ABestRunNotKeptIsProgressNotKept) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.db");
+    const std::string best = folder.File("prefs-best-level01.replay");
+    std::filesystem::create_directories(best + "/taken");
+    runner::RunOptions options;
+    options.prefsPath = path;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int code = runner::Run(options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, runner::kProgressNotKept);
+    const std::string lost = "cannot write the best run " + best + " (Is a directory)";
+    EXPECT_NE(stderrText.find("busgame: " + lost + "\n"), std::string::npos) << stderrText;
+    EXPECT_NE(printed.find("summary: progress not kept: " + lost + "\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(engine::StoredValue(path, "BestTime1").has_value(), true) << "the time is kept";
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"prefs-best-level01.replay", "prefs.db"}));
 }
 
 }  // namespace

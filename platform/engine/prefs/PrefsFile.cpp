@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -153,45 +154,69 @@ OpenResult CheckFormat(sqlite3* db, bool& fresh) {
     return {};
 }
 
-std::optional<PrefValue> DecodeValue(sqlite3_stmt* row) {
-    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
-    const int valueType = sqlite3_column_type(row, 2);
-    switch (sqlite3_column_int64(row, 1)) {
-        case kStoredInt: {
-            if (valueType != SQLITE_INTEGER) return std::nullopt;
-            const std::int64_t value = sqlite3_column_int64(row, 2);
-            if (value < std::numeric_limits<int>::min() ||
-                value > std::numeric_limits<int>::max()) {
-                return std::nullopt;
+// A value is read by its own storage class, whatever the row's type says: a hand edit that set
+// "UPDATE prefs SET value = 5000.0" leaves type 0 beside a float, which reads on as a float (and
+// as the int 5000 where an int is asked for). Only NULL needs the type: a float's NaN. Sets
+// `value`, or says in `why` what the row holds instead of a value.
+bool DecodeValue(sqlite3_stmt* row, PrefValue& value, std::string& why) {
+    switch (sqlite3_column_type(row, 2)) {
+        case SQLITE_INTEGER: {
+            const std::int64_t stored = sqlite3_column_int64(row, 2);
+            if (stored < std::numeric_limits<int>::min() ||
+                stored > std::numeric_limits<int>::max()) {
+                why = "the int " + std::to_string(stored) + ", beyond 32 bits";
+                return false;
             }
-            return static_cast<int>(value);
+            value = static_cast<int>(stored);
+            return true;
         }
-        case kStoredFloat: {
-            if (valueType == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-            if (valueType != SQLITE_FLOAT) return std::nullopt;
-            const double value = sqlite3_column_double(row, 2);
-            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return std::nullopt;
-            return static_cast<float>(value);
+        case SQLITE_FLOAT: {
+            const double stored = sqlite3_column_double(row, 2);
+            if (std::isfinite(stored) && std::fabs(stored) > FLT_MAX) {
+                char text[64];
+                std::snprintf(text, sizeof text, "the float %.17g, beyond a float's range", stored);
+                why = text;
+                return false;
+            }
+            value = static_cast<float>(stored);
+            return true;
         }
-        case kStoredString:
-            if (valueType != SQLITE_TEXT) return std::nullopt;
-            return ColumnText(row, 2);
+        case SQLITE_TEXT:
+            value = ColumnText(row, 2);
+            return true;
+        case SQLITE_NULL:
+            if (sqlite3_column_int64(row, 1) != kStoredFloat) {
+                why = "no value (NULL)";
+                return false;
+            }
+            value = std::numeric_limits<float>::quiet_NaN();
+            return true;
         default:
-            return std::nullopt;
+            why = "a blob of " + std::to_string(sqlite3_column_bytes(row, 2)) + " bytes";
+            return false;
     }
 }
 
-OpenResult LoadValues(sqlite3* db, PrefsValues& values) {
+// Each row on its own: one that cannot be read is kept out of the values and reported, and the
+// others load.
+OpenResult LoadValues(sqlite3* db, PrefsValues& values, std::vector<PrefsFile::BadRow>& badRows) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT key, type, value, quote(key) FROM prefs", -1, &raw, nullptr);
     const LocalStatement statement(raw);
     if (rc != SQLITE_OK) return SqliteFailure(db, rc);
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::optional<PrefValue> value = DecodeValue(raw);
-        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || !value) {
-            return Failure(OpenStatus::Unreadable, "a stored value does not match its type");
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
+            badRows.push_back({ColumnText(raw, 3), "a key that is not text"});
+            continue;
         }
-        values.Set(ColumnText(raw, 0), std::move(*value));
+        PrefValue value;
+        std::string why;
+        if (!DecodeValue(raw, value, why)) {
+            badRows.push_back({ColumnText(raw, 0), std::move(why)});
+            continue;
+        }
+        values.Set(ColumnText(raw, 0), std::move(value));
     }
     if (rc != SQLITE_DONE) return SqliteFailure(db, rc);
     return {};
@@ -251,7 +276,8 @@ OpenResult PrefsFile::Open(const std::string& path, PrefsValues& values) {
     bool fresh = false;
     if (result.status == OpenStatus::Ok) result = CheckFormat(db.get(), fresh);
     PrefsValues loaded;
-    if (result.status == OpenStatus::Ok && !fresh) result = LoadValues(db.get(), loaded);
+    std::vector<BadRow> badRows;
+    if (result.status == OpenStatus::Ok && !fresh) result = LoadValues(db.get(), loaded, badRows);
     if (result.status == OpenStatus::Ok) result = SetUpForWriting(db.get(), fresh);
     if (result.status != OpenStatus::Ok) return result;
 
@@ -260,6 +286,7 @@ OpenResult PrefsFile::Open(const std::string& path, PrefsValues& values) {
     if (prepared.status != OpenStatus::Ok) return prepared;
     sqlite3_db_config(file->db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     values = std::move(loaded);
+    result.badRows = std::move(badRows);
     result.file = std::move(file);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/prefs/PrefsValues.h"
 
@@ -29,15 +30,23 @@ public:
         // The file could not be used for another reason: permission, a folder, locked, disk full.
         Unavailable,
     };
+    // A row that holds no value the store can give: an int beyond 32 bits, a float beyond a
+    // float's range, a NULL, a blob, a key that is not text.
+    struct BadRow {
+        std::string key;   // the key, or its SQL quote when it is not text
+        std::string what;  // "the int 4294967296, beyond 32 bits"
+    };
     struct OpenResult {
         OpenStatus status = OpenStatus::Ok;
-        std::string reason;   // why, when status is not Ok
-        std::string warning;  // set when the store opened without the WAL journal
+        std::string reason;           // why, when status is not Ok
+        std::string warning;          // set when the store opened without the WAL journal
+        std::vector<BadRow> badRows;  // left out of the values, and never written over
         std::unique_ptr<PrefsFile> file;
     };
     using KeySet = std::set<std::string, std::less<>>;
 
-    // Opens or creates the store at path and, when it opens, replaces values with its contents.
+    // Opens or creates the store at path and, when it opens, replaces values with its contents
+    // (but for its bad rows).
     // A file found not to be a store keeps its bytes, and so do its companions; SQLite may have
     // added an empty -wal and a -shm beside it while looking.
     static OpenResult Open(const std::string& path, PrefsValues& values);

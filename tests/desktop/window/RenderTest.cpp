@@ -14,10 +14,12 @@
 #include "VirtualDisplay.h"
 #include "desktop/Gl.h"
 #include "desktop/GlScene.h"
+#include "desktop/Screenshot.h"
 #include "desktop/Shapes.h"
 #include "desktop/View.h"
 #include "desktop/Window.h"
 #include "engine/Engine.h"
+#include "engine/Environment.h"
 #include "engine/Mesh.h"
 #include "engine/VehicleLook.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -43,6 +45,14 @@ struct Level {
         memory.dt = 1.0f / 60;
     }
     desktop::DrawList Shapes() { return desktop::CollectShapes(engine, &memory); }
+
+    // Drawn in the renderer's own clear afternoon, without the course's world.
+    void Unthemed() {
+        engine.ForEachObject([](engine::Object& object) {
+            if (auto* environment = object.GetComponent<engine::Environment>())
+                environment->SetEnabled(false);
+        });
+    }
 
     // The body mesh of the player's bus, which the damage model dents.
     engine::MeshFilter* BusBody() {
@@ -194,6 +204,7 @@ struct RenderTest : ::testing::Test {
 // the window itself).
 TEST_F(RenderTest, TheBusCoversTheAreaItsProjectionPredictsInItsColour) {
     Level level(1);
+    level.Unthemed();
     const desktop::DrawList list = level.Shapes();
     const desktop::View view = desktop::ChooseView(level.engine, list, &level.memory);
     ASSERT_TRUE(view.fromCamera);
@@ -276,6 +287,7 @@ TEST_F(RenderTest, AChangedQualityDrawsAsASceneMadeAtIt) {
 // Well above the horizon the frame is sky; below it, away from the bus, it is not.
 TEST_F(RenderTest, TheSkyIsAboveTheHorizonAndTheWorldBelowIt) {
     Level level(1);
+    level.Unthemed();
     const desktop::DrawList list = level.Shapes();
     const desktop::View view = desktop::ChooseView(level.engine, list, &level.memory);
     desktop::GlScene scene;
@@ -322,7 +334,7 @@ TEST_F(RenderTest, TheBusShadowDarkensTheDeckOnTheSideAwayFromTheSun) {
     const Frame without = Draw(unshadowed, list, view);
 
     const desktop::BusPaint& bus = list.buses[0];
-    const Vector3 sun = desktop::SunDirection();
+    const Vector3 sun = list.atmosphere.sunDirection;
     const float deck = DeckTopUnder(list, BusPoint(bus, {0, 0, 0}));
     ASSERT_GT(deck, -1e8f) << "the bus stands on a deck";
     const desktop::Matrix4 vp = ViewProjection(view);
@@ -417,3 +429,96 @@ TEST_F(RenderTest, ADentChangesTheBusPixelsWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mean colour of a frame's middle half.
+Pixel MeanOf(const Frame& frame) {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (int y = frame.height / 4; y < frame.height * 3 / 4; ++y)
+        for (int x = frame.width / 4; x < frame.width * 3 / 4; ++x) {
+            const Pixel p = frame.at(x, y);
+            r += p.r, g += p.g, b += p.b, ++n;
+        }
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
+std::string Text(const Pixel& p) {
+    return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
+}
+
+int Spread(const Pixel& p) {
+    return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+}
+
+float Distance(const Pixel& a, const Pixel& b) {
+    const float dr = static_cast<float>(a.r - b.r), dg = static_cast<float>(a.g - b.g),
+                db = static_cast<float>(a.b - b.b);
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// What a world's sky or ground looks like, loosely: a hue family and a brightness range.
+struct Look {
+    const char* name;
+    bool (*matches)(const Pixel&);
+};
+
+const Look kBlueSky{"blue sky", [](const Pixel& p) { return p.b > 140 && p.b > p.r + 40; }};
+const Look kDeepBlueSky{"deep blue sky",
+                        [](const Pixel& p) { return p.b > 120 && p.b > p.r + 60; }};
+const Look kDuskSky{"violet dusk sky", [](const Pixel& p) {
+                        return p.b > p.g + 20 && p.r > p.g && p.luminance() < 150;
+                    }};
+const Look kNightSky{"night sky",
+                     [](const Pixel& p) { return p.luminance() < 45 && p.b > p.r + 10; }};
+const Look kStreets{"grey streets", [](const Pixel& p) {
+                        return Spread(p) < 20 && p.luminance() > 70 && p.luminance() < 170;
+                    }};
+const Look kSand{"warm sand", [](const Pixel& p) { return p.r > p.g + 15 && p.g > p.b + 15; }};
+const Look kSnow{"snow", [](const Pixel& p) { return p.luminance() > 170 && p.b >= p.r; }};
+const Look kWater{"dark water", [](const Pixel& p) { return p.luminance() < 110 && p.b >= p.r; }};
+const Look kDarkStreets{"dark streets",
+                        [](const Pixel& p) { return p.luminance() < 70 && p.b > p.r; }};
+
+}  // namespace
+
+// Each world shows its own sky overhead and its own ground below: looking up from high over the
+// course, and down on the country beside it; no two worlds' grounds look alike.
+TEST_F(RenderTest, EachWorldShowsItsSkyAndItsGround) {
+    const struct {
+        int level;
+        Look sky, ground;
+    } worlds[] = {{1, kBlueSky, kStreets},
+                  {3, kBlueSky, kSand},
+                  {5, kDeepBlueSky, kSnow},
+                  {7, kDuskSky, kWater},
+                  {10, kNightSky, kDarkStreets}};
+    std::vector<Pixel> grounds;
+    for (const auto& world : worlds) {
+        SCOPED_TRACE("level " + std::to_string(world.level));
+        Level level(world.level);
+        const desktop::DrawList list = level.Shapes();
+        ASSERT_FALSE(list.bounds.empty);
+        desktop::GlScene scene(desktop::RenderQuality::Low());
+        const Vector3 centre = list.bounds.centre();
+        const Vector3 sun = list.atmosphere.sunDirection;
+        // Away from the sun, so that its disc stays out of the picture.
+        const Vector3 away = Vector3{-sun.x, 0, -sun.z}.normalized();
+        desktop::View up;
+        up.eye = centre + Vector3{0, 420, 0};
+        up.rotation = engine::Quaternion::LookRotation(away + Vector3{0, 1.4f, 0}, Vector3::up());
+        up.fromCamera = true;
+        const Pixel sky = MeanOf(Draw(scene, list, up));
+        EXPECT_TRUE(world.sky.matches(sky)) << world.sky.name << "? mean " << Text(sky);
+
+        desktop::View down;
+        down.eye = Vector3{list.bounds.max.x + 420, 50, centre.z};
+        down.rotation = engine::Quaternion::LookRotation({0, -1, 0.2f}, {0, 0, 1});
+        down.fromCamera = true;
+        const Pixel ground = MeanOf(Draw(scene, list, down));
+        EXPECT_TRUE(world.ground.matches(ground)) << world.ground.name << "? mean " << Text(ground);
+        for (const Pixel& other : grounds)
+            EXPECT_GT(Distance(ground, other), 20) << "as another world's " << Text(other);
+        grounds.push_back(ground);
+    }
+}
