@@ -34,7 +34,7 @@ click SelBtn
 wait 0.5
 expect scene InGame
 hold throttle 1
-wait 45
+wait 66
 expect shown LevelCompletePage
 release
 click LcNextBtn

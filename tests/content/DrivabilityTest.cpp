@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "game/content/Autopilot.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr float kTimeLimits[] = {100, 100, 130, 170, 150, 150, 210, 155, 225, 220};
 
-struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
+struct Driving : leveltest::LevelFixture {
     // The autopilot drives `bus` along the level's line until the level ends one way or another;
     // returns the seconds it took.
     float DriveLine(int level, int bus, bool stopInBays = true) {
@@ -34,6 +35,8 @@ struct Drive : leveltest::LevelFixture, ::testing::TestWithParam<int> {
                std::to_string(at.z);
     }
 };
+
+struct Drive : Driving, ::testing::TestWithParam<int> {};
 
 // Every course can be driven from its spawn point into its finish with the first bus along
 // its driving line, without a fall, using 55 to 80 % of its time limit: the time limits are
@@ -98,5 +101,30 @@ TEST_P(DriveBus, EveryBusFinishesTheLastCourse) {
 
 INSTANTIATE_TEST_SUITE_P(Buses, DriveBus, ::testing::Range(0, 12),
                          [](const auto& info) { return "Bus" + std::to_string(info.param + 1); });
+
+// The ladder a player feels: the courses' long fast straights let a dearer bus carry its higher
+// top speed, so the dearest bus, stopping in every bay as the autopilot does, drives the whole
+// campaign at least 7 % faster than the first bus, which still finishes every level within its
+// time limit.
+struct Ladder : Driving, ::testing::Test {};
+
+TEST_F(Ladder, TheDearestBusDrivesTheCampaignFasterThanTheFirst) {
+    float first = 0, dearest = 0;
+    for (int level = 0; level < 10; ++level) {
+        SCOPED_TRACE("Level" + std::to_string(level + 1));
+        const float slow = DriveLine(level, 0);
+        EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << slow << " s";
+        EXPECT_LT(slow, kTimeLimits[level]);
+        const float fast = DriveLine(level, 11);
+        EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << fast << " s";
+        std::printf("Level%d: Bus1 %.1f s, Bus12 %.1f s (%.0f %% less)\n", level + 1, slow, fast,
+                    100 * (1 - fast / slow));
+        first += slow;
+        dearest += fast;
+    }
+    std::printf("Campaign: Bus1 %.1f s, Bus12 %.1f s (%.0f %% less)\n", first, dearest,
+                100 * (1 - dearest / first));
+    EXPECT_LE(dearest, 0.93f * first) << first << " s against " << dearest << " s";
+}
 
 }  // namespace

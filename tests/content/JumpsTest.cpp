@@ -221,8 +221,8 @@ TEST_P(LaterJumps, AContinueFromEveryCheckpointHasTheRunUpForTheJumpsAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, LaterJumps,
-                         ::testing::Values(JumpCase{4, 2}, JumpCase{6, 2}, JumpCase{7, 2},
-                                           JumpCase{8, 2}, JumpCase{9, 2}),
+                         ::testing::Values(JumpCase{4, 2}, JumpCase{5, 1}, JumpCase{6, 2},
+                                           JumpCase{7, 2}, JumpCase{8, 2}, JumpCase{9, 2}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level + 1);
                          });

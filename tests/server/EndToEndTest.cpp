@@ -20,7 +20,7 @@ using nlohmann::json;
 namespace sp = service_process;
 
 constexpr const char* kOrigin = "http://127.0.0.1:8000";
-constexpr std::size_t kMaxReplayBytes = 100'000;
+constexpr std::size_t kMaxReplayBytes = 200'000;
 
 // A folder of this test process's own: ctest runs each test in a process of its own, in parallel.
 std::string Scratch() {

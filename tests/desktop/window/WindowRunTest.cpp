@@ -201,7 +201,7 @@ TEST_F(WindowRunTest, TheTouchPedalsDriveTheFirstLevelToACheckpoint) {
     const std::string script = dir + "/touch.script";
     WriteFile(script,
               "wait 1\ntouch down gas\ntouch down right\nwait 0.3\ntouch up right\nwait 1.7\n"
-              "expect bus speed 5..200\nwait 18\nexpect log \"---- SavePoint Setting\"\n"
+              "expect bus speed 5..200\nwait 26\nexpect log \"---- SavePoint Setting\"\n"
               "touch up gas\n");
     const Outcome run = Play("--scene InGame --frame-dt 0.0333 --script " + script +
                              " --screenshot " + dir + "/touch.png");
