@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <variant>
 
 #include "server/Store.h"
@@ -96,9 +98,7 @@ public:
         }
         try {
             sqlite3_busy_timeout(db_, 10'000);
-            Run("PRAGMA journal_mode = WAL");
-            Run("PRAGMA foreign_keys = ON");
-            Migrate();
+            Prepare();
         } catch (...) {
             sqlite3_close(db_);  // no destructor runs for a constructor that throws
             throw;
@@ -272,11 +272,31 @@ private:
     void Run(const std::string& sql) {
         char* error = nullptr;
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            lastError_ = sqlite3_errcode(db_) & 0xff;
             const std::string why = error ? error : sqlite3_errmsg(db_);
             sqlite3_free(error);
             throw StoreError("sqlite: " + why);
         }
     }
+
+    // The service and its workers may open a new file at the same moment. Turning on the
+    // write-ahead log and migrating take a lock that SQLite refuses at once, without waiting,
+    // where waiting could deadlock two connections; the one refused tries again shortly.
+    void Prepare() {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Run("PRAGMA journal_mode = WAL");
+                Run("PRAGMA foreign_keys = ON");
+                Migrate();
+                return;
+            } catch (const StoreError&) {
+                if (lastError_ != SQLITE_BUSY || attempt == kOpenAttempts) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+            }
+        }
+    }
+    static constexpr int kOpenAttempts = 20;
+    int lastError_ = SQLITE_OK;  // of the last statement Run refused, read before a retry
 
     void Migrate() {
         Transaction t(*this);
