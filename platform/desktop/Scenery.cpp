@@ -118,18 +118,26 @@ void AddPine(Mesher& m, Vector3 at, float height, Random& random) {
     }
 }
 
-void AddCountryside(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& options) {
-    // Trees grow in clumps, away from the pillars and the shadows of the decks.
-    for (int placed = 0, tries = 0; placed < options.trees && tries < options.trees * 6; ++tries) {
-        const Vector3 centre = ground.Somewhere(260);
-        for (int k = 0; k < 5 && placed < options.trees; ++k) {
-            const Vector3 at = centre + Vector3{Uniform(ground.random, -14, 14), 0,
-                                                Uniform(ground.random, -14, 14)};
+// Plants `count` trees in clumps of up to `perClump` within `spread` m of a centre anywhere
+// within `reach` m of the course, away from the pillars and the shadows of the decks.
+template <class Plant>
+void PlantClumps(Ground& ground, int count, float reach, int perClump, float spread, Plant plant) {
+    for (int placed = 0, tries = 0; placed < count && tries < count * 6; ++tries) {
+        const Vector3 centre = ground.Somewhere(reach);
+        for (int k = 0; k < perClump && placed < count; ++k) {
+            const Vector3 at = centre + Vector3{Uniform(ground.random, -spread, spread), 0,
+                                                Uniform(ground.random, -spread, spread)};
             if (!ground.Free(at, 9)) continue;
-            AddTree(near, at, Uniform(ground.random, 5, 13), ground.random);
+            plant(at);
             ++placed;
         }
     }
+}
+
+void AddCountryside(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& options) {
+    PlantClumps(ground, options.trees, 260, 5, 14, [&](Vector3 at) {
+        AddTree(near, at, Uniform(ground.random, 5, 13), ground.random);
+    });
     if (options.hills)
         AddRidges(far, ground.bounds, ground.y, {0.2f, 0.34f, 0.16f}, {0.3f, 0.4f, 0.36f}, 120, 300,
                   material::kFoliage, 1e5f);
@@ -239,16 +247,9 @@ void AddCanyon(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& op
 
 // Pines on snowfields, rocks, and peaks capped with snow on the horizon.
 void AddMountains(Mesher& near, Mesher& far, Ground& ground, const WorldOptions& options) {
-    for (int placed = 0, tries = 0; placed < options.trees && tries < options.trees * 6; ++tries) {
-        const Vector3 centre = ground.Somewhere(280);
-        for (int k = 0; k < 6 && placed < options.trees; ++k) {
-            const Vector3 at = centre + Vector3{Uniform(ground.random, -18, 18), 0,
-                                                Uniform(ground.random, -18, 18)};
-            if (!ground.Free(at, 9)) continue;
-            AddPine(near, at, Uniform(ground.random, 7, 17), ground.random);
-            ++placed;
-        }
-    }
+    PlantClumps(ground, options.trees, 280, 6, 18, [&](Vector3 at) {
+        AddPine(near, at, Uniform(ground.random, 7, 17), ground.random);
+    });
     for (int placed = 0, tries = 0; placed < 30 && tries < 300; ++tries) {
         const Vector3 at = ground.Somewhere(380);
         const float r = Uniform(ground.random, 10, 40);
