@@ -29,10 +29,16 @@ float Closed(float rate, float dt) {
     return 1 - std::exp(-std::max(rate, 0.0f) * std::max(dt, 0.0f));
 }
 
-// The first solid box of the target: its body, for the driver's seat.
+// The first solid box of the target, in hierarchy order: its body, for the driver's seat. Asked
+// several times a frame, so it walks the hierarchy without collecting a list.
 const engine::BoxCollider* BodyBox(const engine::Object& followed) {
-    for (const engine::BoxCollider* box : followed.GetComponentsInChildren<engine::BoxCollider>())
-        if (!box->isTrigger) return box;
+    if (!followed.activeInHierarchy()) return nullptr;
+    for (int i = 0; i < followed.componentCount(); ++i)
+        if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&followed.component(i));
+            box && !box->isTrigger)
+            return box;
+    for (int i = 0; i < followed.childCount(); ++i)
+        if (const engine::BoxCollider* box = BodyBox(followed.child(i))) return box;
     return nullptr;
 }
 
