@@ -25,6 +25,7 @@ float TurnAbout(engine::Vector3 from, engine::Vector3 to, engine::Vector3 axis) 
 
 void AirAttitude::Start() {
     car_ = GetComponent<AiCar>();
+    body_ = GetComponent<engine::Rigidbody>();
 }
 
 bool AirAttitude::Airborne() const {
@@ -35,7 +36,7 @@ bool AirAttitude::Airborne() const {
 }
 
 void AirAttitude::FixedUpdate() {
-    auto* body = GetComponent<engine::Rigidbody>();
+    engine::Rigidbody* body = body_;
     const float dt = time().fixedDeltaTime;
     air_ = Airborne() && body && !body->isKinematic ? air_ + dt : 0;
     if (!active || air_ < grace) return;

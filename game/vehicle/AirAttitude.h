@@ -2,6 +2,10 @@
 
 #include "engine/Component.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace game {
 
 class AiCar;
@@ -33,6 +37,7 @@ private:
     bool Airborne() const;
 
     AiCar* car_ = nullptr;
+    engine::Rigidbody* body_ = nullptr;  // of the same object, which it lives and dies with
     float air_ = 0;
 };
 
