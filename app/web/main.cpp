@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "Replays.h"
 #include "SessionOptions.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
@@ -42,6 +43,7 @@ struct PageArgs {
     bool simulatedViewer = false;
     bool quiet = false;
     bool verbose = false;
+    std::string replayPath;  // a replay file the player chose, played for them to watch
 };
 
 // `quit`: the player left the game (the exit page's yes), rather than a script or a time limit
@@ -97,11 +99,17 @@ int main(int argc, char** argv) {
     AddSessionOptions(app, args, "Stop after this many seconds of run time");
     app.add_flag("--simulated-viewer", args.simulatedViewer,
                  "Ads follow the networks' simulated viewer, as in headless runs");
+    app.add_option("--replay", args.replayPath, "Play this replay of a level attempt back");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return Finish(runner::kBadInput);
+    }
+    if (!args.replayPath.empty()) {
+        const int code = page::PlayReplay(args.replayPath, args.quiet, args.verbose,
+                                          [](int exitCode) { Finish(exitCode); });
+        return code == runner::kSuccess ? code : Finish(code);
     }
     runner::ScriptResult parsed = LoadScript(args);
     if (auto* error = std::get_if<runner::ScriptError>(&parsed)) {
@@ -133,6 +141,7 @@ int main(int argc, char** argv) {
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    page::Recording recording(engine, store, scenario, args.seed, args.frameDt);
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
     desktop::PlayOptions options;
@@ -167,7 +176,9 @@ int main(int argc, char** argv) {
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
         return ok && !scriptDone;
     };
+    recording.Attach(options);
     auto finished = [&](int code) {
+        recording.Finish();
         if (code != desktop::kPlayed) {
             Finish(code);
             return;

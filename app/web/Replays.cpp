@@ -1,0 +1,205 @@
+#include "Replays.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "game/content/Scenes.h"
+#include "replay/Attempt.h"
+#include "replay/BestRuns.h"
+#include "replay/Player.h"
+#include "replay/Recorder.h"
+#include "replay/ReplayFile.h"
+#include "runner/Progress.h"
+#include "runner/ReplayRun.h"
+#include "runner/Run.h"
+#include "runner/Session.h"
+#include "web/Loop.h"
+#include "web/Store.h"
+
+namespace page {
+
+namespace {
+
+EM_JS(void, busgame_replay_offered, (const char* name, const char* text),
+      { Module.busgame.replayOffered(UTF8ToString(name), UTF8ToString(text)); });
+EM_JS(void, busgame_replay_withdrawn, (), { Module.busgame.replayWithdrawn(); });
+EM_JS(void, busgame_replay_state, (bool paused, float speed),
+      { Module.busgame.replayState(paused, speed); });
+EM_JS(void, busgame_replay_ended, (int code), { Module.busgame.replayEnded(code); });
+
+}  // namespace
+
+Recording::Recording(engine::Engine& engine, runner::Store& store, runner::Scenario& scenario,
+                     std::uint64_t seed, double frameDt)
+    : engine_(engine) {
+    const runner::DataPaths& paths = runner::SessionDataPaths();
+    replay::SessionFacts facts{seed, static_cast<float>(frameDt),
+                               replay::DataHash(paths.coursesFolder, paths.busesFile)};
+    // No folder: each attempt only comes to Ended.
+    recorder_ = std::make_unique<replay::Recorder>(engine, "", std::move(facts));
+    if (const std::string storePath = store.filePath(); !storePath.empty())
+        bestRuns_ = std::make_unique<replay::BestRuns>(
+            engine, storePath,
+            [&store](const std::string& lost) { store.ProgressLostBeside(lost); });
+    recorder_->onAttemptEnd = [this](const replay::Replay& attempt) { Ended(attempt); };
+    runner::RecordScenario(scenario, *recorder_);
+    // The end page is left with the scene: its offer goes with it.
+    subscription_ = engine.SubscribeSceneLoaded(
+        [](const engine::Scene&, engine::LoadSceneMode) { busgame_replay_withdrawn(); });
+}
+
+Recording::~Recording() {
+    engine_.UnsubscribeSceneLoaded(subscription_);
+}
+
+void Recording::Attach(desktop::PlayOptions& options) {
+    options.beforeFrame = [this, dt = options.frameDt] {
+        recorder_->BeforeFrame(dt);
+        return dt;
+    };
+    // Right after the tick, before a script clicks or presses anything for the next frame.
+    options.afterFrame = [this, then = std::move(options.afterFrame)](double runSeconds) {
+        recorder_->AfterFrame();
+        return !then || then(runSeconds);
+    };
+}
+
+void Recording::Finish() {
+    recorder_->Finish();
+}
+
+void Recording::Ended(const replay::Replay& attempt) {
+    ++attempts_;
+    if (bestRuns_) {
+        bestRuns_->AttemptEnded(attempt);
+        // A new best run is in the store's folder: into IndexedDB with it, now.
+        web::SaveStoreToBrowser();
+    }
+    const std::string& outcome = attempt.header.ending.outcome;
+    if (outcome != "complete" && outcome != "failed") return;
+    char name[64];
+    std::snprintf(name, sizeof name, "level%02d-attempt%03d.replay", attempt.header.level + 1,
+                  attempts_);
+    busgame_replay_offered(name, replay::Format(attempt).c_str());
+}
+
+namespace {
+
+constexpr std::array<float, 5> kSpeeds = {0.25f, 0.5f, 1, 2, 4};
+constexpr std::size_t kNormalSpeed = 2;
+
+// A replay played on the page, with its pause and speed, which the page's buttons and the keys
+// set (Space pauses, the arrow keys halve and double the speed, 1 to 5 pick it), as in the
+// window. It lives as long as the page.
+struct Playback {
+    Playback(replay::Replay loaded, bool quiet)
+        : r(std::move(loaded)), engine(prefs, r.header.seed), progress(stdout, quiet) {}
+
+    void Key(engine::KeyCode key) {
+        using engine::KeyCode;
+        if (key == KeyCode::Space) return Pause();
+        std::size_t chosen = speed;
+        if ((key == KeyCode::LeftArrow || key == KeyCode::DownArrow) && chosen > 0) --chosen;
+        if ((key == KeyCode::RightArrow || key == KeyCode::UpArrow) && chosen + 1 < kSpeeds.size())
+            ++chosen;
+        const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::Alpha1);
+        if (digit >= 0 && digit < static_cast<int>(kSpeeds.size()))
+            chosen = static_cast<std::size_t>(digit);
+        ChooseSpeed(chosen);
+    }
+    void Pause() {
+        paused = !paused;
+        Tell();
+    }
+    void ChooseSpeed(std::size_t chosen) {
+        if (chosen == speed || chosen >= kSpeeds.size()) return;
+        speed = chosen;
+        Tell();
+    }
+    void Tell() const { busgame_replay_state(paused, kSpeeds[speed]); }
+
+    replay::Replay r;
+    engine::MemoryPrefs prefs;  // a replay never touches a player's store
+    engine::Engine engine;
+    std::unique_ptr<replay::Player> player;
+    runner::Progress progress;
+    desktop::PlayOptions options;
+    bool paused = true;  // until the page says go
+    std::size_t speed = kNormalSpeed;
+    bool ticked = false;
+    std::optional<int> verdict;
+};
+
+Playback* playback = nullptr;
+
+}  // namespace
+
+int PlayReplay(const std::string& path, bool quiet, bool verbose,
+               std::function<void(int code)> finished) {
+    game::content::ContentSettings content;
+    if (!runner::LoadContentSettings("", content)) return runner::kBadInput;
+    replay::Replay r;
+    if (!runner::LoadReplay(path, std::nullopt, r)) return runner::kBadInput;
+
+    static std::unique_ptr<Playback> kept;
+    kept = std::make_unique<Playback>(std::move(r), quiet);
+    Playback& p = *kept;
+    p.engine.time().maximumDeltaTime =
+        std::max(p.engine.time().maximumDeltaTime, p.r.header.frameDt);
+    if (verbose) p.engine.log().AddSink<engine::StderrSink>();
+    game::content::RegisterScenes(p.engine, content);
+    p.engine.LoadScene(0);
+    p.player = std::make_unique<replay::Player>(p.engine, p.r);
+    p.player->Begin();
+    runner::EnterRecordedLevel(p.engine);
+
+    desktop::PlayOptions& options = p.options;
+    options.pauseWhenAway = false;  // the spectator pauses; the game never did
+    options.frameDt = p.r.header.frameDt;
+    options.realTime = true;
+    options.viewerDrivesAds = p.r.header.viewerDriven;
+    options.liveInput = false;
+    options.onKey = [&p](engine::KeyCode key) { p.Key(key); };
+    options.speed = [&p] { return kSpeeds[p.speed]; };
+    options.beforeFrame = [&p]() -> float {
+        p.ticked = !p.paused && !p.player->done();
+        if (!p.ticked) return 0;
+        p.player->BeforeFrame();
+        return p.player->frameDt();
+    };
+    options.afterFrame = [&p, quiet](double) {
+        if (p.ticked) {
+            p.player->AfterFrame();
+            p.progress.AfterFrame(p.engine);
+        }
+        if (p.player->done() && !p.verdict) {
+            p.verdict = runner::ReportPlayback(*p.player, p.r, quiet);
+            std::fflush(stdout);
+            busgame_replay_ended(*p.verdict);
+        }
+        return true;  // the last frame stays on screen
+    };
+    playback = &p;
+    p.Tell();
+    web::Play(p.engine, options, std::move(finished));
+    return runner::kSuccess;
+}
+
+}  // namespace page
+
+// The page's replay buttons: pause and go on; a speed a step slower (-1) or faster (+1).
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_replay_pause() {
+    if (page::playback) page::playback->Pause();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_replay_speed(int step) {
+    if (!page::playback) return;
+    const int chosen = static_cast<int>(page::playback->speed) + step;
+    if (chosen >= 0) page::playback->ChooseSpeed(static_cast<std::size_t>(chosen));
+}
