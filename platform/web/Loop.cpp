@@ -33,6 +33,7 @@
 #include "engine/Ui.h"
 #include "engine/prefs/Prefs.h"
 #include "kit/InputSource.h"
+#include "web/PageCalls.h"
 
 namespace web {
 
@@ -223,6 +224,7 @@ void AnimationFrame(void* arg) {
     front.gameFrames += frames;
     front.gameMs += emscripten_get_now() - playStartMs;
     std::vector<engine::Ref<engine::Button>> clicked = Render(front);
+    SayAdOnScreen(front.networks.adsOnScreen() > 0);
     if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
     NoteWork(front, startMs);
     if (!going) {

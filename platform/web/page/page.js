@@ -442,6 +442,9 @@
       inLevel(playing) {
         document.body.classList.toggle('in-level', playing);
       },
+      adOnScreen(shown) {
+        document.body.classList.toggle('ad-on-screen', shown);
+      },
       openUrl(url) {
         console.log('web: opening ' + url);
         window.open(url, '_blank', 'noopener');

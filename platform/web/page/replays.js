@@ -80,8 +80,9 @@ window.busgameReplays = (function () {
   }
 
   function showVerdict(title, text) {
+    byId('replay-bar').hidden = true;
     byId('replay-verdict-title').textContent = title;
-    byId('replay-verdict-text').textContent = text;
+    byId('replay-verdict-text').textContent = text.charAt(0).toUpperCase() + text.slice(1);
     byId('replay-verdict').hidden = false;
   }
 
