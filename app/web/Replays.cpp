@@ -29,6 +29,10 @@ namespace {
 EM_JS(void, busgame_replay_offered, (const char* name, const char* text),
       { Module.busgame.replayOffered(UTF8ToString(name), UTF8ToString(text)); });
 EM_JS(void, busgame_replay_withdrawn, (), { Module.busgame.replayWithdrawn(); });
+EM_JS(void, busgame_replay_picker, (bool shown), { Module.busgame.replayPicker(shown); });
+
+// The menu's page that offers to watch a replay.
+constexpr const char* kMainPage = "MainPage";
 EM_JS(void, busgame_replay_state, (bool paused, float speed),
       { Module.busgame.replayState(paused, speed); });
 EM_JS(void, busgame_replay_ended, (int code), { Module.busgame.replayEnded(code); });
@@ -49,9 +53,16 @@ Recording::Recording(engine::Engine& engine, runner::Store& store, runner::Scena
             [&store](const std::string& lost) { store.ProgressLostBeside(lost); });
     recorder_->onAttemptEnd = [this](const replay::Replay& attempt) { Ended(attempt); };
     runner::RecordScenario(scenario, *recorder_);
-    // The end page is left with the scene: its offer goes with it.
-    subscription_ = engine.SubscribeSceneLoaded(
-        [](const engine::Scene&, engine::LoadSceneMode) { busgame_replay_withdrawn(); });
+    // The end page is left with the scene: its offer goes with it. The scene's main page, if it
+    // has one, is looked up once.
+    subscription_ =
+        engine.SubscribeSceneLoaded([this](const engine::Scene&, engine::LoadSceneMode) {
+            busgame_replay_withdrawn();
+            mainPages_.clear();
+            engine_.ForEachObject([this](engine::Object& object) {
+                if (object.name() == kMainPage) mainPages_.emplace_back(object);
+            });
+        });
 }
 
 Recording::~Recording() {
@@ -66,8 +77,16 @@ void Recording::Attach(desktop::PlayOptions& options) {
     // Right after the tick, before a script clicks or presses anything for the next frame.
     options.afterFrame = [this, then = std::move(options.afterFrame)](double runSeconds) {
         recorder_->AfterFrame();
+        WatchMainPage();
         return !then || then(runSeconds);
     };
+}
+
+void Recording::WatchMainPage() {
+    bool shown = false;
+    for (const engine::Ref<engine::Object>& page : mainPages_)
+        shown = shown || (page && page->activeInHierarchy());
+    if (std::exchange(mainPageShown_, shown) != shown) busgame_replay_picker(shown);
 }
 
 void Recording::Finish() {

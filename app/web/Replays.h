@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Ref.h"
 
 namespace desktop {
 struct PlayOptions;
@@ -14,7 +17,8 @@ struct PlayOptions;
 
 namespace engine {
 class Engine;
-}
+class Object;
+}  // namespace engine
 
 namespace replay {
 class BestRuns;
@@ -32,7 +36,8 @@ namespace page {
 // Records every level attempt played on the page, as the window does: the best run of each level
 // beside the store (in IndexedDB with it, and the ghost of later attempts), and the latest
 // attempt that ended on the level-complete or failed page, which the page offers as a file
-// "levelNN-attemptNNN.replay" to download while that page shows.
+// "levelNN-attemptNNN.replay" to download while that page shows. The menu's main page offers to
+// watch a replay file.
 class Recording {
 public:
     Recording(engine::Engine& engine, runner::Store& store, runner::Scenario& scenario,
@@ -48,12 +53,15 @@ public:
 
 private:
     void Ended(const replay::Replay& attempt);
+    void WatchMainPage();
 
     engine::Engine& engine_;
     std::unique_ptr<replay::Recorder> recorder_;
     std::unique_ptr<replay::BestRuns> bestRuns_;
     int subscription_ = 0;
     int attempts_ = 0;
+    std::vector<engine::Ref<engine::Object>> mainPages_;  // of the scene playing
+    bool mainPageShown_ = false;
 };
 
 // The replay file at `path` played on the page for a spectator, as `busgame play --replay` plays

@@ -142,6 +142,10 @@ window.busgameReplays = (function () {
       replayWithdrawn() {
         byId('replay-download').hidden = true;
       },
+      // The menu's main page shows (or no longer does): "Watch a replay" is offered there.
+      replayPicker(shown) {
+        byId('replay-watch').hidden = !shown;
+      },
       replayState(paused, speed) {
         byId('replay-pause').textContent = paused ? 'Play' : 'Pause';
         byId('replay-speed').textContent = speed + 'x';
