@@ -963,26 +963,9 @@ def desktop_replay_plays_on_page(browser, base, log, desktop, work, picture, tim
     step = Step(browser, base + 'index.html', log)
     browser.page('Page.setInterceptFileChooserDialog', enabled=True)
     try:
-        step.open()
-        watching = lambda: browser.evaluate(  # noqa: E731
-            "new URLSearchParams(location.search).has('replay') &&"
-            " document.body.classList.contains('watching')")
-        if not step.wait_for(lambda: shown(browser, 'tap'), 60):
-            failures.append('no tap-to-play screen')
-        else:
-            tap_element(browser, 'play')
-            if not step.wait_for(lambda: step.has('menu: main page') and
-                                 shown(browser, 'replay-watch'), 30):
-                failures.append('the menu offers no "Watch a replay"')
-        if not failures:
-            tap_element(browser, 'replay-watch')
-            if not step.wait_for(lambda: step.file_choosers, 10):
-                failures.append('"Watch a replay" opened no file picker')
-        if not failures:
-            browser.page('DOM.setFileInputFiles', files=[path],
-                         backendNodeId=step.file_choosers[0]['backendNodeId'])
-            if not step.wait_for(lambda: watching() and shown(browser, 'tap'), 60):
-                failures.append('the chosen replay did not open to be watched')
+        wrong = choose_replay_in_menu(browser, step, path, 'tap')
+        if wrong:
+            failures.append(wrong)
         if not failures:
             tap_element(browser, 'play')
             for _ in range(2):
@@ -1006,18 +989,73 @@ def desktop_replay_plays_on_page(browser, base, log, desktop, work, picture, tim
                 elif not step.wait_for(lambda: shown(browser, 'replay-verdict'), 5):
                     failures.append('the page does not show how the playback ended')
         if not failures:
-            tap_element(browser, 'replay-leave')
-            if not step.wait_for(lambda: browser.evaluate(
-                    "location.search === '' && !!window.Module && !!Module.busgame"), 30):
-                failures.append('"Back to the game" did not return to the game')
+            back_to_game(browser, step, failures)
+        if not failures:
+            damaged_replay_refused(browser, base, log, path, work, failures)
     finally:
         browser.page('Page.setInterceptFileChooserDialog', enabled=False)
     for failure in failures:
         say('desktop replay: ' + failure)
     if not failures:
         say(f'desktop replay: chosen with "Watch a replay", played at 4x (screenshot {picture}) '
-            f'to "{expected}", as on the desktop build')
+            f'to "{expected}", as on the desktop build; a damaged copy was refused, saying why')
     return not failures
+
+
+def choose_replay_in_menu(browser, step, path, then_shown):
+    """A player's page opened, its main menu's "Watch a replay" tapped and the file at `path`
+    chosen in the browser's file picker; None once the page opened again to watch it and shows
+    the element `then_shown`, else what went wrong."""
+    step.file_choosers.clear()
+    step.open()
+    if not step.wait_for(lambda: shown(browser, 'tap'), 60):
+        return 'no tap-to-play screen'
+    tap_element(browser, 'play')
+    if not step.wait_for(lambda: shown(browser, 'replay-watch'), 60):
+        return 'the main menu offers no "Watch a replay"'
+    tap_element(browser, 'replay-watch')
+    if not step.wait_for(lambda: step.file_choosers, 10):
+        return '"Watch a replay" opened no file picker'
+    browser.page('DOM.setFileInputFiles', files=[path],
+                 backendNodeId=step.file_choosers[0]['backendNodeId'])
+    watching = lambda: browser.evaluate(  # noqa: E731
+        "new URLSearchParams(location.search).has('replay') && !!document.body &&"
+        " document.body.classList.contains('watching')")
+    if not step.wait_for(lambda: watching() and shown(browser, then_shown), 60):
+        return f'{os.path.basename(path)} did not open to be watched'
+    return None
+
+
+def back_to_game(browser, step, failures):
+    tap_element(browser, 'replay-leave')
+    if not step.wait_for(lambda: browser.evaluate(
+            "location.search === '' && !!window.Module && !!Module.busgame"), 30):
+        failures.append('"Back to the game" did not return to the game')
+
+
+def damaged_replay_refused(browser, base, log, path, work, failures):
+    """A replay cut short (no end line) is refused with the reason `busgame run --replay` gives,
+    on the page; the game's own line saying so is the one console error expected."""
+    damaged = os.path.join(work, 'damaged.replay')
+    with open(path) as whole, open(damaged, 'w') as cut:
+        cut.writelines(whole.readlines()[:-1])
+    step = Step(browser, base + 'index.html', log)
+    errors_before = len(browser.errors)
+    wrong = choose_replay_in_menu(browser, step, damaged, 'replay-verdict')
+    if wrong:
+        failures.append('damaged: ' + wrong)
+        return
+    step.read_until(lambda line: False, 1)  # the console's lines up to the verdict
+    said = browser.evaluate("document.getElementById('replay-verdict').innerText")
+    if 'refused: damaged:' not in said or 'no end line' not in said or shown(browser, 'tap'):
+        failures.append(f'the damaged replay was not refused with its reason: "{said}"')
+    refusals = [line for line in browser.errors[errors_before:]
+                if 'busgame: replay /replays/damaged.replay refused: damaged:' in line]
+    if len(refusals) != 1:
+        failures.append(f'the game said {len(refusals)} times that it refused the damaged replay')
+    for line in refusals:
+        browser.errors.remove(line)
+    back_to_game(browser, step, failures)
 
 
 class ServerControl:

@@ -123,6 +123,7 @@ window.busgameReplays = (function () {
 
     // The game ended before playing: the replay was refused.
     finished(code) {
+      byId('tap').hidden = true;
       if (code !== 0) showVerdict('This replay cannot be played',
                                   lastVerdict.replace(/^busgame: /, '') || 'code ' + code);
       byId('replay-again').hidden = true;
