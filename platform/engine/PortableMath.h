@@ -12,14 +12,14 @@
 // log, pow and hypot. Fmod is exact by definition, as every correct library's is.
 //
 // Bullet, compiled from source for both builds, calls these from its btScalar.h too, which is why
-// this header stands alone (only <cmath>, <bit>, <cstdint>) and uses an include guard: it is
+// this header stands alone (the standard library only, C++17) and uses an include guard: it is
 // reached as "engine/PortableMath.h" from the engine and from Bullet's own headers.
 #ifndef BUSGAME_ENGINE_PORTABLE_MATH_H
 #define BUSGAME_ENGINE_PORTABLE_MATH_H
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine::portable {
@@ -32,13 +32,26 @@ inline constexpr double kLn2 = 0.693147180559945309417;
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+inline std::uint64_t ToBits(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+inline double FromBits(std::uint64_t bits) {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // 2^k for k in [-1022, 1023], from the exponent bits.
 inline double TwoTo(int k) {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return FromBits(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // Nearest integer, ties away from zero; |x| below 2^31.
-inline int Nearest(double x) { return static_cast<int>(x < 0 ? x - 0.5 : x + 0.5); }
+inline int Nearest(double x) {
+    return static_cast<int>(x < 0 ? x - 0.5 : x + 0.5);
+}
 
 // c[0] + z (c[1] + z (c[2] + ...)), from the last coefficient to the first.
 template <int N>
@@ -70,16 +83,16 @@ inline Quadrant ReduceHalfPi(double x) {
 // Taylor series on |r| <= pi/4, to r^15 and r^16: the first term left out is below 2^-53 of
 // the result.
 inline double SinKernel(double r) {
-    static constexpr double c[] = {-1.0 / 6,         1.0 / 120,          -1.0 / 5040,
-                                   1.0 / 362880,     -1.0 / 39916800,    1.0 / 6227020800,
-                                   -1.0 / 1307674368000};
+    static constexpr double c[] = {
+        -1.0 / 6,        1.0 / 120,        -1.0 / 5040,         1.0 / 362880,
+        -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000};
     const double z = r * r;
     return r + r * z * Horner(z, c);
 }
 inline double CosKernel(double r) {
-    static constexpr double c[] = {1.0 / 24,          -1.0 / 720,          1.0 / 40320,
-                                   -1.0 / 3628800,    1.0 / 479001600,     -1.0 / 87178291200,
-                                   1.0 / 20922789888000};
+    static constexpr double c[] = {
+        1.0 / 24,        -1.0 / 720,         1.0 / 40320,         -1.0 / 3628800,
+        1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
     const double z = r * r;
     return 1 - z / 2 + z * z * Horner(z, c);
 }
@@ -88,28 +101,36 @@ inline double Sin(double x) {
     if (!std::isfinite(x)) return kNaN;
     const Quadrant q = ReduceHalfPi(x);
     switch (q.k & 3) {
-        case 0: return SinKernel(q.r);
-        case 1: return CosKernel(q.r);
-        case 2: return -SinKernel(q.r);
-        default: return -CosKernel(q.r);
+        case 0:
+            return SinKernel(q.r);
+        case 1:
+            return CosKernel(q.r);
+        case 2:
+            return -SinKernel(q.r);
+        default:
+            return -CosKernel(q.r);
     }
 }
 inline double Cos(double x) {
     if (!std::isfinite(x)) return kNaN;
     const Quadrant q = ReduceHalfPi(x);
     switch (q.k & 3) {
-        case 0: return CosKernel(q.r);
-        case 1: return -SinKernel(q.r);
-        case 2: return -CosKernel(q.r);
-        default: return SinKernel(q.r);
+        case 0:
+            return CosKernel(q.r);
+        case 1:
+            return -SinKernel(q.r);
+        case 2:
+            return -CosKernel(q.r);
+        default:
+            return SinKernel(q.r);
     }
 }
 
 // atan on |x| <= 1: halved once, atan(x) = 2 atan(x / (1 + sqrt(1 + x^2))), to |t| <= tan(pi/8),
 // then its series to t^27 (the first term left out is below 2^-40 of the result).
 inline double AtanSmall(double x) {
-    static constexpr double c[] = {1.0 / 3,   -1.0 / 5,  1.0 / 7,   -1.0 / 9,  1.0 / 11,
-                                   -1.0 / 13, 1.0 / 15,  -1.0 / 17, 1.0 / 19,  -1.0 / 21,
+    static constexpr double c[] = {1.0 / 3,   -1.0 / 5,  1.0 / 7,   -1.0 / 9, 1.0 / 11,
+                                   -1.0 / 13, 1.0 / 15,  -1.0 / 17, 1.0 / 19, -1.0 / 21,
                                    1.0 / 23,  -1.0 / 25, 1.0 / 27};
     const double t = x / (1 + std::sqrt(1 + x * x));
     const double z = t * t;
@@ -179,9 +200,9 @@ inline double Log(double x) {
         x *= 0x1p100;
         e = -100;
     }
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t bits = ToBits(x);
     e += static_cast<int>(bits >> 52) - 1023;
-    double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    double m = FromBits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
     if (m > 1.41421356237309504880) {
         m /= 2;
         ++e;
@@ -217,16 +238,24 @@ inline double Pow(double x, double y) {
 
 }  // namespace detail
 
-inline float Sin(float x) { return static_cast<float>(detail::Sin(x)); }
-inline float Cos(float x) { return static_cast<float>(detail::Cos(x)); }
+inline float Sin(float x) {
+    return static_cast<float>(detail::Sin(x));
+}
+inline float Cos(float x) {
+    return static_cast<float>(detail::Cos(x));
+}
 inline float Tan(float x) {
     if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
     const detail::Quadrant q = detail::ReduceHalfPi(x);
     const double s = detail::SinKernel(q.r), c = detail::CosKernel(q.r);
     return static_cast<float>(q.k & 1 ? -c / s : s / c);
 }
-inline float Atan(float x) { return static_cast<float>(detail::Atan(x)); }
-inline float Atan2(float y, float x) { return static_cast<float>(detail::Atan2(y, x)); }
+inline float Atan(float x) {
+    return static_cast<float>(detail::Atan(x));
+}
+inline float Atan2(float y, float x) {
+    return static_cast<float>(detail::Atan2(y, x));
+}
 // asin and acos through atan2 of the triangle's two sides; (1 - x)(1 + x) keeps its bits near 1.
 inline float Asin(float x) {
     const double d = x;
@@ -238,11 +267,19 @@ inline float Acos(float x) {
     if (!(std::fabs(d) <= 1)) return std::numeric_limits<float>::quiet_NaN();
     return static_cast<float>(detail::Atan2(std::sqrt((1 - d) * (1 + d)), d));
 }
-inline float Exp(float x) { return static_cast<float>(detail::Exp(x)); }
-inline float Log(float x) { return static_cast<float>(detail::Log(x)); }
-inline float Pow(float x, float y) { return static_cast<float>(detail::Pow(x, y)); }
+inline float Exp(float x) {
+    return static_cast<float>(detail::Exp(x));
+}
+inline float Log(float x) {
+    return static_cast<float>(detail::Log(x));
+}
+inline float Pow(float x, float y) {
+    return static_cast<float>(detail::Pow(x, y));
+}
 // The remainder of x / y is exact (always representable), so every correct library gives it.
-inline float Fmod(float x, float y) { return std::fmod(x, y); }
+inline float Fmod(float x, float y) {
+    return std::fmod(x, y);
+}
 inline float Hypot(float x, float y) {
     const double dx = x, dy = y;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));

@@ -63,8 +63,12 @@ TEST_P(PortableMathRange, StaysWithinItsUlpsOfTheStandardLibrary) {
     EXPECT_LE(roundedOtherwise, kSamples / 1000) << r.name << " rounds otherwise too often";
 }
 
-float Sin(float x) { return portable::Sin(x); }
-float Cos(float x) { return portable::Cos(x); }
+float Sin(float x) {
+    return portable::Sin(x);
+}
+float Cos(float x) {
+    return portable::Cos(x);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PortableMathRange,
@@ -97,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Range{"pow_10", [](float x) { return portable::Pow(x, 10); },
               [](double x) { return std::pow(x, 10.0); }, 0, 1.5f, 1, 1e-45},
         Range{"pow_root", [](float x) { return portable::Pow(x, -1.0f / 0.02f); },
-              [](double x) { return std::pow(x, static_cast<double>(-1.0f / 0.02f)); }, 1, 1.3f,
-              1, 1e-45}),
+              [](double x) { return std::pow(x, static_cast<double>(-1.0f / 0.02f)); }, 1, 1.3f, 1,
+              1e-45}),
     [](const testing::TestParamInfo<Range>& info) { return info.param.name; });
 
 TEST(PortableMathTest, Atan2CoversEveryQuadrantAsTheStandardLibraryDoes) {
@@ -158,9 +162,9 @@ TEST(PortableMathTest, SpecialValuesAreCs) {
         EXPECT_EQ(std::signbit(c.got), std::signbit(c.expected)) << c.what << "'s sign";
     }
     const std::vector<std::pair<const char*, float>> nans = {
-        {"sin(inf)", portable::Sin(inf)},    {"cos(-inf)", portable::Cos(-inf)},
-        {"tan(inf)", portable::Tan(inf)},    {"asin(1.5)", portable::Asin(1.5f)},
-        {"acos(-2)", portable::Acos(-2)},    {"log(-1)", portable::Log(-1)},
+        {"sin(inf)", portable::Sin(inf)},          {"cos(-inf)", portable::Cos(-inf)},
+        {"tan(inf)", portable::Tan(inf)},          {"asin(1.5)", portable::Asin(1.5f)},
+        {"acos(-2)", portable::Acos(-2)},          {"log(-1)", portable::Log(-1)},
         {"pow(-2, 0.5)", portable::Pow(-2, 0.5f)}, {"atan2(nan, 1)", portable::Atan2(NAN, 1)},
     };
     for (const auto& [what, value] : nans) EXPECT_TRUE(std::isnan(value)) << what;
@@ -187,8 +191,7 @@ TEST(PortableMathTest, GivesTheBitsEveryBuildGives) {
         {"log(3.1)", portable::Log(3.1f), 0x3f90d1c9},
         {"pow(0.97, 50)", portable::Pow(0.97f, 50.0f), 0x3e5f4c9d},
     };
-    for (const auto& [what, value, expected] : cases)
-        EXPECT_EQ(bits(value), expected) << what;
+    for (const auto& [what, value, expected] : cases) EXPECT_EQ(bits(value), expected) << what;
 }
 
 }  // namespace

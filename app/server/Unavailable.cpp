@@ -1,0 +1,19 @@
+#include <cstdio>
+
+#include "runner/Run.h"
+#include "server/Command.h"
+
+namespace server {
+
+// This build has no leaderboard service: the Node.js runner (scripts/web campaign) has neither
+// sockets nor database drivers.
+int Run(const Settings& /*settings*/) {
+    std::fprintf(stderr, "busgame: this build has no leaderboard service; the desktop build has\n");
+    return runner::kBadInput;
+}
+
+CLI::App* AddCommand(CLI::App& app, Settings& /*settings*/) {
+    return app.add_subcommand("server", "The leaderboard service (not in this build)");
+}
+
+}  // namespace server
