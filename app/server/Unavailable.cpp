@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "runner/Run.h"
 #include "server/Command.h"
 
 namespace server {
@@ -9,7 +8,7 @@ namespace server {
 // sockets nor database drivers.
 int Run(const Settings& /*settings*/) {
     std::fprintf(stderr, "busgame: this build has no leaderboard service; the desktop build has\n");
-    return runner::kBadInput;
+    return 2;  // as for a command this program cannot run
 }
 
 CLI::App* AddCommand(CLI::App& app, Settings& /*settings*/) {
