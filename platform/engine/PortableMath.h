@@ -7,9 +7,10 @@
 // contracted multiply-adds or fast-math, they give the same bits everywhere.
 //
 // Accuracy, against the standard library's double-precision functions rounded to float
-// (tests/engine/PortableMathTest.cpp checks it over a table of ranges): at most 1 ulp for sin,
-// cos and tan with |x| < 800000 (larger arguments keep a few ulp), atan, atan2, asin, acos, exp,
-// log, pow and hypot. Fmod is exact by definition, as every correct library's is.
+// (tests/engine/PortableMathTest.cpp checks it over a table of ranges): at most 1 ulp for atan,
+// atan2, asin, acos, exp, log, pow and hypot, and for sin, cos and tan with |x| < 10^6; up to
+// |x| = 10^9 these stay within 2^-23 absolute, beyond that they are the same on every build but
+// no longer accurate. Fmod is exact by definition, as every correct library's is.
 //
 // Bullet, compiled from source for both builds, calls these from its btScalar.h too, which is why
 // this header stands alone (the standard library only, C++17) and uses an include guard: it is

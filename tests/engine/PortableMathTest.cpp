@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PortableMathRange,
     testing::Values(
         Range{"sin", Sin, [](double x) { return std::sin(x); }, -7, 7, 1, 1e-45},
-        Range{"sin_far", Sin, [](double x) { return std::sin(x); }, -8e5f, 8e5f, 1, 1e-45},
+        Range{"sin_far", Sin, [](double x) { return std::sin(x); }, -1e6f, 1e6f, 1, 1e-45},
         Range{"sin_tiny", Sin, [](double x) { return std::sin(x); }, -1e-3f, 1e-3f, 1},
         Range{"cos", Cos, [](double x) { return std::cos(x); }, -7, 7, 1, 1e-45},
-        Range{"cos_far", Cos, [](double x) { return std::cos(x); }, -8e5f, 8e5f, 1, 1e-45},
+        Range{"cos_far", Cos, [](double x) { return std::cos(x); }, -1e6f, 1e6f, 1, 1e-45},
         Range{"tan", [](float x) { return portable::Tan(x); }, [](double x) { return std::tan(x); },
               -1.5f, 1.5f, 1},
         Range{"tan_wide", [](float x) { return portable::Tan(x); },
