@@ -81,19 +81,17 @@ inline Quadrant ReduceHalfPi(double x) {
     return {k, ((x - q * kPart1) - q * kPart2) - q * kPart3};
 }
 
-// Taylor series on |r| <= pi/4, to r^15 and r^16: the first term left out is below 2^-53 of
+// Taylor series on |r| <= pi/4, to r^13 and r^14: the first term left out is below 2^-44 of
 // the result.
 inline double SinKernel(double r) {
-    static constexpr double c[] = {
-        -1.0 / 6,        1.0 / 120,        -1.0 / 5040,         1.0 / 362880,
-        -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000};
+    static constexpr double c[] = {-1.0 / 6,     1.0 / 120,       -1.0 / 5040,
+                                   1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800};
     const double z = r * r;
     return r + r * z * Horner(z, c);
 }
 inline double CosKernel(double r) {
-    static constexpr double c[] = {
-        1.0 / 24,        -1.0 / 720,         1.0 / 40320,         -1.0 / 3628800,
-        1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+    static constexpr double c[] = {1.0 / 24,       -1.0 / 720,      1.0 / 40320,
+                                   -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200};
     const double z = r * r;
     return 1 - z / 2 + z * z * Horner(z, c);
 }
@@ -127,15 +125,25 @@ inline double Cos(double x) {
     }
 }
 
-// atan on |x| <= 1: halved once, atan(x) = 2 atan(x / (1 + sqrt(1 + x^2))), to |t| <= tan(pi/8),
-// then its series to t^27 (the first term left out is below 2^-40 of the result).
+// atan on 0 <= x <= 1: atan(x) = atan(c) + atan((x - c) / (1 + x c)) with c the nearest eighth,
+// which leaves |t| <= 1/16, then the series of atan(t) to t^11 (the first term left out is below
+// 2^-51 of the result).
 inline double AtanSmall(double x) {
-    static constexpr double c[] = {1.0 / 3,   -1.0 / 5,  1.0 / 7,   -1.0 / 9, 1.0 / 11,
-                                   -1.0 / 13, 1.0 / 15,  -1.0 / 17, 1.0 / 19, -1.0 / 21,
-                                   1.0 / 23,  -1.0 / 25, 1.0 / 27};
-    const double t = x / (1 + std::sqrt(1 + x * x));
+    static constexpr double kAtanOfEighths[] = {0.0,
+                                                0.12435499454676144,
+                                                0.24497866312686414,
+                                                0.35877067027057225,
+                                                0.4636476090008061,
+                                                0.5585993153435624,
+                                                0.6435011087932844,
+                                                0.7188299996216245,
+                                                0.7853981633974483};
+    static constexpr double c[] = {1.0 / 3, -1.0 / 5, 1.0 / 7, -1.0 / 9, 1.0 / 11};
+    const int i = static_cast<int>(x * 8 + 0.5);
+    const double eighth = i * 0.125;
+    const double t = (x - eighth) / (1 + x * eighth);
     const double z = t * t;
-    return 2 * (t - t * z * Horner(z, c));
+    return kAtanOfEighths[i] + (t - t * z * Horner(z, c));
 }
 inline double Atan(double x) {
     if (std::isnan(x)) return x;
@@ -226,6 +234,15 @@ inline double Pow(double x, double y) {
         const bool odd = IsOddInteger(y);
         if (y < 0) return odd && std::signbit(x) ? -kInfinity : kInfinity;
         return odd ? x : 0.0;
+    }
+    // Whole powers by squaring, in double: a few roundings far below float's, and no logarithm.
+    if (std::fabs(y) <= 64 && std::floor(y) == y) {
+        double base = x, r = 1;
+        for (int n = static_cast<int>(std::fabs(y)); n != 0; n >>= 1) {
+            if (n & 1) r *= base;
+            base *= base;
+        }
+        return y < 0 ? 1 / r : r;
     }
     if (x < 0) {
         if (std::isinf(y)) return Pow(-x, y);
