@@ -75,8 +75,8 @@ float Angle(Vector3 from, Vector3 to) {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.normalized();
     const float half = degrees * kDeg2Rad * 0.5f;
-    const float s = portable::Sin(half);
-    return {n.x * s, n.y * s, n.z * s, portable::Cos(half)};
+    const auto [s, c] = portable::SinCos(half);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quaternion Quaternion::Euler(Vector3 degrees) {

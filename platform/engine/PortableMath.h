@@ -262,6 +262,26 @@ inline float Sin(float x) {
 inline float Cos(float x) {
     return static_cast<float>(detail::Cos(x));
 }
+// Both of one angle, reduced once: the same bits as Sin and Cos, for about the price of one.
+struct SineCosine {
+    float sin, cos;
+};
+inline SineCosine SinCos(float x) {
+    if (!std::isfinite(x))
+        return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    const detail::Quadrant q = detail::ReduceHalfPi(x);
+    const double s = detail::SinKernel(q.r), c = detail::CosKernel(q.r);
+    switch (q.k & 3) {
+        case 0:
+            return {static_cast<float>(s), static_cast<float>(c)};
+        case 1:
+            return {static_cast<float>(c), static_cast<float>(-s)};
+        case 2:
+            return {static_cast<float>(-s), static_cast<float>(-c)};
+        default:
+            return {static_cast<float>(-c), static_cast<float>(s)};
+    }
+}
 inline float Tan(float x) {
     if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
     const detail::Quadrant q = detail::ReduceHalfPi(x);

@@ -116,6 +116,16 @@ TEST(PortableMathTest, Atan2CoversEveryQuadrantAsTheStandardLibraryDoes) {
     EXPECT_LE(worst, 1);
 }
 
+TEST(PortableMathTest, SinCosGivesTheBitsOfSinAndCos) {
+    for (int i = -100000; i <= 100000; ++i) {
+        const float x = i * 0.0731f;
+        const auto [s, c] = portable::SinCos(x);
+        ASSERT_EQ(s, portable::Sin(x)) << x;
+        ASSERT_EQ(c, portable::Cos(x)) << x;
+    }
+    EXPECT_TRUE(std::isnan(portable::SinCos(INFINITY).sin));
+}
+
 TEST(PortableMathTest, SpecialValuesAreCs) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     struct Case {
