@@ -69,9 +69,27 @@ window.busgameReplays = (function () {
     });
   }
 
+  // The playback's bar shows while the replay is paused and for a few seconds after a touch, as
+  // a video player's does, and otherwise leaves the whole screen to the game.
+  const barSeconds = 3;
+  let barTimer = 0;
+  let paused = true;
+  let ended = false;
+
+  function showBar() {
+    if (ended) return;
+    const bar = byId('replay-bar');
+    bar.hidden = false;
+    clearTimeout(barTimer);
+    barTimer = setTimeout(() => {
+      if (!paused) bar.hidden = true;
+    }, barSeconds * 1000);
+  }
+
   function showControls() {
     document.body.classList.add('watching');
-    byId('replay-bar').hidden = false;
+    showBar();
+    document.addEventListener('pointerdown', showBar, true);
     byId('replay-pause').addEventListener('click', () => Module._busgame_replay_pause());
     byId('replay-slower').addEventListener('click', () => Module._busgame_replay_speed(-1));
     byId('replay-faster').addEventListener('click', () => Module._busgame_replay_speed(1));
@@ -80,6 +98,7 @@ window.busgameReplays = (function () {
   }
 
   function showVerdict(title, text) {
+    ended = true;
     byId('replay-bar').hidden = true;
     byId('replay-verdict-title').textContent = title;
     byId('replay-verdict-text').textContent = text.charAt(0).toUpperCase() + text.slice(1);
@@ -147,7 +166,9 @@ window.busgameReplays = (function () {
       replayPicker(shown) {
         byId('replay-watch').hidden = !shown;
       },
-      replayState(paused, speed) {
+      replayState(nowPaused, speed) {
+        paused = nowPaused;
+        if (watching) showBar();
         byId('replay-pause').textContent = paused ? 'Play' : 'Pause';
         byId('replay-speed').textContent = speed + 'x';
       },
