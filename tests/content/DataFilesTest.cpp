@@ -164,7 +164,7 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          [](Json& j) {
              j["obstacles"] = Json::array({{{"type", "saw"}}});
          },
-         "/obstacles/0/type: must be one of pendulum, spinner, tumbler, got \"saw\""},
+         "/obstacles/0/type: must be one of pendulum, slider, spinner, tumbler, got \"saw\""},
         {"pendulum field on a spinner",
          [](Json& j) {
              j["obstacles"] = Json::array({{{"type", "spinner"},
@@ -176,6 +176,37 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                                             {"amplitude", 30}}});
          },
          "/obstacles/0/amplitude: unknown field"},
+        {"slider without its crossing time",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7}}});
+         },
+         "/obstacles/0/crossTime: missing field"},
+        {"slider phase beyond its cycle",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7},
+                                            {"crossTime", 2},
+                                            {"phase", 1.5}}});
+         },
+         "/obstacles/0/phase: must be between 0 and 1, got 1.5"},
+        {"spinner field on a slider",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7},
+                                            {"crossTime", 2},
+                                            {"speed", 2}}});
+         },
+         "/obstacles/0/speed: unknown field"},
         {"three-star time not under the two-star one",
          [](Json& j) {
              j["stars"] = {{"three", 90}, {"two", 90}};
@@ -244,6 +275,33 @@ TEST(CourseFile, AStopWithoutABayGetsOneOnTheLineBesideIt) {
             EXPECT_LT(engine::Distance(given->position, placed->position), 3.0f);
             EXPECT_LT(std::abs(engine::DeltaAngle(given->yaw, placed->yaw)), 10.0f);
             EXPECT_EQ(placed->size, (engine::Vector3{4, 4, 8}));
+        }
+    }
+}
+
+// A slider's phase is optional: a course file written before sliders had one starts each in the
+// middle of its run, heading for its +x end; one with a phase starts where the file says.
+TEST(CourseFile, ASliderWithoutAPhaseStartsInTheMiddleOfItsRun) {
+    Json course = ShippedCourse(6);
+    Json* slider = nullptr;
+    for (Json& obstacle : course["obstacles"])
+        if (obstacle["type"] == "slider") slider = &obstacle;
+    ASSERT_NE(slider, nullptr);
+    slider->erase("phase");
+    const auto older = ParseCourse(course.dump(), "level06.json");
+    ASSERT_TRUE(older.ok()) << older.error;
+    const game::content::Obstacle* read = nullptr;
+    for (const auto& obstacle : older.course.obstacles)
+        if (obstacle.kind == game::content::ObstacleKind::Slider) read = &obstacle;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->phase, 0);
+    EXPECT_FLOAT_EQ(read->crossTime, (*slider)["crossTime"].get<float>());
+    (*slider)["phase"] = 0.25;
+    const auto phased = ParseCourse(course.dump(), "level06.json");
+    ASSERT_TRUE(phased.ok()) << phased.error;
+    for (const auto& obstacle : phased.course.obstacles) {
+        if (obstacle.kind == game::content::ObstacleKind::Slider) {
+            EXPECT_FLOAT_EQ(obstacle.phase, 0.25f);
         }
     }
 }

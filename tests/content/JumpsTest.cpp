@@ -11,6 +11,7 @@
 #include "game/content/Autopilot.h"
 #include "game/content/CourseData.h"
 #include "game/content/DrivingLine.h"
+#include "game/level/Obstacles.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/InputSource.h"
 #include "kit/VehicleSettings.h"
@@ -59,6 +60,14 @@ struct BodyHits : engine::Component {
     }
 };
 
+// Whether the body ever touched a slider.
+struct SliderTouches : engine::Component {
+    int touches = 0;
+    void OnCollisionEnter(const engine::Collision& c) override {
+        if (c.gameObject && c.gameObject->GetComponent<game::SlideAcross>()) ++touches;
+    }
+};
+
 struct Jumps : leveltest::LevelFixture {
     std::vector<kit::WheelComponent*>& Wheels() {
         return bus().GetComponent<game::AiCar>()->allWheelColliders;
@@ -79,56 +88,63 @@ struct Jumps : leveltest::LevelFixture {
         }
         return sum;
     }
-    // The autopilot drives the bus along the level's line to its end; every flight of more than
-    // a few frames is noted with its landing.
+    game::content::DrivingLine& Line(int level) {
+        return *Named("Level" + std::to_string(level + 1))
+                    .GetComponent<game::content::DrivingLine>();
+    }
+    // The autopilot drives the bus along the level's line; every flight of more than a few frames
+    // is noted with its landing.
+    void StartWatching(game::content::DrivingLine& line, bool stopInBays = true) {
+        auto& autopilot = bus().AddComponent<game::content::Autopilot>();
+        autopilot.line = line;
+        autopilot.tuning.stopInBays = stopInBays;
+        hits = &bus().AddComponent<BodyHits>();
+        weight = body().mass * 9.81f;
+        flights.clear();
+        inAir = false;
+        sinceTouchdown = -1;
+    }
+    // One frame, noting the flight it belongs to.
+    void Step() {
+        engine.Tick(kDt);
+        if (Airborne()) {
+            // A hop soon after a landing is part of that landing, not a flight of its own.
+            if (!inAir && sinceTouchdown < 0) {
+                flight = Flight{};
+                flight.from = bus().transform().position();
+                flight.takeOffSpeed = body().velocity().magnitude() * 3.6f;
+                hits->hardest = 0;
+            }
+            if (sinceTouchdown >= 0) return;
+            inAir = true;
+            flight.seconds += kDt;
+            flight.fallSpeed = std::max(flight.fallSpeed, -body().velocity().y);
+            return;
+        }
+        if (inAir) {
+            inAir = false;
+            if (flight.seconds > 0.25f) {
+                WheelLoad(&flight.landedOn);
+                sinceTouchdown = 0;
+            }
+        }
+        if (sinceTouchdown < 0) return;
+        flight.peakLoad = std::max(flight.peakLoad, WheelLoad() / weight);
+        sinceTouchdown += kDt;
+        if (sinceTouchdown >= 0.5f) {
+            flight.speedKept = body().velocity().magnitude() * 3.6f / flight.takeOffSpeed;
+            flight.strike = hits->hardest;
+            flight.struck = hits->what;
+            flights.push_back(flight);
+            sinceTouchdown = -1;
+        }
+    }
+    bool Running() { return !Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1; }
     std::vector<Flight> Fly(int level, int busIndex = 0, const std::string& from = "") {
         Open(level, busIndex);
         if (!from.empty()) PlaceOn(from);
-        auto* line =
-            Named("Level" + std::to_string(level + 1)).GetComponent<game::content::DrivingLine>();
-        EXPECT_NE(line, nullptr);
-        if (!line) return {};
-        bus().AddComponent<game::content::Autopilot>().line = line;
-        hits = &bus().AddComponent<BodyHits>();
-        const float weight = body().mass * 9.81f;
-        std::vector<Flight> flights;
-        Flight flight;
-        bool inAir = false;
-        float sinceTouchdown = -1;
-        while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
-            engine.Tick(kDt);
-            if (Airborne()) {
-                // A hop soon after a landing is part of that landing, not a flight of its own.
-                if (!inAir && sinceTouchdown < 0) {
-                    flight = Flight{};
-                    flight.from = bus().transform().position();
-                    flight.takeOffSpeed = body().velocity().magnitude() * 3.6f;
-                    hits->hardest = 0;
-                }
-                if (sinceTouchdown >= 0) continue;
-                inAir = true;
-                flight.seconds += kDt;
-                flight.fallSpeed = std::max(flight.fallSpeed, -body().velocity().y);
-                continue;
-            }
-            if (inAir) {
-                inAir = false;
-                if (flight.seconds > 0.25f) {
-                    WheelLoad(&flight.landedOn);
-                    sinceTouchdown = 0;
-                }
-            }
-            if (sinceTouchdown < 0) continue;
-            flight.peakLoad = std::max(flight.peakLoad, WheelLoad() / weight);
-            sinceTouchdown += kDt;
-            if (sinceTouchdown >= 0.5f) {
-                flight.speedKept = body().velocity().magnitude() * 3.6f / flight.takeOffSpeed;
-                flight.strike = hits->hardest;
-                flight.struck = hits->what;
-                flights.push_back(flight);
-                sinceTouchdown = -1;
-            }
-        }
+        StartWatching(Line(level));
+        while (Running()) Step();
         const Vector3 at = bus().transform().position();
         EXPECT_TRUE(Shown("LevelCompletePage"))
             << "stopped at " << at.x << ", " << at.y << ", " << at.z << "; " << Show(flights);
@@ -144,21 +160,45 @@ struct Jumps : leveltest::LevelFixture {
         return out.str();
     }
     BodyHits* hits = nullptr;
+    float weight = 1;
+    std::vector<Flight> flights;
+    Flight flight;
+    bool inAir = false;
+    float sinceTouchdown = -1;
 };
 
-// The landing ramps of a course, one per kicker: the decks sloping down after its lip, from the
-// landing section to the end of the run-out, and the road it runs out onto.
-std::vector<std::vector<std::string>> LandingRamps(int level) {
-    std::vector<std::vector<std::string>> ramps;
+// A kicker of a course: the decks rising to its lip, and its landing ramp, the decks sloping
+// down after the lip to the end of the run-out and the road it runs out onto.
+struct Kicker {
+    std::size_t foot = 0;  // the first rising deck
+    std::size_t lip = 0;   // the last
+    std::vector<std::string> ramp;
+};
+
+// A kicker rises at least this steeply at its lip; the ramps up onto bridges rise less.
+constexpr float kLipPitch = -10;
+
+std::vector<Kicker> Kickers(int level) {
+    std::vector<Kicker> kickers;
     const auto& decks = game::content::ShippedData().courses[static_cast<std::size_t>(level)].decks;
     for (std::size_t i = 0; i + 1 < decks.size(); ++i) {
-        if (decks[i].rotation.x > -20 || decks[i + 1].rotation.x <= 0) continue;
-        ramps.emplace_back();
+        if (decks[i].rotation.x > kLipPitch || decks[i + 1].rotation.x <= 0) continue;
+        Kicker kicker;
+        kicker.lip = i;
+        kicker.foot = i;
+        while (kicker.foot > 0 && decks[kicker.foot - 1].rotation.x < 0) --kicker.foot;
         std::size_t j = i + 1;
         for (; j < decks.size() && decks[j].rotation.x > 0; ++j)
-            ramps.back().push_back("Deck" + std::to_string(j + 1));
-        ramps.back().push_back("Deck" + std::to_string(j + 1));
+            kicker.ramp.push_back("Deck" + std::to_string(j + 1));
+        kicker.ramp.push_back("Deck" + std::to_string(j + 1));
+        kickers.push_back(kicker);
     }
+    return kickers;
+}
+
+std::vector<std::vector<std::string>> LandingRamps(int level) {
+    std::vector<std::vector<std::string>> ramps;
+    for (const Kicker& kicker : Kickers(level)) ramps.push_back(kicker.ramp);
     return ramps;
 }
 
@@ -216,6 +256,90 @@ TEST_P(LaterJumps, AContinueFromEveryCheckpointHasTheRunUpForTheJumpsAhead) {
         for (const Flight& f : Fly(c.level, 0, "SavePoint" + std::to_string(n))) {
             EXPECT_GE(f.seconds, 1.0f) << Show({f});
             EXPECT_LE(f.peakLoad, kMaxLandingLoad) << Show({f});
+        }
+    }
+}
+
+// The sliders of the later courses run across a jump's gap, under its flight: whatever point of
+// their run they are at when the bus comes, a bus at the line's speed flies over them and
+// finishes, never touching one.
+TEST_P(LaterJumps, EveryBusFliesOverTheSlidersWhereverTheyAreInTheirRun) {
+    const JumpCase c = GetParam();
+    if (c.level < 5) GTEST_SKIP() << "no slider before the sixth course";
+    for (int busIndex : {0, 11}) {
+        for (float phase : {0.0f, 0.25f, 0.5f, 0.75f}) {
+            SCOPED_TRACE("Bus" + std::to_string(busIndex + 1) + " phase " + std::to_string(phase));
+            Open(c.level, busIndex);
+            const auto sliders = Named("Level" + std::to_string(c.level + 1))
+                                     .GetComponentsInChildren<game::SlideAcross>();
+            ASSERT_FALSE(sliders.empty());
+            for (game::SlideAcross* slider : sliders) slider->phase = phase;
+            StartWatching(Line(c.level));
+            auto& touches = bus().AddComponent<SliderTouches>();
+            while (Running()) Step();
+            EXPECT_TRUE(Shown("LevelCompletePage"));
+            EXPECT_EQ(touches.touches, 0);
+        }
+    }
+}
+
+constexpr float kRunUp = 150;
+
+// Whatever the speed a driver brings to a kicker, from a cautious 50 km/h to a flat-out 85, the
+// bus lands on that kicker's landing ramp on its wheels, as softly as along the line: the
+// cheapest and the dearest bus, every kicker, every 5 km/h between.
+// Disabled: today's 28-degree kickers with 4.7 m from lip to road do not pass it. From 60 km/h
+// on the run-up the buses fly past the run-out onto the flat road (37 to 50 bus weights on the
+// wheels); from 50 and 55 they land on the ramp (3 to 13 weights). A ramp that takes the whole
+// range needs a lower kicker and more height to lose after the lip than the decks have over
+// the ground.
+TEST_P(LaterJumps, DISABLED_EveryKickerLandsOnItsRampFromFiftyToEightyFiveKmh) {
+    const JumpCase c = GetParam();
+    const std::vector<Kicker> kickers = Kickers(c.level);
+    ASSERT_EQ(kickers.size(), static_cast<std::size_t>(c.jumps));
+    const auto& decks =
+        game::content::ShippedData().courses[static_cast<std::size_t>(c.level)].decks;
+    for (const Kicker& kicker : kickers) {
+        for (int busIndex : {0, 11}) {
+            for (float kmh = 50; kmh <= 85; kmh += 5) {
+                SCOPED_TRACE("Deck" + std::to_string(kicker.lip + 1) + " Bus" +
+                             std::to_string(busIndex + 1) + " at " + std::to_string(int(kmh)));
+                Open(c.level, busIndex);
+                game::content::DrivingLine& line = Line(c.level);
+                std::vector<game::content::Waypoint>& points = line.points;
+                const Vector3 foot = decks[kicker.foot].position;
+                const Vector3 lip = decks[kicker.lip].position;
+                std::size_t nearFoot = 0, nearLip = 0;
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    if (Distance(points[i].position, foot) <
+                        Distance(points[nearFoot].position, foot))
+                        nearFoot = i;
+                    if (Distance(points[i].position, lip) < Distance(points[nearLip].position, lip))
+                        nearLip = i;
+                }
+                // A run-up of kRunUp m at the speed, and the same speed past the landing (no bay stop).
+                std::size_t from = nearFoot;
+                while (from > 0 && Distance(points[from].position, foot) < kRunUp) --from;
+                for (std::size_t i = from; i < points.size(); ++i) {
+                    if (i > nearLip && Distance(points[i].position, lip) > 90) break;
+                    points[i].speed = kmh;
+                }
+                const Vector3 ahead = points[from + 1].position - points[from].position;
+                Place(points[from].position + Vector3{0, 0.05f, 0},
+                      engine::Quaternion::LookRotation({ahead.x, 0, ahead.z}));
+                body().SetVelocity(Vector3{ahead.x, 0, ahead.z}.normalized() * (kmh / 3.6f));
+                StartWatching(line, false);
+                for (int frame = 0; frame < 15 * 60 && flights.empty() && Running(); ++frame)
+                    Step();
+                ASSERT_EQ(flights.size(), 1u);
+                const Flight& f = flights.front();
+                EXPECT_NE(std::find(kicker.ramp.begin(), kicker.ramp.end(), f.landedOn),
+                          kicker.ramp.end())
+                    << Show({f});
+                EXPECT_LE(f.peakLoad, kMaxLandingLoad) << Show({f});
+                EXPECT_GE(f.speedKept, 0.7f) << Show({f});
+                EXPECT_LE(f.strike, kStrike) << Show({f});
+            }
         }
     }
 }
