@@ -62,6 +62,30 @@ TEST(ShippedData, DearerBusesAreHeavierStrongerFasterAndGrippier) {
     }
 }
 
+// The banked bends of the later courses lean into the turn (the outer edge up), and the bank
+// grows and eases off a few degrees a deck, so the road has no step where it begins or ends.
+TEST(ShippedData, BankedBendsLeanIntoTheTurnAndBankGradually) {
+    constexpr float kStep = 3.01f;  // degrees of roll from one deck to the next, at most
+    const auto& courses = game::content::ShippedData().courses;
+    for (std::size_t level = 0; level < courses.size(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        const auto& decks = courses[level].decks;
+        int banked = 0;
+        for (std::size_t i = 1; i < decks.size(); ++i) {
+            const float roll = decks[i].rotation.z;
+            if (roll == 0 && decks[i - 1].rotation.z == 0) continue;
+            EXPECT_LE(std::abs(roll - decks[i - 1].rotation.z), kStep) << "deck " << i + 1;
+            if (roll == 0) continue;
+            ++banked;
+            // Turning right (the yaw growing) the right side is the inner one: rolled down.
+            const float turn = engine::DeltaAngle(decks[i - 1].rotation.y, decks[i].rotation.y);
+            EXPECT_NE(turn, 0) << "deck " << i + 1 << " is banked on a straight";
+            EXPECT_LT(turn * roll, 0) << "deck " << i + 1 << " leans out of its turn";
+        }
+        EXPECT_EQ(banked > 0, level == 6 || level == 8 || level == 9);
+    }
+}
+
 TEST(ShippedData, EverySurfaceADeckMayNameIsOneTheTyresKnow) {
     engine::MemoryPrefs prefs;
     const engine::Engine engine(prefs);

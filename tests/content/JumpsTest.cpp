@@ -23,12 +23,15 @@ namespace {
 using engine::Vector3;
 
 // What a suspension takes on landing: the wheels' summed force at its highest, in bus weights.
-// (Before the landing ramps were laid where buses land, landings took 30 to 50.)
-constexpr float kMaxLandingLoad = 24;
-// The hardest a tail may touch the course on landing, m/s along the contact's normal. A fast bus
-// that lands low on the run-out still touches its tail on the steeper part behind it, but far
-// softer than the 18 m/s of a landing on the flat.
-constexpr float kStrike = 10;
+// (A bus coming down on the flat road beyond a landing ramp takes 35 to 50; on the ramp, coming
+// down along its slope, 4 to 18.)
+constexpr float kMaxLandingLoad = 20;
+// The tail never touches the course on take-off or landing (m/s along the contact's normal).
+constexpr float kStrike = 0;
+// A jump, not a bump: every wheel off the ground at least this long (s). The kickers rise at 12
+// degrees, so that one landing ramp takes every speed from 50 to 85 km/h; at the line's speed
+// (the run-ups come out of curves and lead into stops) the buses fly 0.4 to 0.9 s.
+constexpr float kMinFlight = 0.4f;
 
 // One flight: from the step every wheel left the ground to the step one touched again, and the
 // landing that followed.
@@ -209,14 +212,14 @@ struct JumpCase {
 
 struct LaterJumps : Jumps, ::testing::TestWithParam<JumpCase> {};
 
-// The jumps of the later courses are real flights at the speed the driving line sets: one to
-// three seconds with every wheel off the ground, and the bus finishes.
-TEST_P(LaterJumps, FlyOneToThreeSeconds) {
+// The jumps of the later courses are real flights at the speed the driving line sets: kMinFlight
+// to three seconds with every wheel off the ground, and the bus finishes.
+TEST_P(LaterJumps, FlyAtLeastAHopAndAtMostThreeSeconds) {
     const JumpCase c = GetParam();
     const std::vector<Flight> flights = Fly(c.level);
     EXPECT_EQ(flights.size(), static_cast<std::size_t>(c.jumps)) << Show(flights);
     for (const Flight& f : flights) {
-        EXPECT_GE(f.seconds, 1.0f) << Show(flights);
+        EXPECT_GE(f.seconds, kMinFlight) << Show(flights);
         EXPECT_LE(f.seconds, 3.0f) << Show(flights);
     }
 }
@@ -254,7 +257,7 @@ TEST_P(LaterJumps, AContinueFromEveryCheckpointHasTheRunUpForTheJumpsAhead) {
     for (int n = 1; n <= checkpoints; ++n) {
         SCOPED_TRACE("SavePoint" + std::to_string(n));
         for (const Flight& f : Fly(c.level, 0, "SavePoint" + std::to_string(n))) {
-            EXPECT_GE(f.seconds, 1.0f) << Show({f});
+            EXPECT_GE(f.seconds, kMinFlight) << Show({f});
             EXPECT_LE(f.peakLoad, kMaxLandingLoad) << Show({f});
         }
     }
@@ -288,12 +291,7 @@ constexpr float kRunUp = 150;
 // Whatever the speed a driver brings to a kicker, from a cautious 50 km/h to a flat-out 85, the
 // bus lands on that kicker's landing ramp on its wheels, as softly as along the line: the
 // cheapest and the dearest bus, every kicker, every 5 km/h between.
-// Disabled: today's 28-degree kickers with 4.7 m from lip to road do not pass it. From 60 km/h
-// on the run-up the buses fly past the run-out onto the flat road (37 to 50 bus weights on the
-// wheels); from 50 and 55 they land on the ramp (3 to 13 weights). A ramp that takes the whole
-// range needs a lower kicker and more height to lose after the lip than the decks have over
-// the ground.
-TEST_P(LaterJumps, DISABLED_EveryKickerLandsOnItsRampFromFiftyToEightyFiveKmh) {
+TEST_P(LaterJumps, EveryKickerLandsOnItsRampFromFiftyToEightyFiveKmh) {
     const JumpCase c = GetParam();
     const std::vector<Kicker> kickers = Kickers(c.level);
     ASSERT_EQ(kickers.size(), static_cast<std::size_t>(c.jumps));
@@ -317,9 +315,19 @@ TEST_P(LaterJumps, DISABLED_EveryKickerLandsOnItsRampFromFiftyToEightyFiveKmh) {
                     if (Distance(points[i].position, lip) < Distance(points[nearLip].position, lip))
                         nearLip = i;
                 }
-                // A run-up of kRunUp m at the speed, and the same speed past the landing (no bay stop).
+                // A run-up of up to kRunUp m at the speed, on the straight leading to the kicker,
+                // and the same speed past the landing (no bay stop).
+                Vector3 axis = lip - foot;
+                axis.y = 0;
+                axis = axis.normalized();
+                auto offAxis = [&](Vector3 p) {
+                    const Vector3 d = p - foot;
+                    return std::abs(d.x * axis.z - d.z * axis.x);
+                };
                 std::size_t from = nearFoot;
-                while (from > 0 && Distance(points[from].position, foot) < kRunUp) --from;
+                while (from > 0 && Distance(points[from - 1].position, foot) < kRunUp &&
+                       offAxis(points[from - 1].position) < 1.5f)
+                    --from;
                 for (std::size_t i = from; i < points.size(); ++i) {
                     if (i > nearLip && Distance(points[i].position, lip) > 90) break;
                     points[i].speed = kmh;
