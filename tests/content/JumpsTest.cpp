@@ -341,9 +341,9 @@ TEST_P(LaterJumps, EveryKickerLandsOnItsRampFromFiftyToEightyFiveKmh) {
                     Step();
                 ASSERT_EQ(flights.size(), 1u);
                 const Flight& f = flights.front();
-                EXPECT_NE(std::find(kicker.ramp.begin(), kicker.ramp.end(), f.landedOn),
-                          kicker.ramp.end())
-                    << Show({f});
+                // On the sloping decks, not the flat road they run out onto.
+                const auto sloped = kicker.ramp.end() - 1;
+                EXPECT_NE(std::find(kicker.ramp.begin(), sloped, f.landedOn), sloped) << Show({f});
                 EXPECT_LE(f.peakLoad, kMaxLandingLoad) << Show({f});
                 EXPECT_GE(f.speedKept, 0.7f) << Show({f});
                 EXPECT_LE(f.strike, kStrike) << Show({f});
