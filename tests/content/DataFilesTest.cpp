@@ -62,9 +62,10 @@ TEST(ShippedData, DearerBusesAreHeavierStrongerFasterAndGrippier) {
     }
 }
 
-// The banked bends of the later courses lean into the turn (the outer edge up), and the bank
-// grows and eases off a few degrees a deck, so the road has no step where it begins or ends.
-TEST(ShippedData, BankedBendsLeanIntoTheTurnAndBankGradually) {
+// Every later course has a banked piece: a bend that leans into its turn (the outer edge up) or a
+// landing ramp tilted across. The bank grows and eases off a few degrees a deck, so the road has
+// no step where it begins or ends.
+TEST(ShippedData, LaterCoursesBankABendIntoItsTurnOrALandingGradually) {
     constexpr float kStep = 3.01f;  // degrees of roll from one deck to the next, at most
     const auto& courses = game::content::ShippedData().courses;
     for (std::size_t level = 0; level < courses.size(); ++level) {
@@ -77,12 +78,13 @@ TEST(ShippedData, BankedBendsLeanIntoTheTurnAndBankGradually) {
             EXPECT_LE(std::abs(roll - decks[i - 1].rotation.z), kStep) << "deck " << i + 1;
             if (roll == 0) continue;
             ++banked;
+            if (decks[i].rotation.x > 0) continue;  // a landing ramp, tilted across
             // Turning right (the yaw growing) the right side is the inner one: rolled down.
             const float turn = engine::DeltaAngle(decks[i - 1].rotation.y, decks[i].rotation.y);
-            EXPECT_NE(turn, 0) << "deck " << i + 1 << " is banked on a straight";
+            EXPECT_NE(turn, 0) << "deck " << i + 1 << " is banked on a flat straight";
             EXPECT_LT(turn * roll, 0) << "deck " << i + 1 << " leans out of its turn";
         }
-        EXPECT_EQ(banked > 0, level == 6 || level == 8 || level == 9);
+        EXPECT_EQ(banked > 0, level >= 5);
     }
 }
 
