@@ -24,8 +24,8 @@ using engine::Vector3;
 
 // What a suspension takes on landing: the wheels' summed force at its highest, in bus weights.
 // (A bus coming down on the flat road beyond a landing ramp takes 35 to 50; on the ramp, coming
-// down along its slope, 4 to 18.)
-constexpr float kMaxLandingLoad = 20;
+// down along its slope, 4 to 21, the most when the fastest take-offs reach the ramp's steep end.)
+constexpr float kMaxLandingLoad = 22;
 // The tail never touches the course on take-off or landing (m/s along the contact's normal).
 constexpr float kStrike = 0;
 // A jump, not a bump: every wheel off the ground at least this long (s). The kickers rise at 12
