@@ -4,21 +4,11 @@
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/prefs/Prefs.h"
-#include "game/flow/Keys.h"
 #include "game/leaderboard/Leaderboards.h"
-#include "game/leaderboard/ServiceAddress.h"
 #include "leaderboard/HttpLink.h"
 #include "replay/Recorder.h"
 
 namespace leaderboard {
-
-std::string UseService(engine::Prefs& prefs, const std::string& address) {
-    if (std::string why = game::ServiceAddressProblem(address); !why.empty()) return why;
-    prefs.SetString(game::keys::LeaderboardServer, game::WithoutEndSlash(address));
-    prefs.SetInt(game::keys::Leaderboards, 1);
-    return {};
-}
 
 void ConnectLeaderboards(engine::Engine& engine, replay::Recorder* recorder,
                          const std::string& storePath,

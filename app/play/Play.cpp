@@ -129,7 +129,7 @@ int Run(const PlayArgs& args) {
     }
 
     if (!args.leaderboardUrl.empty()) {
-        const std::string why = leaderboard::UseService(engine.prefs(), args.leaderboardUrl);
+        const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
         if (!why.empty()) {
             std::fprintf(stderr, "busgame: --leaderboard %s: %s\n", args.leaderboardUrl.c_str(),
                          why.c_str());

@@ -65,6 +65,13 @@ std::string BoardText(const LevelBoard& board, int shown) {
     return text;
 }
 
+std::string UseLeaderboardService(engine::Prefs& prefs, const std::string& address) {
+    if (std::string why = ServiceAddressProblem(address); !why.empty()) return why;
+    prefs.SetString(keys::LeaderboardServer, WithoutEndSlash(address));
+    prefs.SetInt(keys::Leaderboards, 1);
+    return {};
+}
+
 Leaderboards& Leaderboards::Of(engine::Engine& engine) {
     return engine.services().Get<Leaderboards>();
 }

@@ -12,7 +12,8 @@
 
 namespace engine {
 class Engine;
-}
+class Prefs;
+}  // namespace engine
 
 namespace game {
 
@@ -125,6 +126,11 @@ private:
     std::string note_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+// A service address given at the start (`--leaderboard URL`, the page's `?leaderboard=URL`) is
+// the settings' own: stored as their server, with the leaderboards switched on, as if the player
+// had chosen them. Returns why the address cannot be used, or empty once stored.
+std::string UseLeaderboardService(engine::Prefs& prefs, const std::string& address);
 
 // "Rank #4 · Top 0:41.20  0:42.00  0:43.10" of a level's board.
 std::string BoardText(const LevelBoard& board, int shown);

@@ -71,7 +71,7 @@ public:
     }
 
     void Connect(const std::string& service) {
-        EXPECT_EQ(leaderboard::UseService(engine_.prefs(), service), "");
+        EXPECT_EQ(game::UseLeaderboardService(engine_.prefs(), service), "");
         leaderboard::ConnectLeaderboards(engine_, recorder_.get(), store_.filePath(),
                                          [this](const std::string& line) { said_ += line + "\n"; });
     }
