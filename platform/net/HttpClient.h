@@ -1,17 +1,10 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Client;
-}
 
 namespace net {
 
@@ -31,8 +24,8 @@ struct HttpAnswer {
 
 // Requests to one server (`http://HOST:PORT` or `https://...`), sent in turn by a thread of the
 // client's own, so the caller never waits on the network. Answers wait until the caller takes
-// them with DeliverAnswers, on its own thread. Destroying the client breaks off the request under
-// way and drops those not sent: their callbacks never run.
+// them with DeliverAnswers, on its own thread. Destroying the client waits for nothing either:
+// the request under way is broken off, those not sent are dropped, and no callback runs again.
 class HttpClient {
 public:
     explicit HttpClient(std::string serverUrl, double timeoutSeconds = 10);
@@ -48,24 +41,10 @@ public:
     int Outstanding() const;
 
 private:
-    struct Job {
-        HttpRequest request;
-        std::function<void(const HttpAnswer&)> answered;
-        HttpAnswer answer;
-    };
-    void Loop();
-    HttpAnswer Exchange(const HttpRequest& request);
+    struct Shared;  // between the caller and the sending thread, which may outlive the client
 
     std::string url_;
-    double timeout_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> waiting_;
-    std::deque<Job> answered_;
-    int underWay_ = 0;
-    bool stop_ = false;
-    httplib::Client* active_ = nullptr;
-    std::thread thread_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace net
