@@ -1,5 +1,6 @@
 #include "game/leaderboard/LeaderboardViews.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,13 @@
 #include "game/leaderboard/Leaderboards.h"
 
 namespace game {
+
+std::string PageNote(const std::string& note) {
+    std::string text = note;
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 std::string LevelCardBoards::CardText(int rank, float topSeconds) {
     const int hundredths = static_cast<int>(std::lround(std::max(topSeconds, 0.0f) * 100));
@@ -47,7 +55,7 @@ void LeaderboardLine::Update() {
         boards.WantBoard(level);
         if (const LevelBoard* b = boards.BoardOf(level)) shown = BoardText(*b, 3);
     }
-    if (!boards.note().empty()) shown += (shown.empty() ? "" : "\n") + boards.note();
+    if (!boards.note().empty()) shown += (shown.empty() ? "" : "\n") + PageNote(boards.note());
     text->text = shown;
 }
 

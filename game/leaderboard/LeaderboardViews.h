@@ -26,6 +26,9 @@ public:
     static std::string CardText(int rank, float topSeconds);
 };
 
+// A note of the leaderboards as a page shows it: "Run sent; ..." for "run sent; ...".
+std::string PageNote(const std::string& note);
+
 // A page's quiet line: the latest the leaderboards said and, with `board`, the rank and best
 // times of the level being played. Empty while the leaderboards are off.
 class LeaderboardLine : public engine::Component {

@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/content/Scenes.h"
 #include "game/flow/Keys.h"
+#include "game/leaderboard/LeaderboardViews.h"
 #include "game/leaderboard/Leaderboards.h"
 #include "game/level/Ghost.h"
 #include "leaderboard/Connect.h"
@@ -272,7 +273,10 @@ TEST_F(ServiceTest, WithTheServiceUnreachableTheGamePlaysAsBefore) {
     ASSERT_TRUE(with.PlayUntil([&] { return !with.boards().note().empty(); }, 20));
     EXPECT_EQ(with.boards().note().find("cannot reach the service ("), 0u) << with.boards().note();
     EXPECT_EQ(with.boards().pendingRuns(), 1) << "kept to be sent later";
-    EXPECT_EQ(with.TextOf("LcLeaderboard"), with.boards().note()) << "said on the page, quietly";
+    // Shown by the page from its next frame on.
+    EXPECT_TRUE(with.PlayUntil(
+        [&] { return with.TextOf("LcLeaderboard") == game::PageNote(with.boards().note()); }, 5))
+        << "said on the page, quietly: " << with.TextOf("LcLeaderboard");
 }
 
 }  // namespace
