@@ -33,7 +33,10 @@ void ConnectPageLeaderboards(engine::Engine& engine, const std::string& storePat
         storePath.empty()
             ? std::string()
             : (std::filesystem::path(storePath).parent_path() / "leaderboard").string();
-    game::Leaderboards::Of(engine).Connect(
-        engine, std::make_shared<FetchLink>(), folder,
-        [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    game::Leaderboards::Of(engine).Connect(engine, std::make_shared<FetchLink>(), folder,
+                                           [](const std::string& line) {
+                                               // A quiet line: the console's log, not its errors.
+                                               std::printf("%s\n", line.c_str());
+                                               std::fflush(stdout);
+                                           });
 }

@@ -879,6 +879,7 @@ def leaderboard_over_fetch(browser, base, log, timeout, busgame):
 
         def call(method, path, body=None, token=None):
             request = urllib.request.Request(address + path, data=body, method=method)
+            request.add_header('Content-Type', 'application/octet-stream')
             if token:
                 request.add_header('Authorization', 'Bearer ' + token)
             with urllib.request.urlopen(request, timeout=10) as answer:
@@ -959,6 +960,8 @@ def main():
     parser.add_argument('--timeout', type=float, default=600, help='seconds per step')
     parser.add_argument('--busgame', default=None,
                         help='the desktop busgame program, for the leaderboard step')
+    parser.add_argument('--only-leaderboard', action='store_true',
+                        help='play the leaderboard step alone')
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix='busgame-web-test-')
@@ -985,9 +988,11 @@ def main():
         prepare_tab(browser.main)
         picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
-            first = play(browser, base, 'scenarios/level1_second_chance.script', log,
-                         args.timeout, screenshot_when=': level 1',
-                         screenshot_path=picture)
+            if args.only_leaderboard:
+                ok = leaderboard_over_fetch(browser, base, log, args.timeout, args.busgame)
+            first = not args.only_leaderboard and play(
+                browser, base, 'scenarios/level1_second_chance.script', log, args.timeout,
+                screenshot_when=': level 1', screenshot_path=picture)
             if first and not os.path.exists(picture):
                 say('level 1: no screenshot was taken')
                 first = None
