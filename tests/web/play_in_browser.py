@@ -1103,13 +1103,16 @@ def main():
     parser.add_argument('--out', default=None,
                         help='folder for the console log and the screenshot (default: temporary)')
     parser.add_argument('--timeout', type=float, default=600, help='seconds per step')
-    parser.add_argument('--desktop', required=True,
-                        help="the desktop build's busgame, which verifies the page's replays")
+    parser.add_argument('--busgame', default=None,
+                        help="the desktop build's busgame program: it verifies the page's replays, "
+                        'records one for the page to play, and serves the leaderboard step')
+    parser.add_argument('--only-leaderboard', action='store_true',
+                        help='play the leaderboard step alone')
     args = parser.parse_args()
 
-    if not os.access(args.desktop, os.X_OK):
-        say(f'FAILED: no desktop build at {args.desktop} to verify the replays with '
-            '(scripts/build makes it)')
+    if not args.only_leaderboard and not (args.busgame and os.access(args.busgame, os.X_OK)):
+        say('FAILED: no desktop build to verify the replays with (scripts/build makes '
+            'build/app/busgame)')
         return 1
     work = tempfile.mkdtemp(prefix='busgame-web-test-')
     out = args.out or work
@@ -1135,9 +1138,11 @@ def main():
         prepare_tab(browser.main)
         picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
-            first = play(browser, base, 'scenarios/level1_second_chance.script', log,
-                         args.timeout, screenshot_when=': level 1',
-                         screenshot_path=picture)
+            if args.only_leaderboard:
+                ok = leaderboard_over_fetch(browser, base, log, args.timeout, args.busgame)
+            first = not args.only_leaderboard and play(
+                browser, base, 'scenarios/level1_second_chance.script', log, args.timeout,
+                screenshot_when=': level 1', screenshot_path=picture)
             if first and not os.path.exists(picture):
                 say('level 1: no screenshot was taken')
                 first = None
@@ -1156,15 +1161,16 @@ def main():
                 downloads = os.path.join(work, 'downloads')
                 os.makedirs(downloads)
                 downloaded = page_replay_verifies_on_desktop(
-                    browser, first, args.desktop, downloads,
+                    browser, first, args.busgame, downloads,
                     os.path.join(out, 'level1-complete.png'), args.timeout)
-                again = downloaded and play(browser, base, 'scenarios/reload_keeps_coins.script', log,
-                             args.timeout, on_line=press_back_in_menu(browser))
+                again = downloaded and play(
+                    browser, base, 'scenarios/reload_keeps_coins.script', log, args.timeout,
+                    on_line=press_back_in_menu(browser))
                 if again:
                     say('reloaded: the coins and the unlocked level were kept; '
                         'the back button opened the exit page')
                     ok = (best_run_kept(browser, downloaded) and
-                          desktop_replay_plays_on_page(browser, base, log, args.desktop, work,
+                          desktop_replay_plays_on_page(browser, base, log, args.busgame, work,
                                                        os.path.join(out, 'replay.png'),
                                                        args.timeout) and
                           background_pauses_game_and_sound(browser, base, log, args.timeout) and
@@ -1175,7 +1181,8 @@ def main():
                           one_store_for_two_tabs(browser, base, log, args.timeout) and
                           without_webgl2_says_so(browser, base, log, args.timeout) and
                           refused_store_plays_on(browser, base, log, args.timeout) and
-                          plays_offline(browser, base, log, args.timeout, server))
+                          plays_offline(browser, base, log, args.timeout, server) and
+                          leaderboard_over_fetch(browser, base, log, args.timeout, args.busgame))
         for error in browser.errors:
             say('page error: ' + error)
         ok = ok and not browser.errors
