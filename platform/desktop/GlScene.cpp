@@ -760,8 +760,12 @@ void GlScene::DrawWorld(bool near) {
             if (r.material != m) return;
             if (!bound) {
                 // Only towers are of this material, each a closed box: their far walls need
-                // not be drawn at all.
-                if (m == material::kFacade) gl::Enable(GL_CULL_FACE);
+                // not be drawn at all. The world's axes are left-handed, so a face that winds
+                // counter-clockwise seen from outside winds clockwise on the screen.
+                if (m == material::kFacade) {
+                    gl::Enable(GL_CULL_FACE);
+                    gl::CullFace(GL_FRONT);
+                }
                 const Program& p = Use(m);
                 Set(p.model, Matrix4::Identity());
                 gl::Uniform4f(p.tint, 1, 1, 1, 1);
