@@ -575,3 +575,10 @@ TEST_F(RenderTest, TheMainMenuShowsTheBusOnItsStageRightOfTheButtons) {
     // The stage is lit and has a skyline: not one flat colour where the bus is not.
     EXPECT_GT(Distance(MeanOf(empty), empty.at(kWidth / 2, kHeight - 8)), 10);
 }
+
+// The page draws with the same shaders in GLSL ES 3.00: Mesa's desktop context builds them too
+// (it speaks ES 3.0 shaders), so a change that breaks the page's dialect fails here.
+TEST_F(RenderTest, TheShadersBuildInThePagesDialectToo) {
+    desktop::GlScene scene(desktop::RenderQuality::High(), desktop::GlslDialect::Es300);
+    EXPECT_TRUE(scene.ok()) << scene.error();
+}
