@@ -623,9 +623,16 @@ void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus)
     Set(u_->depthViewProjection, lightViewProjection);
     Set(u_->depthModel, Matrix4::Identity());
     gl::BindVertexArray(world_.vao);
+    // A tower's walls facing away from the sun lie behind those facing it: the depth the map
+    // keeps is the same without them.
+    gl::CullFace(GL_FRONT);
     for (const Chunk& chunk : chunks_) {
         if (!Visible(lightViewProjection, chunk.bounds)) continue;
-        for (const Range& r : chunk.ranges) gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+        for (const Range& r : chunk.ranges) {
+            if (r.material == material::kFacade) gl::Enable(GL_CULL_FACE);
+            gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+            gl::Disable(GL_CULL_FACE);
+        }
     }
     for (const Shape& shape : list.shapes) {
         if (shape.kind == ShapeKind::Spark || shape.cab || shape.material == material::kEmissive ||
