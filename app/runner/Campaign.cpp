@@ -19,11 +19,8 @@
 #include "game/level/SavePoints.h"
 #include "game/menus/MenuManager.h"
 #include "game/vehicle/AiCar.h"
-#include "replay/Recorder.h"
 #include "runner/CoursePlot.h"
-#include "runner/ReplayRun.h"
 #include "runner/Run.h"
-#include "runner/RunFiles.h"
 #include "runner/Session.h"
 
 namespace runner {
@@ -430,49 +427,40 @@ std::string PlotsFolderProblem(const std::string& folder) {
 CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& options,
                     const std::vector<Stage>& plan, std::FILE* out) {
     CampaignResult result;
-    engine::Engine engine(prefs, options.seed);
-    engine.time().maximumDeltaTime =
-        std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
-    if (options.verbose) engine.log().AddSink<engine::StderrSink>();
-    RunFiles files(engine, options.logPath, options.telemetryPath);
-    std::optional<Store::GameLogLink> storeMessages;
-    if (store) storeMessages.emplace(*store, engine.log());
-    adnet::Networks& networks = adnet::Networks::Of(engine);
+    SessionSetup setup;
+    setup.seed = options.seed;
+    setup.frameDt = static_cast<float>(options.frameDt);
+    setup.verbose = options.verbose;
+    setup.logPath = options.logPath;
+    setup.telemetryPath = options.telemetryPath;
+    setup.data = options.data;
+    setup.recordDir = options.replaysDir;
     game::content::ContentSettings content;
-    result.dataOk = LoadContentSettings("", content);
-    if (!result.dataOk) return result;  // the loader has said what it refused
-    game::content::RegisterScenes(engine, content);
-    engine.LoadScene(0);
-    std::string replayProblem;
-    const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.replaysDir, nullptr, options.seed, options.frameDt, replayProblem);
+    result.started = ReadData(setup, content);
+    if (!result.started) return result;
+    Session session(setup, content, prefs, store);
+    result.started = session.Start();
+    if (!result.started) return result;
+    engine::Engine& engine = session.engine();
+    adnet::Networks& networks = adnet::Networks::Of(engine);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);
     const double cap = GameTimeCap(plan);
     const float dt = static_cast<float>(options.frameDt);
-    result.fileProblem =
-        FirstOf(FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir)), replayProblem);
+    result.fileProblem = PlotsFolderProblem(options.plotsDir);
     while (result.fileProblem.empty() && !player.finished() && !engine.quitRequested()) {
         if (engine.time().unscaledTime >= cap) {
             player.GiveUp();
             break;
         }
         // While an ad covers the screen the game stands still; only the ad's clock runs.
-        const float frameDt = networks.adsOnScreen() > 0 ? kAdFrame : dt;
-        if (recorder) recorder->BeforeFrame(frameDt);
-        engine.Tick(frameDt);
-        if (recorder) recorder->AfterFrame();
-        files.AfterFrame(engine);
+        session.Tick(networks.adsOnScreen() > 0 ? kAdFrame : dt);
         if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
-        result.fileProblem = FirstOf(files.Problem(), player.plotProblem());
+        result.fileProblem = FirstOf(session.FileProblem(), player.plotProblem());
     }
-    engine.prefs().Flush();
-    files.Close();
-    if (recorder) recorder->Finish();
-    result.fileProblem = FirstOf(result.fileProblem, files.Problem());
-    if (recorder) result.fileProblem = FirstOf(result.fileProblem, recorder->problem());
+    result.fileProblem = FirstOf(result.fileProblem, session.Finish());
     result.wallSeconds = Seconds(Clock::now() - start);
     result.frames = engine.time().frameCount;
     result.gameSeconds = engine.time().time;
@@ -512,7 +500,7 @@ int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
     if (StopBeforePlaying(store, options.logPath, options.telemetryPath)) return kBadInput;
     const std::vector<Stage> plan = FullCampaign();
     const CampaignResult result = PlayCampaign(store, options, plan, stdout);
-    if (!result.dataOk) return kBadInput;
+    if (!result.started) return kBadInput;
     if (!result.fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", result.fileProblem.c_str());
         return kBadInput;

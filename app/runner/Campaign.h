@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/DataPaths.h"
+
 namespace engine {
 class Engine;
 class Prefs;
@@ -33,6 +35,7 @@ struct CampaignOptions {
     std::string telemetryPath;  // empty: no telemetry
     std::string logPath;        // empty: no log file
     std::string replaysDir;     // empty: no replays of the attempts
+    DataPaths data;             // the course and bus data; empty: the shipped data
     bool quiet = false;         // no progress lines
     bool verbose = false;       // the game log on standard error
     bool storeRemoved = false;  // the store is a fresh one, removed after the run
@@ -64,7 +67,9 @@ struct CampaignResult {
     // Why a file asked for (log, telemetry, plots) could not be written, "cannot write the ...";
     // the campaign stops at the first. Empty when every file was written.
     std::string fileProblem;
-    bool dataOk = true;  // false when the ad settings or the course and bus data were refused
+    // False when the session could not start (a file that cannot be written, data refused); it
+    // has said why on standard error.
+    bool started = true;
     bool allCompleted(std::size_t stages) const;
 };
 
