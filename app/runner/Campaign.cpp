@@ -423,10 +423,7 @@ std::string PlotsFolderProblem(const std::string& folder) {
            (error ? error.message() : std::string("not a folder")) + ")";
 }
 
-// store, when there is one, has its messages in the game log.
-CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& options,
-                    const std::vector<Stage>& plan, std::FILE* out) {
-    CampaignResult result;
+SessionSetup CampaignSetup(const CampaignOptions& options) {
     SessionSetup setup;
     setup.seed = options.seed;
     setup.frameDt = static_cast<float>(options.frameDt);
@@ -435,10 +432,15 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
     setup.telemetryPath = options.telemetryPath;
     setup.data = options.data;
     setup.recordDir = options.replaysDir;
-    game::content::ContentSettings content;
-    result.started = ReadData(setup, content);
-    if (!result.started) return result;
-    Session session(setup, content, prefs, store);
+    return setup;
+}
+
+// store, when there is one, has its messages in the game log.
+CampaignResult Play(const game::content::ContentSettings& content, engine::Prefs& prefs,
+                    Store* store, const CampaignOptions& options, const std::vector<Stage>& plan,
+                    std::FILE* out) {
+    CampaignResult result;
+    Session session(CampaignSetup(options), content, prefs, store);
     result.started = session.Start();
     if (!result.started) return result;
     engine::Engine& engine = session.engine();
@@ -472,12 +474,12 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
 
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out) {
-    return Play(prefs, nullptr, options, plan, out);
-}
-
-CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
-                            const std::vector<Stage>& plan, std::FILE* out) {
-    return Play(store.prefs(), &store, options, plan, out);
+    game::content::ContentSettings content;
+    if (ReadData(CampaignSetup(options), content))
+        return Play(content, prefs, nullptr, options, plan, out);
+    CampaignResult refused;
+    refused.started = false;
+    return refused;
 }
 
 void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::size_t stages) {
@@ -496,10 +498,12 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
 }
 
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
+    game::content::ContentSettings content;
+    if (!ReadData(CampaignSetup(options), content)) return kBadInput;
     Store store(false, prefsPath, options.verbose);
     if (StopBeforePlaying(store, options.logPath, options.telemetryPath)) return kBadInput;
     const std::vector<Stage> plan = FullCampaign();
-    const CampaignResult result = PlayCampaign(store, options, plan, stdout);
+    const CampaignResult result = Play(content, store.prefs(), &store, options, plan, stdout);
     if (!result.started) return kBadInput;
     if (!result.fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", result.fileProblem.c_str());

@@ -16,8 +16,6 @@ class Prefs;
 
 namespace runner {
 
-class Store;
-
 // One level of a campaign and the bus to play it with.
 struct Stage {
     static constexpr int kBestBus = -1;
@@ -76,9 +74,6 @@ struct CampaignResult {
 // Plays `plan` on `prefs` from the start-up scene through the menus as a player would, the
 // levels driven by the autopilot; prints a progress line per stage to `out` unless quiet.
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
-                            const std::vector<Stage>& plan, std::FILE* out);
-// The same on a runner store, whose messages then reach the campaign's game log too.
-CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out);
 
 class CampaignPlayer;

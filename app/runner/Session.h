@@ -130,7 +130,8 @@ SessionSetup SetupFrom(const Options& options) {
 }
 
 // Reads the setup's ad settings file and course and bus data into `content`; false after saying
-// why on standard error. A session reads them before it touches any store or file.
+// why on standard error. Every way of playing reads them before it opens a store or a file, so
+// that refused data leaves both alone.
 bool ReadData(const SessionSetup& setup, game::content::ContentSettings& content);
 
 // One game session, the same for every way of playing it (a script or nothing headless, the
