@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
@@ -98,7 +99,7 @@ void GarageCamera::Update() {
     if (!camera) return;
     const engine::Screen& screen = engine().screen();
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
-    const float up = std::tan(camera->fieldOfView * engine::kDeg2Rad / 2);
+    const float up = engine::portable::Tan(camera->fieldOfView * engine::kDeg2Rad / 2);
     const float across = up * aspect;
     const float distance = std::max(height / 2 / up, width / 2 / across);
     const bool wide = aspect >= 1;
