@@ -28,8 +28,8 @@ struct WheelHit {
     // > 0 when the tyre spins faster than the ground passes (driving), < 0 braking, -1 for a
     // locked wheel sliding faster than the floor.
     float forwardSlip = 0;
-    // atan(ground speed along sidewaysDir / (|ground speed along forwardDir| + 1 m/s)), radians:
-    // > 0 when the contact slides to the tyre's right.
+    // atan(ground speed along sidewaysDir / (|ground speed along forwardDir| + 1 m/s)), radians
+    // (within 2e-5): > 0 when the contact slides to the tyre's right.
     float sidewaysSlip = 0;
     Collider* collider = nullptr;
 };

@@ -27,6 +27,20 @@ Vector3 TangentPart(Vector3 v, Vector3 normal) {
     return v - normal * Dot(v, normal);
 }
 
+// atan(ratio) within 2e-5 rad (a minimax polynomial in [-1, 1], and pi/2 - atan(1/ratio)
+// beyond): the slip angle of every sub-step of every wheel, at a fraction of the library's
+// cost, and the same on every build, as it is plain arithmetic.
+float SlipAngle(float ratio) {
+    const bool steep = std::fabs(ratio) > 1;
+    const float x = steep ? 1 / ratio : ratio;
+    const float x2 = x * x;
+    const float angle =
+        x * (0.9998660f +
+             x2 * (-0.3302995f + x2 * (0.1801410f + x2 * (-0.0851330f + x2 * 0.0208351f))));
+    if (!steep) return angle;
+    return (ratio > 0 ? kPi / 2 : -kPi / 2) - angle;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -178,7 +192,7 @@ void WheelCollider::RollOnGround(Vector3 velocity, float load, Vector3& force) {
     const float forwardSpeed = Dot(velocity, hit_.forwardDir);
     const float sidewaysSpeed = Dot(velocity, hit_.sidewaysDir);
     const float sidewaysSlip =
-        std::atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        SlipAngle(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
     float sideways = -load * step_.sideways.Evaluate(sidewaysSlip);
     const float floor = std::max(std::fabs(forwardSpeed), step_.slipFloor);
     const TyreAtSpin tyre = TyreAt(forwardSpeed, floor);
@@ -320,7 +334,7 @@ void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
     hit_.forwardSlip =
         (spin_ * radius - forwardSpeed) / std::max(std::fabs(forwardSpeed), step_.slipFloor);
     hit_.sidewaysSlip =
-        std::atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        SlipAngle(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
 }
 
 void WheelCollider::FinishStep(float dt) {
