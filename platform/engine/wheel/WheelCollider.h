@@ -192,6 +192,7 @@ private:
     bool CastForGround(PhysicsWorld& physics, const Rigidbody& body, RaycastHit& hit,
                        float& extension) const;
     bool AcceptsGround(Vector3 normal) const;
+    float GroundCosine() const;
     void SetGroundFrame();
     Vector3 ForcePoint(const Rigidbody& body) const;
     Vector3 WheelForward() const;
@@ -227,6 +228,10 @@ private:
     mutable bool steerTurnKnown_ = false;
     mutable std::uint32_t steerTurnBits_ = 0;
     mutable Quaternion steerTurn_;
+    // The cosine of maxGroundAngle, kept while the angle keeps its bits.
+    mutable bool groundCosineKnown_ = false;
+    mutable std::uint32_t groundAngleBits_ = 0;
+    mutable float groundCosine_ = 0;
 };
 
 }  // namespace engine

@@ -92,8 +92,23 @@ bool WheelCollider::CastForGround(PhysicsWorld& physics, const Rigidbody& body, 
     return true;
 }
 
+// Angle(normal, up) <= maxGroundAngle, by the angle's cosine against the limit's, without an
+// arc cosine per wheel per step.
 bool WheelCollider::AcceptsGround(Vector3 normal) const {
-    return Angle(normal, contact_.up) <= maxGroundAngle;
+    if (maxGroundAngle < 0) return false;
+    const float lengths = std::sqrt(normal.sqrMagnitude() * contact_.up.sqrMagnitude());
+    if (lengths < 1e-15f) return true;  // no direction: an angle of 0
+    return Clamp(Dot(normal, contact_.up) / lengths, -1.0f, 1.0f) >= GroundCosine();
+}
+
+float WheelCollider::GroundCosine() const {
+    const auto bits = std::bit_cast<std::uint32_t>(maxGroundAngle);
+    if (!groundCosineKnown_ || bits != groundAngleBits_) {
+        groundCosine_ = std::cos(std::min(maxGroundAngle, 180.0f) * kDeg2Rad);
+        groundAngleBits_ = bits;
+        groundCosineKnown_ = true;
+    }
+    return groundCosine_;
 }
 
 void WheelCollider::SetGroundFrame() {
