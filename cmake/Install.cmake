@@ -1,6 +1,6 @@
 # `cmake --install build --prefix DIR` lays out a game that runs from anywhere:
 #   DIR/bin/busgame                                  the program
-#   DIR/share/busgame/{courses,buses.json,fonts}     its data, found beside the program
+#   DIR/share/busgame/{courses,buses.json,handling.json,fonts}  its data, found beside the program
 #   DIR/share/applications/busgame.desktop, DIR/share/icons/hicolor/scalable/apps/busgame.svg,
 #   DIR/share/metainfo/busgame.metainfo.xml, DIR/share/man/man6/busgame.6
 #   DIR/share/doc/busgame                            licence, notices, the fonts' licences

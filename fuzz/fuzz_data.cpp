@@ -1,6 +1,6 @@
-// libFuzzer target for the course and bus file loaders: no input may crash them, hang them or
-// trip a sanitizer, every refusal must name the file and a JSON path, and whatever they accept
-// must hold what the scene builders rely on.
+// libFuzzer target for the course, bus and figures file loaders: no input may crash them, hang
+// them or trip a sanitizer, every refusal must name the file and a JSON path, and whatever they
+// accept must hold what the scene builders rely on.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,11 +46,21 @@ void CheckBuses(std::string_view text) {
             Broken("accepted buses", "prices that do not rise");
 }
 
+void CheckFigures(std::string_view text) {
+    const game::content::HandlingResult result = game::content::ParseHandling(text, kFile);
+    if (!result.ok()) return CheckError(result.error);
+    for (const auto& entry : result.entries)
+        if (!(entry.measured.stopFrom80 > 0 && entry.measured.zeroToFifty > 0 &&
+              entry.measured.lateralG > 0))
+            Broken("accepted figures", "a figure the garage or the autopilot divides by is 0");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CheckCourse(text);
     CheckBuses(text);
+    CheckFigures(text);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "game/content/CourseData.h"
@@ -17,6 +18,29 @@ std::string PlotName(std::size_t index) {
     char name[32];
     std::snprintf(name, sizeof name, "bus%02zu.svg", index + 1);
     return name;
+}
+
+// The figures file of the buses measured; false (said on standard error) when a bus has no
+// figures to keep or the file cannot be written.
+bool WriteFigures(const std::string& path, const std::vector<game::content::BusDesign>& buses,
+                  const std::vector<BusReport>& reports) {
+    std::vector<game::content::HandlingEntry> entries;
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        const game::content::MeasuredHandling measured = Measured(reports[i]);
+        if (measured.zeroToFifty <= 0 || measured.stopFrom80 <= 0 || measured.lateralG <= 0) {
+            std::fprintf(stderr,
+                         "busgame: %s: no figures to keep (never at 50 km/h, stopped or "
+                         "round the skid pad)\n",
+                         buses[i].name.c_str());
+            return false;
+        }
+        entries.push_back(game::content::EntryFor(buses[i], measured));
+    }
+    std::ofstream file(path);
+    file << game::content::HandlingText(entries);
+    if (file.flush()) return true;
+    std::fprintf(stderr, "busgame: %s: cannot be written\n", path.c_str());
+    return false;
 }
 
 }  // namespace
@@ -44,6 +68,8 @@ int Run(const HandlingArgs& args) {
     for (const game::content::BusDesign& bus : loaded.buses)
         reports.push_back(Prove(bus, courseSlope));
     PrintTable(stdout, reports);
+    if (!args.figuresFile.empty() && !WriteFigures(args.figuresFile, loaded.buses, reports))
+        return 2;
 
     int code = 0;
     for (std::size_t i = 0; i < reports.size(); ++i) {

@@ -346,6 +346,7 @@ void SkidPad(double& clock, const game::content::BusDesign& design, BusReport& r
     }
     auto& driver = rig.car().gameObject().AddComponent<game::content::Autopilot>();
     driver.line = &line;
+    driver.tuning.ownPace = false;  // the line's rising speeds, whatever the bus holds
     float smoothed = 0;
     int liftedSteps = 0;
     rig.StepWhile(
@@ -467,6 +468,16 @@ float StoppingDistance(const game::content::BusDesign& bus, const char* surface,
 KeyTurn KeyTurnAt(const game::content::BusDesign& bus, float kmh) {
     double clock = 0;
     return KeyTurnRun(clock, bus, kmh);
+}
+
+game::content::MeasuredHandling Measured(const BusReport& report) {
+    game::content::MeasuredHandling measured;
+    measured.topSpeed = report.straight.back().topSpeed;
+    measured.zeroToFifty = report.zeroToFifty;
+    measured.stopFrom80 = report.stops[0].back();
+    measured.lateralG = report.liftAcceleration;
+    measured.leanAtThirdG = report.leanAtThirdG;
+    return measured;
 }
 
 BusReport Prove(const game::content::BusDesign& bus, float courseSlope) {

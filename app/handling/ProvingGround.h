@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/content/HandlingFigures.h"
+
 namespace game::content {
 struct BusDesign;
 struct Course;
@@ -98,6 +100,10 @@ float StoppingDistance(const game::content::BusDesign& bus, const char* surface,
                        float fromKmh);
 // The key turn of `bus` at `kmh`.
 KeyTurn KeyTurnAt(const game::content::BusDesign& bus, float kmh);
+
+// The figures the game keeps of a bus (its figures file): the top speed at full throttle, 0-50,
+// the full-brake stop from kStopFrom on asphalt, the skid pad's lateral limit and lean.
+game::content::MeasuredHandling Measured(const BusReport& report);
 
 // Drives one bus over the whole proving ground, with `courseSlope` among its slopes. Each run
 // builds its own scene on a fresh engine and resets the vehicle kit's global settings first.

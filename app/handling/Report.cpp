@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/content/Autopilot.h"
 #include "handling/Invariants.h"
 
 namespace handling {
@@ -75,6 +76,34 @@ void PrintKeyTurns(std::FILE* out, const std::vector<BusReport>& buses) {
                  "release; settled: s after release until the yaw rate is below 2 deg/s\n");
 }
 
+// The figures the game keeps of each bus, and how the autopilot drives by them.
+void PrintFigures(std::FILE* out, const std::vector<BusReport>& buses) {
+    const game::content::AutopilotTuning pilot;
+    std::fprintf(out, "\nfigures the game keeps (--figures) and the autopilot's pace by them\n");
+    std::fprintf(out, "%-17s %6s %6s %7s %7s %8s %6s | %9s %9s %7s\n", "bus", "top", "0-50",
+                 "stop80", "decel", "lateral", "lean", "corners", "brakes", "slow");
+    for (const BusReport& bus : buses) {
+        const game::content::MeasuredHandling m = Measured(bus);
+        const float corners = pilot.cornerShare * m.lateralG;
+        const float pace = std::sqrt(corners / pilot.lineLateralG);
+        std::fprintf(
+            out, "%-17s %6s %6s %7s %7s %8s %6s | %7s g %5s m/s2 %5s %%\n", bus.name.c_str(),
+            Figure(m.topSpeed).c_str(), Figure(m.zeroToFifty).c_str(), Figure(m.stopFrom80).c_str(),
+            Figure(m.Deceleration(), 2).c_str(), Figure(m.lateralG, 3).c_str(),
+            Figure(m.leanAtThirdG).c_str(), Figure(corners, 3).c_str(),
+            Figure(pilot.brakeShare * m.Deceleration(), 2).c_str(), Figure(100 * pace, 0).c_str());
+    }
+    std::fprintf(out,
+                 "top: km/h at full throttle; 0-50: s; stop80: m at full brake from %.0f km/h on "
+                 "asphalt; decel: its mean m/s2; lateral: g on the skid pad before a lift or "
+                 "slide; lean: degrees at 0.3 g; corners: g the autopilot takes curves at "
+                 "(%.0f %% of lateral); brakes: m/s2 its braking points count on (%.0f %% of "
+                 "decel); slow: the line's slow speeds as a share (set for %.2f g)\n",
+                 static_cast<double>(kStopFrom), static_cast<double>(100 * pilot.cornerShare),
+                 static_cast<double>(100 * pilot.brakeShare),
+                 static_cast<double>(pilot.lineLateralG));
+}
+
 }  // namespace
 
 void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
@@ -110,6 +139,7 @@ void PrintTable(std::FILE* out, const std::vector<BusReport>& buses) {
     for (const std::string& detail : details) std::fprintf(out, "%s\n", detail.c_str());
     PrintStops(out, buses);
     PrintKeyTurns(out, buses);
+    PrintFigures(out, buses);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/wheel/WheelCollider.h"
+#include "game/content/HandlingFigures.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/SpeedUnits.h"
 #include "kit/WheelComponent.h"
@@ -25,6 +26,7 @@ constexpr float kVerticalWeight = 3;
 constexpr float kVerticalSlack = 1.5f;  // m
 constexpr float kStill = 0.5f;          // m/s below which the vehicle stands
 constexpr float kStopTarget = 1.0f;     // km/h below which a target means stop
+constexpr float kGravity = 9.81f;       // m/s²
 
 engine::Vector3 Flat(engine::Vector3 v) {
     return {v.x, 0, v.z};
@@ -57,11 +59,68 @@ void Autopilot::Prepare() {
             along_.push_back(total);
         }
     }
+    PreparePace();
     const float front = AxleZ(car_->FrontLeftWheelCollider, car_->FrontRightWheelCollider, 3);
     rearAxleZ_ = AxleZ(car_->RearLeftWheelCollider, car_->RearRightWheelCollider, -3);
     wheelbase_ = std::max(front - rearAxleZ_, 1.0f);
     placed_ = false;
     PrepareStops();
+}
+
+// The speed for each point, from the line's and the bus's measured grip and braking.
+void Autopilot::PreparePace() {
+    pace_.clear();
+    held_.clear();
+    deceleration_ = tuning.plannedDeceleration;
+    if (!line) return;
+    for (const Waypoint& point : line->points) pace_.push_back(point.speed / kit::kKmhPerMs);
+    const auto* figures = GetComponent<HandlingFigures>();
+    if (!tuning.ownPace || !figures) return;
+    const MeasuredHandling& measured = figures->measured;
+    deceleration_ = tuning.brakeShare * measured.Deceleration();
+    const float lateral = tuning.cornerShare * measured.lateralG * kGravity;
+    const float scale = std::sqrt(lateral / (tuning.lineLateralG * kGravity));
+    held_ = HeldForJumps();
+    for (std::size_t i = 0; i < pace_.size(); ++i)
+        if (!held_[i]) pace_[i] = std::min(pace_[i] * scale, std::sqrt(lateral * RadiusAt(i)));
+}
+
+// The points on a kicker's ramp and its run-up: each point up to runUp before the top of a
+// stretch of line rising by more than kickerRise a metre.
+std::vector<bool> Autopilot::HeldForJumps() const {
+    const std::vector<Waypoint>& points = line->points;
+    std::vector<bool> held(points.size(), false);
+    float nextRise = std::numeric_limits<float>::max();  // along the line, m
+    for (std::size_t i = points.size(); i-- > 0;) {
+        if (i > 0) {
+            const engine::Vector3 step = points[i].position - points[i - 1].position;
+            if (step.y > tuning.kickerRise * Flat(step).magnitude()) nextRise = along_[i];
+        }
+        held[i] = nextRise - along_[i] <= tuning.runUp;
+    }
+    return held;
+}
+
+// The radius of the line's curve at a point, seen from radiusSpan before to radiusSpan after it
+// (the circle through the three places, from above); very large where the line runs straight.
+float Autopilot::RadiusAt(std::size_t point) const {
+    constexpr float kStraight = 1e6f;  // m
+    const std::vector<Waypoint>& points = line->points;
+    std::size_t before = point, after = point;
+    while (before > 0 && along_[point] - along_[before] < tuning.radiusSpan) --before;
+    while (after + 1 < points.size() && along_[after] - along_[point] < tuning.radiusSpan) ++after;
+    if (before == point || after == point) return kStraight;
+    const engine::Vector3 a = Flat(points[before].position), b = Flat(points[point].position),
+                          c = Flat(points[after].position);
+    const float twiceArea = std::fabs((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x));
+    const float sides = (b - a).magnitude() * (c - b).magnitude() * (c - a).magnitude();
+    return twiceArea > 1e-6f ? std::min(sides / (2 * twiceArea), kStraight) : kStraight;
+}
+
+std::vector<float> Autopilot::pace() const {
+    std::vector<float> kmh;
+    for (const float v : pace_) kmh.push_back(v * kit::kKmhPerMs);
+    return kmh;
 }
 
 // A bay's stop is where the vehicle's reference stands when its door is beside the bay.
@@ -211,17 +270,21 @@ float Autopilot::PlanSpeed(float speed) const {
     const std::vector<Waypoint>& points = line->points;
     const float here = along_[segment_] + t_ * (along_[segment_ + 1] - along_[segment_]);
     const float margin = std::max(speed, 0.0f) * tuning.reactionTime;
-    float target = points[segment_ + 1].speed / kit::kKmhPerMs;
+    float target = pace_[segment_ + 1];
     for (std::size_t j = segment_ + 1; j < points.size(); ++j) {
         const float ahead = along_[j] - here;
         if (ahead > tuning.brakeHorizon) break;
         const float room = std::max(ahead - margin, 0.0f);
-        const float v = points[j].speed / kit::kKmhPerMs;
-        target = std::min(target, std::sqrt(v * v + 2 * tuning.plannedDeceleration * room));
+        // A kicker's speed is come down to as the line plans it, so that every bus arrives at its
+        // run-up as settled as the jump was laid out for.
+        const float braking =
+            !held_.empty() && held_[j] ? tuning.plannedDeceleration : deceleration_;
+        const float v = pace_[j];
+        target = std::min(target, std::sqrt(v * v + 2 * braking * room));
     }
     if (nextStop_ < stops_.size()) {
         const float room = std::max(stops_[nextStop_] - here, 0.0f);
-        target = std::min(target, std::sqrt(2 * tuning.plannedDeceleration * room));
+        target = std::min(target, std::sqrt(2 * deceleration_ * room));
     }
     return target * kit::kKmhPerMs;
 }

@@ -31,14 +31,29 @@ struct AutopilotTuning {
     bool stopInBays = true;
     float dwell = 3;      // s stood still in a parking bay before driving on
     float stopReach = 3;  // m either side of a bay's stop that count as stopped there
+
+    // Its own pace: a bus with measured figures (HandlingFigures) takes the line's slow sections
+    // at its own grip and brakes for them at its own deceleration; false drives the line's
+    // speeds as they stand, braking at plannedDeceleration.
+    bool ownPace = true;
+    float lineLateralG = 0.22f;  // g the line's speeds ask of a bus round its curves
+    float cornerShare = 0.37f;   // of the bus's measured lateral limit it corners at
+    float brakeShare = 0.4f;     // of its measured full-brake deceleration it plans on
+    float radiusSpan = 8;        // m either side of a point over which the line's curve is taken
+    float kickerRise = 0.1f;     // m of rise per metre of line that marks a kicker's ramp
+    float runUp = 60;            // m before a kicker, and up it, where the line's speeds hold
 };
 
 // An outside driver for a vehicle (its externalController path) that follows a course's
 // DrivingLine: it steers by pure pursuit of a point ahead on the line, paces itself by the
-// waypoints' target speeds and brakes early enough for slower points ahead. When the vehicle is
-// moved (put back on a checkpoint) or strays from the line, it picks up the nearest point of the
-// line again and carries on from there. It stops with the vehicle's door ("BusDoor") beside each
-// parking bay of the line that lies ahead, stands there a while and drives on.
+// waypoints' target speeds and brakes early enough for slower points ahead. The line's speeds
+// are set for a bus cornering at lineLateralG; a bus with measured figures drives them faster or
+// slower by its own grip (never faster than its grip allows on the line's curve there) and brakes
+// for them on its own deceleration, except on a kicker and its run-up, where the speed the jump is
+// built for holds and is come down to as the line plans it. When the
+// vehicle is moved (put back on a checkpoint) or strays from the line, it picks up the nearest
+// point of the line again and carries on from there. It stops with the vehicle's door ("BusDoor")
+// beside each parking bay of the line that lies ahead, stands there a while and drives on.
 //
 // It goes on the vehicle's root object, next to the AiCar, and works in the physics step: the
 // values it writes pass through the vehicle's per-frame overrides before the next step uses
@@ -57,6 +72,10 @@ public:
     float crossTrackError() const { return crossTrack_; }
     // The speed it aimed for in the last step, km/h.
     float targetSpeed() const { return target_; }
+    // The speed it drives for on reaching each point of the line, km/h.
+    std::vector<float> pace() const;
+    // The deceleration its braking before a slower point counts on, m/s².
+    float plannedDeceleration() const { return deceleration_; }
     // How often it had to find its place on the line again.
     int recoveries() const { return recoveries_; }
     // Bays it has stood in or driven past.
@@ -71,6 +90,9 @@ private:
     };
 
     void Prepare();
+    void PreparePace();
+    std::vector<bool> HeldForJumps() const;
+    float RadiusAt(std::size_t point) const;
     void PrepareStops();
     engine::Vector3 Reference() const;
     Projection Project(engine::Vector3 point, std::size_t segment) const;
@@ -87,6 +109,9 @@ private:
 
     AiCar* car_ = nullptr;
     std::vector<float> along_;  // distance along the line at each point, m
+    std::vector<float> pace_;   // the speed to be doing on reaching each point, m/s
+    std::vector<bool> held_;    // on a kicker or its run-up; empty when driving the line's pace
+    float deceleration_ = 0;    // m/s², what braking before a slower point counts on
     std::vector<float> stops_;  // where along the line the reference stands in each bay, m
     std::size_t nextStop_ = 0;
     float stoodFor_ = 0;  // s stood still at the next stop

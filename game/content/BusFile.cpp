@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <cstdio>
+
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
 #include "game/vehicle/AiCar.h"
@@ -71,6 +74,20 @@ engine::Color ReadColour(Fields& bus) {
     return {rgb.x, rgb.y, rgb.z, 1};
 }
 
+// FNV-1a over the bus's fields in key order, leaving out those that do not change how it drives.
+std::string DesignOf(const Json& value) {
+    Json build = value;
+    for (const char* look : {"name", "price", "colour"}) build.erase(look);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : build.dump()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 BusDesign ReadBus(const Json& value, const std::string& path) {
     Fields bus(value, path);
     BusDesign design;
@@ -89,6 +106,7 @@ BusDesign ReadBus(const Json& value, const std::string& path) {
     ReadGearbox(bus, build);
     ReadHandling(bus, build);
     bus.Finish();
+    design.design = DesignOf(value);
     return design;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
 #include "game/content/DrivingLine.h"
+#include "game/content/HandlingFigures.h"
 #include "game/level/FallLanding.h"
 #include "game/level/Stars.h"
 #include "game/vehicle/BusSetup.h"
@@ -94,6 +96,10 @@ struct BusDesign {
     engine::Color colour;
     engine::Vector3 size;  // the body's box: width, height, length
     BusSpec build;         // how it drives
+    // Names what the bus is built of (all but its name, price and colour): the figures measured
+    // of it stand for this design only.
+    std::string design;
+    std::optional<MeasuredHandling> measured;  // none until read from the figures file
 };
 
 // Every course, in level order, and every bus, in garage order.
@@ -143,11 +149,15 @@ BusesResult LoadBuses(const std::string& file);
 // Empty paths stand for the shipped data.
 GameDataResult LoadGameData(const std::string& coursesFolder, const std::string& busesFile);
 
+// The figures file beside a bus file: "handling.json" in the same folder.
+std::string HandlingFileBeside(const std::string& busesFile);
+
 // The folder of the data that ships with the game: the one BUSGAME_DATA names, else
 // PREFIX/share/busgame beside an installed PREFIX/bin/busgame, else the source tree's.
 std::string GameDataFolder();
 std::string ShippedCoursesFolder();
 std::string ShippedBusesFile();
+std::string ShippedHandlingFile();
 // The shipped data, read once; a fault in it is a fault of the build and asserts.
 const GameData& ShippedData();
 

@@ -69,6 +69,29 @@ BusesResult LoadBuses(const std::string& file) {
     return ParseBuses(text, file);
 }
 
+std::string HandlingFileBeside(const std::string& busesFile) {
+    return (std::filesystem::path(busesFile).parent_path() / "handling.json").string();
+}
+
+namespace {
+
+// The figures measured of the buses, from the file beside their bus file; a bus file without one
+// beside it leaves its buses without figures.
+std::string AttachFiguresBeside(const std::string& busesFile, std::vector<BusDesign>& buses) {
+    const std::string file = HandlingFileBeside(busesFile);
+    std::error_code absent;
+    if (!std::filesystem::exists(file, absent)) return {};
+    std::string text;
+    if (const std::string problem = json::ReadFile(file, text); !problem.empty())
+        return file + ": " + problem;
+    const HandlingResult figures = ParseHandling(text, file);
+    if (!figures.ok()) return figures.error;
+    AttachMeasured(buses, figures.entries);
+    return {};
+}
+
+}  // namespace
+
 GameDataResult LoadGameData(const std::string& coursesFolder, const std::string& busesFile) {
     GameDataResult result;
     CoursesResult courses =
@@ -77,7 +100,9 @@ GameDataResult LoadGameData(const std::string& coursesFolder, const std::string&
         result.error = courses.error + (coursesFolder.empty() ? WhereDataIsLookedFor() : "");
         return result;
     }
-    BusesResult buses = LoadBuses(busesFile.empty() ? ShippedBusesFile() : busesFile);
+    const std::string busesPath = busesFile.empty() ? ShippedBusesFile() : busesFile;
+    BusesResult buses = LoadBuses(busesPath);
+    if (buses.ok()) buses.error = AttachFiguresBeside(busesPath, buses.buses);
     if (!buses.ok()) {
         result.error = buses.error + (busesFile.empty() ? WhereDataIsLookedFor() : "");
         return result;
@@ -97,6 +122,10 @@ std::string ShippedCoursesFolder() {
 
 std::string ShippedBusesFile() {
     return (SourceDataFolder() / "buses.json").string();
+}
+
+std::string ShippedHandlingFile() {
+    return HandlingFileBeside(ShippedBusesFile());
 }
 
 const GameData& ShippedData() {

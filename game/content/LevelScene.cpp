@@ -140,6 +140,7 @@ engine::Object& BuildBus(engine::Engine& engine, const BusDesign& design, int nu
     BuildCabin(engine, bus, box.center, box.size);
     SetUpBus(bus, design.build);
     bus.AddComponent<AirAttitude>();
+    if (design.measured) bus.AddComponent<HandlingFigures>().measured = *design.measured;
     DescribeBody(bus, shell, design, number);
     BuildSteeringWheel(engine, bus, box.center, box.size);
     return bus;

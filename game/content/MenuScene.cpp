@@ -234,22 +234,34 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     camera.AddComponent<GarageCamera>().target = {0, 2.6f, 0};
 }
 
-// Stat shares of the garage's best bus: top speed, pulling power per tonne, tyre grip.
+// Stat shares of the garage's best bus: what the proving ground measured of each (top speed,
+// 0-50 against the quickest, lateral grip); the design's own figures (top speed, pulling power
+// per tonne, tyre grip) when a bus has no measured figures, so that every bar compares alike.
 std::vector<GarageView::Bus> GarageBuses(const GameData& data) {
-    std::vector<GarageView::Bus> buses;
-    float fastest = 1, strongest = 1e-6f, grippiest = 1e-6f;
-    auto pull = [](const BusDesign& d) {
-        return d.build.maxEngineTorque * d.build.finalRatio / d.build.mass;
+    const bool measured = std::all_of(data.buses.begin(), data.buses.end(),
+                                      [](const BusDesign& d) { return d.measured.has_value(); });
+    struct Stats {
+        float topSpeed, acceleration, grip;
     };
+    auto stats = [measured](const BusDesign& d) -> Stats {
+        if (measured)
+            return {d.measured->topSpeed, 1 / d.measured->zeroToFifty, d.measured->lateralG};
+        return {d.build.maxspeed, d.build.maxEngineTorque * d.build.finalRatio / d.build.mass,
+                d.build.grip};
+    };
+    Stats best{1, 1e-6f, 1e-6f};
     for (const BusDesign& d : data.buses) {
-        fastest = std::max(fastest, d.build.maxspeed);
-        strongest = std::max(strongest, pull(d));
-        grippiest = std::max(grippiest, d.build.grip);
+        const Stats s = stats(d);
+        best = {std::max(best.topSpeed, s.topSpeed), std::max(best.acceleration, s.acceleration),
+                std::max(best.grip, s.grip)};
     }
-    for (const BusDesign& d : data.buses)
-        buses.push_back({d.name, static_cast<int>(std::lround(d.build.maxspeed)),
-                         d.build.maxspeed / fastest, pull(d) / strongest,
-                         d.build.grip / grippiest});
+    std::vector<GarageView::Bus> buses;
+    for (const BusDesign& d : data.buses) {
+        const Stats s = stats(d);
+        buses.push_back({d.name, static_cast<int>(std::lround(s.topSpeed)),
+                         s.topSpeed / best.topSpeed, s.acceleration / best.acceleration,
+                         s.grip / best.grip});
+    }
     return buses;
 }
 

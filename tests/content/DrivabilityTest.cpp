@@ -102,10 +102,12 @@ TEST_P(DriveBus, EveryBusFinishesTheLastCourse) {
 INSTANTIATE_TEST_SUITE_P(Buses, DriveBus, ::testing::Range(0, 12),
                          [](const auto& info) { return "Bus" + std::to_string(info.param + 1); });
 
-// The ladder a player feels: the courses' long fast straights let a dearer bus carry its higher
-// top speed, so the dearest bus, stopping in every bay as the autopilot does, drives the whole
-// campaign at least 7 % faster than the first bus, which still finishes every level within its
-// time limit.
+// The ladder a player feels: a dearer bus carries its higher top speed down the long straights,
+// brakes later for what follows and takes the curves, bridges and hairpins at its own grip (the
+// autopilot drives by each bus's measured figures), so that from the fifth course on the dearest
+// bus, stopping in every bay as the autopilot does, saves more than a tenth of the time on every
+// level and at least 13 % over the whole campaign; the first bus still finishes every level
+// within its time limit.
 struct Ladder : Driving, ::testing::Test {};
 
 TEST_F(Ladder, TheDearestBusDrivesTheCampaignFasterThanTheFirst) {
@@ -119,12 +121,15 @@ TEST_F(Ladder, TheDearestBusDrivesTheCampaignFasterThanTheFirst) {
         EXPECT_TRUE(Shown("LevelCompletePage")) << Where() << " after " << fast << " s";
         std::printf("Level%d: Bus1 %.1f s, Bus12 %.1f s (%.0f %% less)\n", level + 1, slow, fast,
                     100 * (1 - fast / slow));
+        if (level >= 4) {
+            EXPECT_LE(fast, 0.9f * slow) << slow << " s against " << fast << " s";
+        }
         first += slow;
         dearest += fast;
     }
     std::printf("Campaign: Bus1 %.1f s, Bus12 %.1f s (%.0f %% less)\n", first, dearest,
                 100 * (1 - dearest / first));
-    EXPECT_LE(dearest, 0.93f * first) << first << " s against " << dearest << " s";
+    EXPECT_LE(dearest, 0.87f * first) << first << " s against " << dearest << " s";
 }
 
 }  // namespace

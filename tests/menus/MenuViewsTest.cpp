@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "MenuFixture.h"
 #include "engine/ScreenGui.h"
+#include "game/content/CourseData.h"
 #include "game/flow/Keys.h"
 #include "game/menus/MenuViews.h"
 
@@ -68,6 +72,36 @@ TEST_F(MenuViewsTest, StatBarsCompareTheBusesAndTheBestFillsItsBar) {
     }
     EXPECT_LT(first[0], last[0]) << "the dearest bus is the faster";
     EXPECT_EQ(TextOf("TopSpeedText").substr(TextOf("TopSpeedText").size() - 4), "km/h");
+}
+
+// The bars show what the proving ground measured of each bus: top speed, 0-50 against the
+// quickest bus, the lateral grip it holds, each as a share of the garage's best.
+TEST_F(MenuViewsTest, StatBarsShowTheMeasuredFiguresOfEachBus) {
+    const auto& buses = game::content::ShippedData().buses;
+    float fastest = 0, quickest = 1e9f, grippiest = 0;
+    for (const auto& bus : buses) {
+        ASSERT_TRUE(bus.measured) << bus.name;
+        fastest = std::max(fastest, bus.measured->topSpeed);
+        quickest = std::min(quickest, bus.measured->zeroToFifty);
+        grippiest = std::max(grippiest, bus.measured->lateralG);
+    }
+    Open();
+    OpenGarage();
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        Frames(1);
+        const game::content::MeasuredHandling& m = *buses[i].measured;
+        const float expected[3] = {m.topSpeed / fastest, quickest / m.zeroToFifty,
+                                   m.lateralG / grippiest};
+        for (int bar = 0; bar < 3; ++bar)
+            EXPECT_NEAR(engine.FindIncludingInactive("StatBar" + std::to_string(bar + 1))
+                            ->GetComponent<engine::Image>()
+                            ->fillAmount,
+                        expected[bar], 1e-4f)
+                << buses[i].name << " bar " << bar + 1;
+        EXPECT_EQ(TextOf("TopSpeedText"),
+                  std::to_string(static_cast<int>(std::lround(m.topSpeed))) + " km/h");
+        ASSERT_TRUE(Click("NextBtn"));
+    }
 }
 
 TEST_F(MenuViewsTest, CompletedLevelsCarryAMark) {
