@@ -45,7 +45,7 @@ struct PlayArgs {
     std::string replayPath;     // play this replay back in the window
     bool frameDtGiven = false;  // --frame-dt was on the command line
     bool fullscreen = false;
-    // Send each completed level's replay to this leaderboard service; empty: none.
+    // The leaderboard service to keep in the settings and switch on; empty: as the settings say.
     std::string leaderboardUrl;
 };
 
@@ -86,8 +86,8 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
     command->add_option("--leaderboard", args.leaderboardUrl,
-                        "Send each completed level's replay to this leaderboard service "
-                        "(http://HOST:PORT)");
+                        "Use this leaderboard service (http://HOST:PORT): kept as the settings' "
+                        "server, with the leaderboards switched on");
     command->add_flag("--demo", args.demo,
                       "The autopilot plays the whole campaign in the window, on a store of its "
                       "own in memory unless --prefs names one");

@@ -11,9 +11,11 @@
 #include "engine/prefs/Prefs.h"
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "game/menus/GameSettings.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
+#include "leaderboard/Connect.h"
 #include "play/Command.h"
 #include "replay/Recorder.h"
 #include "runner/Campaign.h"
@@ -24,7 +26,6 @@
 #include "runner/Scenario.h"
 #include "runner/Script.h"
 #include "runner/Session.h"
-#include "server/Submitter.h"
 
 namespace play {
 
@@ -127,8 +128,17 @@ int Run(const PlayArgs& args) {
         return runner::kBadInput;
     }
 
-    if (!args.leaderboardUrl.empty())
-        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
+    if (!args.leaderboardUrl.empty()) {
+        const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
+        if (!why.empty()) {
+            std::fprintf(stderr, "busgame: --leaderboard %s: %s\n", args.leaderboardUrl.c_str(),
+                         why.c_str());
+            return runner::kBadInput;
+        }
+    }
+    leaderboard::ConnectLeaderboards(
+        engine, recorder.get(), store.filePath(),
+        [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
 
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
@@ -185,6 +195,7 @@ int Run(const PlayArgs& args) {
         };
     options.afterFrame = [&](double runSeconds) {
         if (recorder) recorder->AfterFrame();
+        game::Leaderboards::Of(engine).Tick();
         if (engine.time().frameCount == 1 && !args.scene.empty())
             runner::LoadSceneAfterStartup(engine, args.scene);
         progress.AfterFrame(engine);

@@ -10,10 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "Leaderboard.h"
 #include "SessionOptions.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "game/content/Scenes.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
 #include "runner/Progress.h"
@@ -42,6 +44,7 @@ struct PageArgs {
     bool simulatedViewer = false;
     bool quiet = false;
     bool verbose = false;
+    std::string leaderboardUrl;  // kept as the settings' leaderboard server, switched on
 };
 
 // `quit`: the player left the game (the exit page's yes), rather than a script or a time limit
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     AddSessionOptions(app, args, "Stop after this many seconds of run time");
     app.add_flag("--simulated-viewer", args.simulatedViewer,
                  "Ads follow the networks' simulated viewer, as in headless runs");
+    app.add_option("--leaderboard", args.leaderboardUrl, "Use this leaderboard service");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -122,6 +126,11 @@ int main(int argc, char** argv) {
     auto& capture = engine.log().AddSink<engine::CaptureSink>();
     if (args.verbose) engine.log().AddSink<engine::StderrSink>();
     const runner::Store::GameLogLink storeMessages(store, engine.log());
+    if (!args.leaderboardUrl.empty()) {
+        const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
+        if (!why.empty()) std::fprintf(stderr, "busgame: --leaderboard: %s\n", why.c_str());
+    }
+    ConnectPageLeaderboards(engine, store.filePath());
 
     game::content::RegisterScenes(engine, content);
     if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
         // Once a level is finished, the progress is worth asking the browser to keep.
         if (progress.completed() > 0) web::KeepStoredProgress();
         web::SayInLevel(progress.inLevel());
+        game::Leaderboards::Of(engine).Tick();
         ok = ok && scenario.RunDue(runSeconds);
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);

@@ -49,7 +49,7 @@ struct DoorGate {
     engine::Vector3 triggerSize;
 };
 
-enum class ObstacleKind { Spinner, Pendulum, Tumbler };
+enum class ObstacleKind { Spinner, Pendulum, Tumbler, Slider };
 
 // A moving hazard: a kinematic box the bus can hit.
 struct Obstacle {
@@ -63,6 +63,9 @@ struct Obstacle {
     float amplitude = 0;    // pendulum: degrees to each side
     float swingTime = 1;    // pendulum: seconds from one end to the other
     engine::Vector3 rates;  // tumbler: degrees per second about x, y and z
+    float travel = 0;       // slider: metres to each side along its own x axis
+    float crossTime = 1;    // slider: seconds from one end to the other
+    float phase = 0;        // slider: share of its cycle at the start
 };
 
 // The trigger box under the whole course that catches a falling bus. The ground under the course

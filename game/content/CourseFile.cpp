@@ -110,7 +110,7 @@ int ReadAxis(Fields& fields) {
 Obstacle ReadObstacle(const Json& value, const std::string& path) {
     Fields fields(value, path);
     Obstacle obstacle;
-    const std::string kind = fields.Choice("type", {"spinner", "pendulum", "tumbler"});
+    const std::string kind = fields.Choice("type", {"spinner", "pendulum", "tumbler", "slider"});
     obstacle.position = fields.Vector("position", -kWorld, kWorld);
     obstacle.yaw = fields.Number("yaw", -kTurn, kTurn);
     obstacle.size = fields.Vector("size", 0.1, 50);
@@ -125,6 +125,11 @@ Obstacle ReadObstacle(const Json& value, const std::string& path) {
         obstacle.armLength = fields.Number("armLength", 0, 50);
         obstacle.amplitude = fields.Number("amplitude", 1, 89);
         obstacle.swingTime = fields.Number("swingTime", 0.2, 30);
+    } else if (kind == "slider") {
+        obstacle.kind = ObstacleKind::Slider;
+        obstacle.travel = fields.Number("travel", 0.5, 50);
+        obstacle.crossTime = fields.Number("crossTime", 0.5, 30);
+        if (fields.Has("phase")) obstacle.phase = fields.Number("phase", 0, 1);
     } else {
         obstacle.kind = ObstacleKind::Tumbler;
         obstacle.rates = fields.Vector("rates", -720, 720);

@@ -301,6 +301,8 @@ const char* ObstacleName(ObstacleKind kind) {
             return "Spinner";
         case ObstacleKind::Pendulum:
             return "Pendulum";
+        case ObstacleKind::Slider:
+            return "Slider";
         case ObstacleKind::Tumbler:
             break;
     }
@@ -323,6 +325,13 @@ void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle
     look.look = obstacle.kind == ObstacleKind::Spinner    ? engine::Look::Spinner
                 : obstacle.kind == ObstacleKind::Pendulum ? engine::Look::Pendulum
                                                           : engine::Look::Tumbler;
+    if (obstacle.kind == ObstacleKind::Slider) {
+        auto& slide = hazard.AddComponent<SlideAcross>();
+        slide.travel = obstacle.travel;
+        slide.crossTime = obstacle.crossTime;
+        slide.phase = obstacle.phase;
+        return;
+    }
     look.axis = obstacle.axis == 0   ? Vector3{1, 0, 0}
                 : obstacle.axis == 1 ? Vector3{0, 1, 0}
                                      : Vector3{0, 0, 1};
@@ -346,7 +355,7 @@ void BuildObstacle(engine::Engine& engine, engine::Object& level, const Obstacle
 }
 
 void BuildObstacles(engine::Engine& engine, engine::Object& level, const Course& course) {
-    int counts[3] = {0, 0, 0};
+    int counts[4] = {0, 0, 0, 0};
     for (const Obstacle& obstacle : course.obstacles)
         BuildObstacle(engine, level, obstacle, ++counts[static_cast<int>(obstacle.kind)]);
 }

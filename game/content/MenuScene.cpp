@@ -13,6 +13,7 @@
 #include "game/content/Scenes.h"
 #include "game/content/Themes.h"
 #include "game/content/Widgets.h"
+#include "game/leaderboard/LeaderboardViews.h"
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
 #include "game/menus/ExitPageHandler.h"
@@ -105,7 +106,7 @@ void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSetti
 // A card of the level grid: its number, its time limit, the lock over it while it is locked and
 // a mark and its best time once it has been completed.
 void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& manager,
-                    LevelSelectionView& view, int level) {
+                    LevelSelectionView& view, LevelCardBoards& boards, int level) {
     constexpr engine::Vector2 kCard{180, 160};
     constexpr float kGap = 28;
     const std::string number = std::to_string(level + 1);
@@ -135,9 +136,19 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
     char limit[24];
     std::snprintf(limit, sizeof limit, "Limit %d:%02d", seconds / 60, seconds % 60);
-    Place(Style(MakeText(engine, face, "LevelTime" + number, limit),
-                {.size = type::Small, .color = palette::Muted}),
-          at::Bottom, {0, 6}, {164, 26});
+    engine::Text& limitLine = Style(MakeText(engine, face, "LevelTime" + number, limit),
+                                    {.size = type::Small, .color = palette::Muted});
+    Place(limitLine, at::Bottom, {0, 6}, {164, 26});
+    boards.lines.emplace_back(limitLine);
+    boards.limits.emplace_back(limit);
+    // Shown once the level's leaderboard has a time to race.
+    engine::Button& race = Look(MakeButton(engine, face, "RaceBtn" + number, "",
+                                           "menumanager.RaceGhost(" + std::to_string(level) + ")",
+                                           Call(manager, &menumanager::RaceGhost, level)),
+                                {.face = palette::Gold, .icon = "flag", .size = type::Small});
+    Place(race, at::TopLeft, {8, -8}, {44, 44});
+    race.gameObject().SetActive(false);
+    boards.raceButtons.emplace_back(race.gameObject());
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});
@@ -158,6 +169,7 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     engine::Object& page = MakeScreenPage(engine, "LevelSelectionPage", nullptr, false);
     AddBackdrop(engine, page);
     auto& view = page.AddComponent<LevelSelectionView>();
+    auto& boards = page.AddComponent<LevelCardBoards>();
     PlacePortrait(Place(Style(MakeText(engine, page, "Title", "Select Level"),
                               {.size = type::Title, .bold = true}),
                         at::Top, {0, -30}, {700, 76}),
@@ -166,7 +178,13 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     grid.SetLayer(page.layer());
     Place(grid, at::Centre, {0, -36}, {5 * 180 + 4 * 28, 2 * 160 + 28});
     PlacePortrait(grid, at::Centre, {0, -60}, {2 * 180 + 28, 5 * 160 + 4 * 28});
-    for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, i);
+    for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, boards, i);
+    // What the leaderboards said last, quietly, under the grid.
+    auto& line = page.AddComponent<LeaderboardLine>();
+    line.text = Style(MakeText(engine, page, "LeaderboardNote", ""),
+                      {.size = type::Small, .color = palette::Muted});
+    Place(*line.text, at::Bottom, {0, 18}, {1000, 30});
+    PlacePortrait(*line.text, at::Bottom, {0, 18}, {680, 30});
     manager.levelSelectionPage = page;
     return page;
 }
@@ -420,7 +438,7 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
 // One row of the settings page: its name, the value between two arrows that step it.
 void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPage& page,
                       SettingsPage::Row row, const std::string& key, const std::string& label) {
-    const float top = -100.0f - 70.0f * static_cast<float>(row);
+    const float top = -100.0f - 64.0f * static_cast<float>(row);
     Place(Style(MakeText(engine, panel, key + "Label", label),
                 {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
           at::TopLeft, {32, top}, {250, 60});
@@ -486,8 +504,8 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
     AddBackdrop(engine, page);
     auto& settings = page.AddComponent<SettingsPage>();
     engine::Object& panel =
-        Place(MakePanel(engine, page, "SettingsPanel"), at::Centre, {0, 0}, {860, 640});
-    PlacePortrait(panel, at::Centre, {0, 0}, {680, 640});
+        Place(MakePanel(engine, page, "SettingsPanel"), at::Centre, {0, 0}, {860, 700});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 700});
     Place(Style(MakeText(engine, panel, "Title", "Settings"), {.size = type::Title, .bold = true}),
           at::Top, {0, -24}, {600, 64});
     using Row = SettingsPage::Row;
@@ -497,6 +515,11 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
     BuildSettingsRow(engine, panel, settings, Row::Camera, "Camera", "Camera");
     BuildSettingsRow(engine, panel, settings, Row::Quality, "Quality", "Graphics");
     BuildSettingsRow(engine, panel, settings, Row::Ghost, "Ghost", "Ghost bus");
+    BuildSettingsRow(engine, panel, settings, Row::Leaderboards, "Leaderboards", "Leaderboards");
+    settings.server = Style(MakeText(engine, panel, "LeaderboardServer", ""),
+                            {.size = type::Small, .color = palette::Muted});
+    Place(*settings.server, at::TopLeft, {32, -548}, {796, 30});
+    PlacePortrait(*settings.server, at::TopLeft, {32, -548}, {616, 30});
     engine::Button& back = Look(MakePlainButton(engine, panel, "SettingsBackBtn", "Back"),
                                 {.icon = "back", .size = type::Body});
     AddPageChange(back, page, mainPage);

@@ -1,5 +1,7 @@
 #include "game/level/Obstacles.h"
 
+#include <cmath>
+
 #include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -47,6 +49,26 @@ void RotateObject::Update() {
 void ObjectRotateTo::Update() {
     const float dt = time().deltaTime;
     transform().Rotate({xSpeed * dt, ySpeed * dt, zSpeed * dt}, engine::Space::Self);
+}
+
+float SlideAcross::OffsetAt(double seconds) const {
+    if (crossTime <= 0) return 0;
+    const double cycle = seconds / (2.0 * crossTime) + phase;
+    return travel * static_cast<float>(std::sin(2.0 * 3.14159265358979 * cycle));
+}
+
+void SlideAcross::Start() {
+    origin_ = transform().localPosition();
+    transform().SetLocalPosition(origin_ +
+                                 transform().localRotation() * engine::Vector3{OffsetAt(0), 0, 0});
+}
+
+void SlideAcross::Update() {
+    const float dt = time().deltaTime;
+    if (dt <= 0) return;
+    elapsed_ += dt;
+    transform().SetLocalPosition(origin_ + transform().localRotation() *
+                                               engine::Vector3{OffsetAt(elapsed_), 0, 0});
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace game {
 
@@ -30,6 +31,28 @@ public:
     float xSpeed = 0, ySpeed = 0, zSpeed = 0;  // degrees per second about the own x, y, z
 
     void Update() override;
+};
+
+// A hazard that slides to and fro along its own x axis, `travel` metres to each side of where it
+// starts, taking `crossTime` seconds from one end to the other and slowing at both ends, like a
+// container on a crane running across the road. `phase` is where in its cycle it starts: 0 in
+// the middle heading for +x, 0.25 at the +x end, 0.5 in the middle heading back, 0.75 at the -x
+// end. It moves with the game's time, so a paused course stands still.
+class SlideAcross : public engine::Component {
+public:
+    float travel = 1;     // m to each side of the start
+    float crossTime = 1;  // s from one end to the other
+    float phase = 0;      // share of the whole cycle (there and back) at the start
+
+    // The offset along the own x axis after `seconds` of sliding.
+    float OffsetAt(double seconds) const;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Vector3 origin_;
+    double elapsed_ = 0;
 };
 
 }  // namespace game

@@ -62,6 +62,32 @@ TEST(ShippedData, DearerBusesAreHeavierStrongerFasterAndGrippier) {
     }
 }
 
+// Every later course has a banked piece: a bend that leans into its turn (the outer edge up) or a
+// landing ramp tilted across. The bank grows and eases off a few degrees a deck, so the road has
+// no step where it begins or ends.
+TEST(ShippedData, LaterCoursesBankABendIntoItsTurnOrALandingGradually) {
+    constexpr float kStep = 3.01f;  // degrees of roll from one deck to the next, at most
+    const auto& courses = game::content::ShippedData().courses;
+    for (std::size_t level = 0; level < courses.size(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        const auto& decks = courses[level].decks;
+        int banked = 0;
+        for (std::size_t i = 1; i < decks.size(); ++i) {
+            const float roll = decks[i].rotation.z;
+            if (roll == 0 && decks[i - 1].rotation.z == 0) continue;
+            EXPECT_LE(std::abs(roll - decks[i - 1].rotation.z), kStep) << "deck " << i + 1;
+            if (roll == 0) continue;
+            ++banked;
+            if (decks[i].rotation.x > 0) continue;  // a landing ramp, tilted across
+            // Turning right (the yaw growing) the right side is the inner one: rolled down.
+            const float turn = engine::DeltaAngle(decks[i - 1].rotation.y, decks[i].rotation.y);
+            EXPECT_NE(turn, 0) << "deck " << i + 1 << " is banked on a flat straight";
+            EXPECT_LT(turn * roll, 0) << "deck " << i + 1 << " leans out of its turn";
+        }
+        EXPECT_EQ(banked > 0, level >= 5);
+    }
+}
+
 TEST(ShippedData, EverySurfaceADeckMayNameIsOneTheTyresKnow) {
     engine::MemoryPrefs prefs;
     const engine::Engine engine(prefs);
@@ -164,7 +190,7 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
          [](Json& j) {
              j["obstacles"] = Json::array({{{"type", "saw"}}});
          },
-         "/obstacles/0/type: must be one of pendulum, spinner, tumbler, got \"saw\""},
+         "/obstacles/0/type: must be one of pendulum, slider, spinner, tumbler, got \"saw\""},
         {"pendulum field on a spinner",
          [](Json& j) {
              j["obstacles"] = Json::array({{{"type", "spinner"},
@@ -176,6 +202,37 @@ TEST(CourseFile, EveryKindOfFaultIsRefusedNamingTheFileThePathAndTheReason) {
                                             {"amplitude", 30}}});
          },
          "/obstacles/0/amplitude: unknown field"},
+        {"slider without its crossing time",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7}}});
+         },
+         "/obstacles/0/crossTime: missing field"},
+        {"slider phase beyond its cycle",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7},
+                                            {"crossTime", 2},
+                                            {"phase", 1.5}}});
+         },
+         "/obstacles/0/phase: must be between 0 and 1, got 1.5"},
+        {"spinner field on a slider",
+         [](Json& j) {
+             j["obstacles"] = Json::array({{{"type", "slider"},
+                                            {"position", {0, 10.5, 40}},
+                                            {"yaw", 0},
+                                            {"size", {3, 2, 2}},
+                                            {"travel", 7},
+                                            {"crossTime", 2},
+                                            {"speed", 2}}});
+         },
+         "/obstacles/0/speed: unknown field"},
         {"three-star time not under the two-star one",
          [](Json& j) {
              j["stars"] = {{"three", 90}, {"two", 90}};
@@ -244,6 +301,33 @@ TEST(CourseFile, AStopWithoutABayGetsOneOnTheLineBesideIt) {
             EXPECT_LT(engine::Distance(given->position, placed->position), 3.0f);
             EXPECT_LT(std::abs(engine::DeltaAngle(given->yaw, placed->yaw)), 10.0f);
             EXPECT_EQ(placed->size, (engine::Vector3{4, 4, 8}));
+        }
+    }
+}
+
+// A slider's phase is optional: a course file written before sliders had one starts each in the
+// middle of its run, heading for its +x end; one with a phase starts where the file says.
+TEST(CourseFile, ASliderWithoutAPhaseStartsInTheMiddleOfItsRun) {
+    Json course = ShippedCourse(6);
+    Json* slider = nullptr;
+    for (Json& obstacle : course["obstacles"])
+        if (obstacle["type"] == "slider") slider = &obstacle;
+    ASSERT_NE(slider, nullptr);
+    slider->erase("phase");
+    const auto older = ParseCourse(course.dump(), "level06.json");
+    ASSERT_TRUE(older.ok()) << older.error;
+    const game::content::Obstacle* read = nullptr;
+    for (const auto& obstacle : older.course.obstacles)
+        if (obstacle.kind == game::content::ObstacleKind::Slider) read = &obstacle;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->phase, 0);
+    EXPECT_FLOAT_EQ(read->crossTime, (*slider)["crossTime"].get<float>());
+    (*slider)["phase"] = 0.25;
+    const auto phased = ParseCourse(course.dump(), "level06.json");
+    ASSERT_TRUE(phased.ok()) << phased.error;
+    for (const auto& obstacle : phased.course.obstacles) {
+        if (obstacle.kind == game::content::ObstacleKind::Slider) {
+            EXPECT_FLOAT_EQ(obstacle.phase, 0.25f);
         }
     }
 }

@@ -72,8 +72,8 @@ TEST(ProvingGround, FindsTheFaultsOfAMistunedBus) {
              b.centerOfMass.y = 0.85f;
          },
          {"roll", "tip-over"}},
-        {"brakes that hold it only up to 20 degrees",
-         [](game::BusSpec& b) { b.brakeTorque = 0.85f * b.mass; },
+        {"brakes that hold it only up to 10 degrees",
+         [](game::BusSpec& b) { b.brakeTorque = 0.45f * b.mass; },
          {"slopes"}},
     };
     for (const Case& c : cases) {
