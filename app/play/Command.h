@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "engine/audio/Audio.h"
 
 #include "SessionOptions.h"
-
-namespace engine {
-class Engine;
-}
+#include "runner/DataPaths.h"
 
 namespace desktop {
 struct RenderQuality;
@@ -31,6 +25,7 @@ struct PlayArgs {
     std::string logPath;
     std::string scene;
     std::string adsSettingsPath;
+    runner::DataPaths data;  // the course and bus data; empty: the shipped data
     std::string screenshotPath;
     std::string recordAudioPath;
     int width = 1280;
@@ -57,9 +52,6 @@ int RunReplay(const PlayArgs& args);
 
 // The window's quality by its command-line name: "low", "best" or "high".
 desktop::RenderQuality QualityNamed(const std::string& name);
-
-// The clips a bus keeps for itself, which the window makes with the scene's.
-void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips);
 
 inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");

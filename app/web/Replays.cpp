@@ -11,7 +11,6 @@
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/content/Scenes.h"
 #include "replay/Attempt.h"
-#include "replay/BestRuns.h"
 #include "replay/Player.h"
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
@@ -39,20 +38,12 @@ EM_JS(void, busgame_replay_ended, (int code), { Module.busgame.replayEnded(code)
 
 }  // namespace
 
-Recording::Recording(engine::Engine& engine, runner::Store& store, runner::Scenario& scenario,
-                     std::uint64_t seed, double frameDt)
-    : engine_(engine) {
-    const runner::DataPaths& paths = runner::SessionDataPaths();
-    replay::SessionFacts facts{seed, static_cast<float>(frameDt),
-                               replay::DataHash(paths.coursesFolder, paths.busesFile)};
-    // No folder: each attempt only comes to Ended.
-    recorder_ = std::make_unique<replay::Recorder>(engine, "", std::move(facts));
-    if (const std::string storePath = store.filePath(); !storePath.empty())
-        bestRuns_ = std::make_unique<replay::BestRuns>(
-            engine, storePath,
-            [&store](const std::string& lost) { store.ProgressLostBeside(lost); });
-    recorder_->onAttemptEnd = [this](const replay::Replay& attempt) { Ended(attempt); };
-    runner::RecordScenario(scenario, *recorder_);
+Recording::Recording(engine::Engine& engine, replay::Recorder& recorder) : engine_(engine) {
+    auto before = std::move(recorder.onAttemptEnd);
+    recorder.onAttemptEnd = [this, before = std::move(before)](const replay::Replay& attempt) {
+        if (before) before(attempt);
+        Ended(attempt);
+    };
     // The end page is left with the scene: its offer goes with it. The scene's main page, if it
     // has one, is looked up once.
     subscription_ =
@@ -69,37 +60,17 @@ Recording::~Recording() {
     engine_.UnsubscribeSceneLoaded(subscription_);
 }
 
-void Recording::Attach(desktop::PlayOptions& options) {
-    options.beforeFrame = [this, dt = options.frameDt] {
-        recorder_->BeforeFrame(dt);
-        return dt;
-    };
-    // Right after the tick, before a script clicks or presses anything for the next frame.
-    options.afterFrame = [this, then = std::move(options.afterFrame)](double runSeconds) {
-        recorder_->AfterFrame();
-        WatchMainPage();
-        return !then || then(runSeconds);
-    };
-}
-
-void Recording::WatchMainPage() {
+void Recording::AfterFrame() {
     bool shown = false;
     for (const engine::Ref<engine::Object>& page : mainPages_)
         shown = shown || (page && page->activeInHierarchy());
     if (std::exchange(mainPageShown_, shown) != shown) busgame_replay_picker(shown);
 }
 
-void Recording::Finish() {
-    recorder_->Finish();
-}
-
 void Recording::Ended(const replay::Replay& attempt) {
     ++attempts_;
-    if (bestRuns_) {
-        bestRuns_->AttemptEnded(attempt);
-        // A new best run is in the store's folder: into IndexedDB with it, now.
-        web::SaveStoreToBrowser();
-    }
+    // A new best run is in the store's folder: into IndexedDB with it, now.
+    web::SaveStoreToBrowser();
     const std::string& outcome = attempt.header.ending.outcome;
     if (outcome != "complete" && outcome != "failed") return;
     char name[64];
@@ -117,8 +88,12 @@ constexpr std::size_t kNormalSpeed = 2;
 // set (Space pauses, the arrow keys halve and double the speed, 1 to 5 pick it), as in the
 // window. It lives as long as the page.
 struct Playback {
-    Playback(replay::Replay loaded, bool quiet)
-        : r(std::move(loaded)), engine(prefs, r.header.seed), progress(stdout, quiet) {}
+    Playback(replay::Replay loaded, const runner::SessionSetup& setup,
+             const game::content::ContentSettings& content, bool quiet)
+        : r(std::move(loaded)),
+          session(runner::ReplaySetup(setup, r), content, prefs, nullptr),
+          engine(session.engine()),
+          progress(stdout, quiet) {}
 
     void Key(engine::KeyCode key) {
         using engine::KeyCode;
@@ -143,9 +118,10 @@ struct Playback {
     }
     void Tell() const { busgame_replay_state(paused, kSpeeds[speed]); }
 
-    replay::Replay r;
     engine::MemoryPrefs prefs;  // a replay never touches a player's store
-    engine::Engine engine;
+    replay::Replay r;
+    runner::Session session;
+    engine::Engine& engine;
     std::unique_ptr<replay::Player> player;
     runner::Progress progress;
     desktop::PlayOptions options;
@@ -159,21 +135,17 @@ Playback* playback = nullptr;
 
 }  // namespace
 
-int PlayReplay(const std::string& path, bool quiet, bool verbose,
+int PlayReplay(const std::string& path, const runner::SessionSetup& setup, bool quiet,
                std::function<void(int code)> finished) {
     game::content::ContentSettings content;
-    if (!runner::LoadContentSettings("", content)) return runner::kBadInput;
+    if (!runner::ReadData(setup, content)) return runner::kBadInput;
     replay::Replay r;
-    if (!runner::LoadReplay(path, std::nullopt, r)) return runner::kBadInput;
+    if (!runner::LoadReplay(path, std::nullopt, setup.data, r)) return runner::kBadInput;
 
     static std::unique_ptr<Playback> kept;
-    kept = std::make_unique<Playback>(std::move(r), quiet);
+    kept = std::make_unique<Playback>(std::move(r), setup, content, quiet);
     Playback& p = *kept;
-    p.engine.time().maximumDeltaTime =
-        std::max(p.engine.time().maximumDeltaTime, p.r.header.frameDt);
-    if (verbose) p.engine.log().AddSink<engine::StderrSink>();
-    game::content::RegisterScenes(p.engine, content);
-    p.engine.LoadScene(0);
+    if (!p.session.Start()) return runner::kBadInput;
     p.player = std::make_unique<replay::Player>(p.engine, p.r);
     p.player->Begin();
     runner::EnterRecordedLevel(p.engine);
@@ -194,6 +166,7 @@ int PlayReplay(const std::string& path, bool quiet, bool verbose,
     };
     options.afterFrame = [&p, quiet](double) {
         if (p.ticked) {
+            p.session.AfterFrame();
             p.player->AfterFrame();
             p.progress.AfterFrame(p.engine);
         }

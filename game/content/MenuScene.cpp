@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider.h"
@@ -62,18 +63,22 @@ void BuildCoinBar(engine::Engine& engine, menumanager& manager) {
     Place(*manager.TotalCash, at::Right, {-18, 0}, {150, 52});
 }
 
+void BuildMenuStage(engine::Engine& engine, engine::Object& page);
+
 void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
     engine::Object& page = MakeScreenPage(engine, "MainPage", nullptr, true);
-    AddBackdrop(engine, page);
+    BuildMenuStage(engine, page);
+    // Sideways the title and the buttons stand in a column on the left, the bus on the right;
+    // upright the title is on top, the bus under it and the buttons below.
     PlacePortrait(Place(Style(MakeText(engine, page, "Title", kGameTitle),
                               {.size = type::Hero, .bold = true}),
-                        at::Top, {0, -110}, {1100, 110}),
-                  at::Top, {0, -250}, {680, 110});
+                        at::TopLeft, {130, -70}, {640, 110}),
+                  at::Top, {0, -150}, {680, 110});
     PlacePortrait(
         Place(Style(MakeText(engine, page, "Tagline", "Stunt courses high above the city"),
-                    {.size = type::Body, .color = palette::Muted}),
-              at::Top, {0, -214}, {900, 40}),
-        at::Top, {0, -354}, {680, 40});
+                    {.size = type::Body, .bold = true, .color = palette::Gold}),
+              at::TopLeft, {130, -176}, {640, 40}),
+        at::Top, {0, -254}, {680, 40});
     manager.MenuPage = page;
     manager.RateUrl = settings.RateUrl;
     manager.MoreGamesUrl = settings.MoreGamesUrl;
@@ -199,6 +204,52 @@ void StagePiece(engine::Engine& engine, const std::string& name, engine::Object&
     renderer.color = color;
 }
 
+// The main page's stage: the selected bus turning on a lit podium in an arena at dusk, a
+// skyline behind it, seen by a camera of its own that keeps the bus clear of
+// the buttons (to their right sideways, between the title and them upright).
+void BuildMenuStage(engine::Engine& engine, engine::Object& page) {
+    engine::Object& stage = engine.CreateObject("MenuStage", &page);
+    AddArena(stage);
+    StagePiece(engine, "ArenaFloor", stage, {700, 0.2f, 420}, {0, -0.5f, 150},
+               {0.06f, 0.07f, 0.13f, 1});
+    auto round = [&engine, &stage](const std::string& name, float across, float tall, float top,
+                                   engine::Color colour) {
+        auto& disc = engine.CreateObject(name, &stage).AddComponent<engine::Renderer>();
+        disc.shape = engine::RenderShape::Cylinder;
+        disc.size = {across, tall, across};
+        disc.center = {0, top - tall / 2, 0};
+        disc.color = colour;
+    };
+    round("PodiumRim", 13.4f, 0.3f, -0.12f, {1.0f, 0.72f, 0.12f, 1});
+    round("PodiumGlow", 14.4f, 0.1f, -0.3f, {0.35f, 1.3f, 2.0f, 1});
+    round("PodiumBase", 17.5f, 0.45f, -0.36f, {0.06f, 0.07f, 0.13f, 1});
+    round("PodiumStep", 22.0f, 0.3f, -0.62f, {0.1f, 0.11f, 0.16f, 1});
+    // A skyline behind the arena: towers of a few heights, lit from the front.
+    for (int k = 0; k < 30; ++k) {
+        const float t = static_cast<float>(k);
+        const float x = -330 + t * 23 + 6 * engine::portable::Sin(t * 2.3f);
+        const float tall = 14 + 30 * (0.5f + 0.5f * engine::portable::Sin(t * 1.7f + 0.4f)) +
+                           (k % 7 == 3 ? 34.0f : 0.0f);
+        const float wide = 14 + 10 * (0.5f + 0.5f * engine::portable::Cos(t * 0.9f));
+        const float depth = 330 + 50 * (0.5f + 0.5f * engine::portable::Sin(t * 3.1f));
+        const float shade = 0.8f + 0.2f * engine::portable::Sin(t * 1.3f);
+        StagePiece(engine, "ArenaTower" + std::to_string(k + 1), stage, {wide, tall, wide},
+                   {x, tall / 2 - 0.5f, depth}, {0.09f * shade, 0.11f * shade, 0.22f * shade, 1});
+    }
+    engine::Object& camera = engine.CreateObject("MenuCamera", &stage);
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.fieldOfView = 34;
+    view.backgroundColor = {0.05f, 0.07f, 0.24f, 1};
+    auto& framing = camera.AddComponent<GarageCamera>();
+    framing.target = {0, 2.2f, 0};
+    framing.width = 16;
+    framing.height = 15;
+    framing.pitch = 10;
+    framing.tallPitch = 10;
+    framing.wideOffset = {0.36f, -0.12f};
+    framing.tallOffset = {0, 0.04f};
+}
+
 // The garage's stage: a showroom's floor and back wall round an octagonal plinth that turns with
 // the bus on it, seen by a camera of its own. Each bus is the level's own model, held still: it
 // is shown, not driven. The camera looks a little over the bus, so that it stands in the band
@@ -210,7 +261,25 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
                {0.24f, 0.26f, 0.32f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
-    engine::Object& turntable = engine.CreateObject("Turntable", &page);
+    // Tiles of polished stone: seams every 8 m across and along the floor.
+    for (int k = -8; k <= 8; ++k) {
+        const float at = static_cast<float>(k) * 8;
+        StagePiece(engine, "GarageSeamAcross" + std::to_string(k + 9), stage, {0.12f, 0.02f, 120},
+                   {at + 4, -0.39f, 20}, {0.17f, 0.18f, 0.23f, 1});
+        if (k >= -3)
+            StagePiece(engine, "GarageSeamAlong" + std::to_string(k + 4), stage,
+                       {160, 0.02f, 0.12f}, {0, -0.39f, at + 20}, {0.17f, 0.18f, 0.23f, 1});
+    }
+    // Pillars along the wall between tall panels, and a strip of light along it.
+    for (int k = -6; k <= 6; ++k)
+        StagePiece(engine, "GaragePillar" + std::to_string(k + 7), stage, {1.6f, 60, 1.2f},
+                   {static_cast<float>(k) * 12, 20, 59.2f}, {0.17f, 0.2f, 0.3f, 1});
+    StagePiece(engine, "GarageLightStrip", stage, {160, 0.35f, 0.4f}, {0, 1.1f, 58.5f},
+               {1.3f, 1.45f, 2.0f, 1});
+    StagePiece(engine, "GarageSkirting", stage, {160, 0.9f, 0.6f}, {0, 0.0f, 59},
+               {0.06f, 0.07f, 0.1f, 1});
+    // At the root, so that the main page's stage shows the selected bus on it too.
+    engine::Object& turntable = engine.CreateObject("Turntable");
     turntable.AddComponent<Turntable>();
     // The first bus shown faces the player three-quarters on.
     turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
@@ -249,7 +318,12 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     auto& view = camera.AddComponent<engine::Camera>();
     view.fieldOfView = 34;
     view.backgroundColor = {0.11f, 0.14f, 0.23f, 1};
-    camera.AddComponent<GarageCamera>().target = {0, 2.6f, 0};
+    // Upright, the camera looks down from higher, so that the floor and the turntable fill the
+    // band between the name and the stats, and the bus stands in its middle.
+    auto& framing = camera.AddComponent<GarageCamera>();
+    framing.target = {0, 2.6f, 0};
+    framing.tallPitch = 16;
+    framing.tallOffset = {0, 0.14f};
 }
 
 // Stat shares of the garage's best bus: what the proving ground measured of each (top speed,
@@ -553,11 +627,13 @@ void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data) {
     engine::Button& play = Look(MakePlainButton(engine, mainPage, "PlayBtn", "Play"),
                                 {.face = palette::Go, .icon = "play", .size = 52});
     AddPageChange(play, mainPage, levelSelection);
-    Place(play, at::Centre, {0, -36}, {420, 128});
+    Place(play, at::Left, {240, -20}, {420, 128});
+    PlacePortrait(play, at::Bottom, {0, 330}, {420, 128});
     engine::Button& toGarage =
         Look(MakePlainButton(engine, mainPage, "GarageBtn", "Garage"), {.icon = "garage"});
     AddPageChange(toGarage, mainPage, garage);
-    Place(toGarage, at::Centre, {0, -186}, {320, 88});
+    Place(toGarage, at::Left, {290, -160}, {320, 88});
+    PlacePortrait(toGarage, at::Bottom, {0, 232}, {320, 88});
     engine::Button& levelBack =
         Look(MakePlainButton(engine, levelSelection, "LevelBackBtn", "Back"), {.icon = "back"});
     AddPageChange(levelBack, levelSelection, mainPage);

@@ -102,9 +102,13 @@ void GarageCamera::Update() {
     const float up = engine::portable::Tan(camera->fieldOfView * engine::kDeg2Rad / 2);
     const float across = up * aspect;
     const float distance = std::max(height / 2 / up, width / 2 / across);
-    const engine::Quaternion rotation = engine::Quaternion::Euler(pitch, 0, 0);
-    transform().SetPositionAndRotation(target - rotation * engine::Vector3::forward() * distance,
-                                       rotation);
+    const bool wide = aspect >= 1;
+    const engine::Quaternion rotation = engine::Quaternion::Euler(wide ? pitch : tallPitch, 0, 0);
+    const engine::Vector2 offset = wide ? wideOffset : tallOffset;
+    const engine::Vector3 aside = rotation * engine::Vector3::right() * (offset.x * across) +
+                                  rotation * engine::Vector3::up() * (offset.y * up);
+    transform().SetPositionAndRotation(
+        target - (rotation * engine::Vector3::forward() + aside) * distance, rotation);
 }
 
 void SplashProgress::OnEnable() {

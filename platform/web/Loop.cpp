@@ -275,6 +275,7 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
     // Lives as long as the page: the browser calls the frames after this returns.
     static std::unique_ptr<Front> front;
     front = std::make_unique<Front>(engine, options, std::move(finished), std::move(window));
+    engine.SetFramesDrawn(true);
     if (!front->scene.ok()) engine.log().Warning("web: the scene shaders did not build");
     if (!front->output.Open(error)) engine.log().Warning("web: playing without sound: " + error);
     front->networks.SetViewerDriven(options.viewerDrivesAds);

@@ -59,11 +59,11 @@ public:
         : store_(false, folder + "/prefs.db", false), engine_(store_.prefs(), 1) {
         capture_ = &engine_.log().AddSink<engine::CaptureSink>();
         game::content::ContentSettings content;
-        EXPECT_TRUE(runner::LoadContentSettings("", content));
+        EXPECT_TRUE(runner::ReadData(runner::SessionSetup{}, content));
         game::content::RegisterScenes(engine_, content);
         engine_.LoadScene(0);
         std::string problem;
-        recorder_ = runner::StartRecording(engine_, "", &store_, 1, 1.0 / 60, problem);
+        recorder_ = runner::StartRecording(engine_, "", &store_, 1, 1.0 / 60, {}, problem);
         EXPECT_EQ(problem, "");
     }
     ~Session() {
