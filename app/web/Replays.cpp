@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "replay/Player.h"
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
+#include "runner/PlaybackControls.h"
 #include "runner/Progress.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
@@ -81,42 +81,19 @@ void Recording::Ended(const replay::Replay& attempt) {
 
 namespace {
 
-constexpr std::array<float, 5> kSpeeds = {0.25f, 0.5f, 1, 2, 4};
-constexpr std::size_t kNormalSpeed = 2;
-
 // A replay played on the page, with its pause and speed, which the page's buttons and the keys
-// set (Space pauses, the arrow keys halve and double the speed, 1 to 5 pick it), as in the
-// window. It lives as long as the page.
+// set as in the window. It lives as long as the page.
 struct Playback {
     Playback(replay::Replay loaded, const runner::SessionSetup& setup,
              const game::content::ContentSettings& content, bool quiet)
         : r(std::move(loaded)),
           session(runner::ReplaySetup(setup, r), content, prefs, nullptr),
           engine(session.engine()),
-          progress(stdout, quiet) {}
+          progress(stdout, quiet) {
+        controls.onChange = [this](bool) { Tell(); };
+    }
 
-    void Key(engine::KeyCode key) {
-        using engine::KeyCode;
-        if (key == KeyCode::Space) return Pause();
-        std::size_t chosen = speed;
-        if ((key == KeyCode::LeftArrow || key == KeyCode::DownArrow) && chosen > 0) --chosen;
-        if ((key == KeyCode::RightArrow || key == KeyCode::UpArrow) && chosen + 1 < kSpeeds.size())
-            ++chosen;
-        const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::Alpha1);
-        if (digit >= 0 && digit < static_cast<int>(kSpeeds.size()))
-            chosen = static_cast<std::size_t>(digit);
-        ChooseSpeed(chosen);
-    }
-    void Pause() {
-        paused = !paused;
-        Tell();
-    }
-    void ChooseSpeed(std::size_t chosen) {
-        if (chosen == speed || chosen >= kSpeeds.size()) return;
-        speed = chosen;
-        Tell();
-    }
-    void Tell() const { busgame_replay_state(paused, kSpeeds[speed]); }
+    void Tell() const { busgame_replay_state(controls.paused(), controls.speed()); }
 
     engine::MemoryPrefs prefs;  // a replay never touches a player's store
     replay::Replay r;
@@ -125,8 +102,7 @@ struct Playback {
     std::unique_ptr<replay::Player> player;
     runner::Progress progress;
     desktop::PlayOptions options;
-    bool paused = true;  // until the page says go
-    std::size_t speed = kNormalSpeed;
+    runner::PlaybackControls controls{true};  // paused until the page says go
     bool ticked = false;
     std::optional<int> verdict;
 };
@@ -156,10 +132,10 @@ int PlayReplay(const std::string& path, const runner::SessionSetup& setup, bool 
     options.realTime = true;
     options.viewerDrivesAds = p.r.header.viewerDriven;
     options.liveInput = false;
-    options.onKey = [&p](engine::KeyCode key) { p.Key(key); };
-    options.speed = [&p] { return kSpeeds[p.speed]; };
+    options.onKey = [&p](engine::KeyCode key) { p.controls.Key(key); };
+    options.speed = [&p] { return p.controls.speed(); };
     options.beforeFrame = [&p]() -> float {
-        p.ticked = !p.paused && !p.player->done();
+        p.ticked = !p.controls.paused() && !p.player->done();
         if (!p.ticked) return 0;
         p.player->BeforeFrame();
         return p.player->frameDt();
@@ -187,11 +163,10 @@ int PlayReplay(const std::string& path, const runner::SessionSetup& setup, bool 
 
 // The page's replay buttons: pause and go on; a speed a step slower (-1) or faster (+1).
 extern "C" EMSCRIPTEN_KEEPALIVE void busgame_replay_pause() {
-    if (page::playback) page::playback->Pause();
+    if (page::playback) page::playback->controls.TogglePause();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void busgame_replay_speed(int step) {
     if (!page::playback) return;
-    const int chosen = static_cast<int>(page::playback->speed) + step;
-    if (chosen >= 0) page::playback->ChooseSpeed(static_cast<std::size_t>(chosen));
+    page::playback->controls.StepSpeed(step);
 }

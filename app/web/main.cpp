@@ -22,6 +22,7 @@
 #include "replay/Recorder.h"
 #include "runner/BusClips.h"
 #include "runner/Progress.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
