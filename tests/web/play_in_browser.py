@@ -121,6 +121,14 @@ class Browser:
             raise RuntimeError(method + ': ' + reply['error'].get('message', ''))
         return reply['result']
 
+    def fresh_main_tab(self):
+        """The main tab anew, as a first visit is: Chromium lets a page that follows a touched
+        page of its origin in the same tab play sound before any touch of its own."""
+        old = self.main
+        self.main = self.open_tab()
+        self.events = self.main.events
+        old.close()
+
     def page(self, method, **params):
         return self.main.page(method, **params)
 
@@ -462,6 +470,7 @@ def background_pauses_game_and_sound(browser, base, log, timeout):
     clock stands still though frames go on) and suspends the sound, and showing it again
     resumes both."""
     script = 'scenarios/background.script'
+    browser.fresh_main_tab()  # the replay chosen before was touched in this tab
     step = Step(browser, base + 'index.html?script=' + script, log)
     step.open()
     if not step.read_until(lambda line: ': level 1' in line, timeout):
