@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/Autopilot.h"
@@ -53,6 +54,8 @@ struct CameraView : leveltest::LevelFixture {
         }
         if (kit::InsideBody(bus(), eye, 0.1f)) return "eye inside the bus";
         if (kit::InsideBody(bus(), focus, 0.1f)) return "look-at point inside the bus";
+        if (std::string shown = BusInFrame(eye, camera().transform().forward()); !shown.empty())
+            return shown;
         engine::RaycastHit hit;
         const Vector3 out = eye - focus;
         if (engine.physics().Raycast(focus, out, out.magnitude(), hit, engine::kAllLayers, false,
@@ -60,6 +63,22 @@ struct CameraView : leveltest::LevelFixture {
             return "view blocked by " + hit.collider->gameObject().name();
         return "";
     }
+    // A view whose eye has closed on its look-at point (a probe stopped at once by the course
+    // under the point) looks along no line at all: it shows the course's underside or the bus's
+    // roof, but no point of it is inside anything. The bus must be ahead of the eye, in the
+    // frame and not too near.
+    std::string BusInFrame(Vector3 eye, Vector3 forward) {
+        const Vector3 focus = camera().focus();
+        if ((eye - focus).magnitude() < kNearest) return "eye on the look-at point";
+        const Vector3 middle = bus().transform().position() + Vector3{0, 1.5f, 0};
+        const Vector3 toBus = middle - eye;
+        if (toBus.magnitude() < kNearest) return "eye at the bus";
+        const float half =
+            0.5f * camera().GetComponent<engine::Camera>()->fieldOfView * engine::kDeg2Rad;
+        if (engine::Dot(toBus.normalized(), forward) < std::cos(half)) return "bus out of the frame";
+        return "";
+    }
+    static constexpr float kNearest = 4;  // m from the eye to the look-at point or the bus
     // Runs `seconds` of frames, checking the view in each; the first fault, with where.
     std::string Watch(float seconds) {
         const auto solids = Solids();
