@@ -75,7 +75,8 @@ struct CameraView : leveltest::LevelFixture {
         if (toBus.magnitude() < kNearest) return "eye at the bus";
         const float half =
             0.5f * camera().GetComponent<engine::Camera>()->fieldOfView * engine::kDeg2Rad;
-        if (engine::Dot(toBus.normalized(), forward) < std::cos(half)) return "bus out of the frame";
+        if (engine::Dot(toBus.normalized(), forward) < std::cos(half))
+            return "bus out of the frame";
         return "";
     }
     static constexpr float kNearest = 4;  // m from the eye to the look-at point or the bus
