@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/Session.h"
+#include "runner/DataPaths.h"
 
 // A number that is finite. NaN passes every range check (each comparison with it is false) and
 // would stall the frame loop, so it is refused before the ranges are looked at.
@@ -84,10 +84,9 @@ void AddSessionOptions(CLI::App& command, Args& args, const char* secondsHelp) {
         .add_option("--ads-settings", args.adsSettingsPath,
                     "Ad network settings (JSON) of the start-up object")
         ->check(CLI::ExistingFile);
-    runner::DataPaths& data = runner::SessionDataPaths();
-    command.add_option("--courses", data.coursesFolder,
+    command.add_option("--courses", args.data.coursesFolder,
                        "Folder of course files level01.json to level10.json");
-    command.add_option("--buses", data.busesFile, "Bus data file (JSON)");
+    command.add_option("--buses", args.data.busesFile, "Bus data file (JSON)");
     command.add_flag("--quiet", args.quiet, "Print no progress lines or summary");
     command.add_flag("--verbose", args.verbose, "Mirror the game log on standard error");
 }

@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
     app.add_option("--replays", campaign.replaysDir,
                    "Write a replay of every level attempt into this folder");
     app.add_flag("--quiet", campaign.quiet, "Print no progress lines or summary");
-    runner::DataPaths& data = runner::SessionDataPaths();
-    app.add_option("--courses", data.coursesFolder, "Folder of course files (level01.json ...)");
-    app.add_option("--buses", data.busesFile, "Bus data file");
+    app.add_option("--courses", campaign.data.coursesFolder,
+                   "Folder of course files (level01.json ...)");
+    app.add_option("--buses", campaign.data.busesFile, "Bus data file");
     CLI::App* runCommand =
         app.add_subcommand("run", "Play a script (or nothing) headless from the start-up scene");
     AddSessionOptions(*runCommand, run, "Stop after this many seconds of run time");
@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
     }
 
     // No output may destroy an input or another output, whatever the command.
-    std::vector<runner::NamedFile> inputs = runner::DataFilesRead();
+    const runner::DataPaths& data = *playCommand  ? playArgs.data
+                                    : *runCommand ? run.data
+                                                  : campaign.data;
+    std::vector<runner::NamedFile> inputs = runner::DataFilesRead(data);
     std::vector<runner::NamedFile> outputs;
     if (*playCommand) {
         inputs.insert(inputs.end(), {{"the replay", playArgs.replayPath},

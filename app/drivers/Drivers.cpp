@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -224,7 +225,7 @@ private:
         local.z -= car_->RearLeftWheelCollider->transform().localPosition().z;
         const float reach = std::max(std::sqrt(local.x * local.x + local.z * local.z), 1.0f);
         const float curvature = 2 * local.x / (reach * reach);
-        const float wheelAngle = std::atan(curvature * Wheelbase());
+        const float wheelAngle = engine::portable::Atan(curvature * Wheelbase());
         constexpr float kMeanWheelShare =
             kit::WheelComponent::kSteerScale *
             (kit::WheelComponent::kOuterWheelFactor + kit::WheelComponent::kInnerWheelFactor) / 2;

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/wheel/WheelCollider.h"
@@ -65,13 +66,13 @@ Hill MakeHill(float degrees, float length) {
         const float pitch = degrees * engine::kDeg2Rad * std::min(1.0f, i / float(kFoot + 1));
         const float along = i <= kFoot ? kFootPiece : length;
         Piece piece = Flat(20, 0, along);
-        piece.deck.grade = std::tan(pitch);
-        piece.deck.centerZ = z + along / 2 * std::cos(pitch);
-        piece.deck.top = y + along / 2 * std::sin(pitch);
+        piece.deck.grade = engine::portable::Tan(pitch);
+        piece.deck.centerZ = z + along / 2 * engine::portable::Cos(pitch);
+        piece.deck.top = y + along / 2 * engine::portable::Sin(pitch);
         hill.pieces.push_back(piece);
         if (i > kFoot) hill.slopeFoot = {0, y, z};
-        z += along * std::cos(pitch);
-        y += along * std::sin(pitch);
+        z += along * engine::portable::Cos(pitch);
+        y += along * engine::portable::Sin(pitch);
     }
     return hill;
 }
@@ -253,7 +254,7 @@ KeyTurn KeyTurnRun(double& clock, const game::content::BusDesign& design, float 
     turn.speed = rig.forwardSpeed();
     auto heading = [&] { return rig.car().transform().eulerAngles().y; };
     auto turned = [](float from, float to) {
-        const float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+        const float d = engine::portable::Fmod(to - from + 540.0f, 360.0f) - 180.0f;
         return d;
     };
     auto watch = [&] {
@@ -341,7 +342,8 @@ void SkidPad(double& clock, const game::content::BusDesign& design, BusReport& r
     for (int i = 0; i <= kLaps * kPointsPerLap; ++i) {
         const float share = static_cast<float>(i) / (kLaps * kPointsPerLap);
         const float angle = 2 * engine::kPi * static_cast<float>(i) / kPointsPerLap;
-        line.points.push_back({{kRadius * std::cos(angle), kRoadTop, kRadius * std::sin(angle)},
+        line.points.push_back({{kRadius * engine::portable::Cos(angle), kRoadTop,
+                                kRadius * engine::portable::Sin(angle)},
                                kFrom + (kTo - kFrom) * share});
     }
     auto& driver = rig.car().gameObject().AddComponent<game::content::Autopilot>();
@@ -412,7 +414,7 @@ bool HeldOnSlope(double& clock, const game::content::BusDesign& design, float de
     std::vector<Piece> track = hill.pieces;
     track.push_back(Flat(20, -40, 0));
     const float pitch = degrees * engine::kDeg2Rad;
-    const Vector3 upSlope{0, std::sin(pitch), std::cos(pitch)};
+    const Vector3 upSlope{0, engine::portable::Sin(pitch), engine::portable::Cos(pitch)};
     Rig rig(clock, design, track, hill.slopeFoot + upSlope * kUp,
             engine::Quaternion::Euler(-degrees, 0, 0));
     rig.car().rigid->SetVelocity(upSlope * kRolling);

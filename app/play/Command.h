@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "engine/audio/Audio.h"
 
 #include "SessionOptions.h"
-
-namespace engine {
-class Engine;
-}
+#include "runner/DataPaths.h"
 
 namespace desktop {
 struct RenderQuality;
@@ -31,6 +25,7 @@ struct PlayArgs {
     std::string logPath;
     std::string scene;
     std::string adsSettingsPath;
+    runner::DataPaths data;  // the course and bus data; empty: the shipped data
     std::string screenshotPath;
     std::string recordAudioPath;
     int width = 1280;
@@ -45,7 +40,7 @@ struct PlayArgs {
     std::string replayPath;     // play this replay back in the window
     bool frameDtGiven = false;  // --frame-dt was on the command line
     bool fullscreen = false;
-    // Send each completed level's replay to this leaderboard service; empty: none.
+    // The leaderboard service to keep in the settings and switch on; empty: as the settings say.
     std::string leaderboardUrl;
 };
 
@@ -57,9 +52,6 @@ int RunReplay(const PlayArgs& args);
 
 // The window's quality by its command-line name: "low", "best" or "high".
 desktop::RenderQuality QualityNamed(const std::string& name);
-
-// The clips a bus keeps for itself, which the window makes with the scene's.
-void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips);
 
 inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     CLI::App* command = app.add_subcommand("play", "Play in a window (SDL2, OpenGL)");
@@ -86,8 +78,8 @@ inline CLI::App* AddCommand(CLI::App& app, PlayArgs& args) {
     command->add_flag("--simulated-viewer", args.simulatedViewer,
                       "Ads follow the networks' simulated viewer, as in headless runs");
     command->add_option("--leaderboard", args.leaderboardUrl,
-                        "Send each completed level's replay to this leaderboard service "
-                        "(http://HOST:PORT)");
+                        "Use this leaderboard service (http://HOST:PORT): kept as the settings' "
+                        "server, with the leaderboards switched on");
     command->add_flag("--demo", args.demo,
                       "The autopilot plays the whole campaign in the window, on a store of its "
                       "own in memory unless --prefs names one");

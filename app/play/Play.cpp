@@ -11,35 +11,22 @@
 #include "engine/prefs/Prefs.h"
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "game/menus/GameSettings.h"
-#include "game/vehicle/AiCar.h"
 #include "kit/VehicleSettings.h"
+#include "leaderboard/Connect.h"
 #include "play/Command.h"
-#include "replay/Recorder.h"
+#include "runner/BusClips.h"
 #include "runner/Campaign.h"
 #include "runner/Progress.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
-#include "runner/RunFiles.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
+#include "runner/ScriptPointer.h"
 #include "runner/Session.h"
-#include "server/Submitter.h"
 
 namespace play {
-
-// The clips a bus keeps for itself: its engine layers, played by sources it makes once it runs,
-// and the start clip of a source made when the engine starts.
-void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips) {
-    engine.ForEachObject([&clips](engine::Object& object) {
-        const auto* car = object.GetComponent<game::AiCar>();
-        if (!car) return;
-        clips.insert(clips.end(),
-                     {car->engineStartClip, car->engineClipHigh, car->engineClipMed,
-                      car->engineClipLow, car->engineClipHighOff, car->engineClipMedOff,
-                      car->engineClipLowOff, car->engineClipIdle});
-    });
-}
 
 desktop::RenderQuality QualityNamed(const std::string& name) {
     if (name == "low") return desktop::RenderQuality::Low();
@@ -62,22 +49,6 @@ runner::ScriptResult LoadScript(const PlayArgs& args) {
     return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
 }
 
-// A script's clicks and touches as the window's own pointer events.
-class ScriptPointer : public runner::Pointer {
-public:
-    explicit ScriptPointer(desktop::WindowPointer& window) : window_(window) {}
-    std::string Click(engine::Button& button) override {
-        if (!button.clickable()) return "the button cannot be clicked now";
-        return window_.Tap(button.gameObject());
-    }
-    std::string Touch(engine::Object& control, bool down) override {
-        return window_.Touch(control, runner::ScriptFinger(control), down);
-    }
-
-private:
-    desktop::WindowPointer& window_;
-};
-
 }  // namespace
 
 int Run(const PlayArgs& args) {
@@ -93,46 +64,38 @@ int Run(const PlayArgs& args) {
         std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
         return runner::kBadInput;
     }
+    runner::SessionSetup setup = runner::SetupFrom(args);
+    setup.captureLog = true;
+    setup.recordDir = args.recordDir;
+    setup.bestRuns = true;
     game::content::ContentSettings content;
-    if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
+    if (!runner::ReadData(setup, content)) return runner::kBadInput;
 
     // The demo never spends a player's coins: it plays on a store of its own.
     const bool memoryPrefs = args.memoryPrefs || (args.demo && args.prefsPath.empty());
     runner::Store store(memoryPrefs, args.prefsPath, args.verbose);
     if (runner::StopBeforePlaying(store, args.logPath, "")) return runner::kBadInput;
-    engine::Engine engine(store.prefs(), args.seed);
-    engine.time().maximumDeltaTime =
-        std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
-    auto& capture = engine.log().AddSink<engine::CaptureSink>();
-    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
-    runner::RunFiles files(engine, args.logPath, "");
-    const runner::Store::GameLogLink storeMessages(store, engine.log());
-    std::string fileProblem = files.Problem();
-    if (!fileProblem.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
-        return runner::kBadInput;
-    }
+    runner::Session session(setup, content, store.prefs(), &store);
+    if (!session.Start()) return runner::kBadInput;
+    engine::Engine& engine = session.engine();
+    replay::Recorder* recorder = session.recorder();
 
-    game::content::RegisterScenes(engine, content);
-    if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
-        std::fprintf(stderr, "busgame: unknown scene '%s'\n", args.scene.c_str());
-        return runner::kBadInput;
+    if (!args.leaderboardUrl.empty()) {
+        const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
+        if (!why.empty()) {
+            std::fprintf(stderr, "busgame: --leaderboard %s: %s\n", args.leaderboardUrl.c_str(),
+                         why.c_str());
+            return runner::kBadInput;
+        }
     }
-    engine.LoadScene(0);
-
-    const std::unique_ptr<replay::Recorder> recorder = runner::StartRecording(
-        engine, args.recordDir, &store, args.seed, args.frameDt, fileProblem);
-    if (!fileProblem.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
-        return runner::kBadInput;
-    }
-
-    if (!args.leaderboardUrl.empty())
-        server::SubmitCompletedAttempts(recorder.get(), args.leaderboardUrl, store.filePath());
+    leaderboard::ConnectLeaderboards(
+        engine, recorder, store.filePath(),
+        [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
 
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
-    runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    runner::Scenario scenario(engine, session.capture(),
+                              std::get<runner::Script>(std::move(parsed)));
     if (recorder) runner::RecordScenario(scenario, *recorder);
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
@@ -158,7 +121,7 @@ int Run(const PlayArgs& args) {
     options.quality = args.quality ? QualityNamed(*args.quality) : StoredQuality(engine.prefs());
     options.chosenQuality = [&engine] { return StoredQuality(engine.prefs()); };
     options.recordAudioPath = args.recordAudioPath;
-    options.moreClips = BusClips;
+    options.moreClips = runner::BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = args.scriptPath.empty() && !args.simulatedViewer && !args.demo;
     // A player's links open in the desktop's browser; a script's are only noted.
@@ -173,35 +136,30 @@ int Run(const PlayArgs& args) {
         kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
-    std::unique_ptr<ScriptPointer> pointer;
+    std::unique_ptr<runner::ScriptPointer<desktop::WindowPointer>> pointer;
     options.onWindow = [&](desktop::WindowPointer& window) {
-        pointer = std::make_unique<ScriptPointer>(window);
+        pointer = std::make_unique<runner::ScriptPointer<desktop::WindowPointer>>(window);
         scenario.SetPointer(*pointer);
     };
-    if (recorder)
-        options.beforeFrame = [&recorder, &options] {
-            recorder->BeforeFrame(options.frameDt);
-            return options.frameDt;
-        };
+    options.beforeFrame = [&session, &options] {
+        session.BeforeFrame(options.frameDt);
+        return options.frameDt;
+    };
     options.afterFrame = [&](double runSeconds) {
-        if (recorder) recorder->AfterFrame();
-        if (engine.time().frameCount == 1 && !args.scene.empty())
-            runner::LoadSceneAfterStartup(engine, args.scene);
+        session.AfterFrame();
+        game::Leaderboards::Of(engine).Tick();
         progress.AfterFrame(engine);
         if (demo) {
             demo->AfterFrame();
             return !demo->finished();
         }
         ok = ok && scenario.RunDue(runSeconds);
-        fileProblem = files.Problem();
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
-        return ok && fileProblem.empty() && !scriptDone;
+        return ok && session.FileProblem().empty() && !scriptDone;
     };
     const int code = ok ? desktop::Play(engine, options) : desktop::kPlayed;
-    engine.prefs().Flush();
-    if (recorder) recorder->Finish();
-    if (recorder && fileProblem.empty()) fileProblem = recorder->problem();
+    const std::string fileProblem = session.Finish();
     if (code != desktop::kPlayed) return code;
     if (!fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());

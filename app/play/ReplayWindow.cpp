@@ -13,6 +13,7 @@
 #include "play/Command.h"
 #include "replay/Player.h"
 #include "replay/ReplayFile.h"
+#include "runner/BusClips.h"
 #include "runner/Progress.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
@@ -74,19 +75,18 @@ int RunReplay(const PlayArgs& args) {
     }
     engine::Screen window{args.width, args.height};
     if (!runner::ReadScreenOption(args.screen, window)) return runner::kBadInput;
+    const runner::SessionSetup setup = runner::SetupFrom(args);
     game::content::ContentSettings content;
-    if (!runner::LoadContentSettings(args.adsSettingsPath, content)) return runner::kBadInput;
+    if (!runner::ReadData(setup, content)) return runner::kBadInput;
     replay::Replay r;
     const std::optional<double> frameDt =
         args.frameDtGiven ? std::optional<double>(args.frameDt) : std::nullopt;
-    if (!runner::LoadReplay(args.replayPath, frameDt, r)) return runner::kBadInput;
+    if (!runner::LoadReplay(args.replayPath, frameDt, setup.data, r)) return runner::kBadInput;
 
     engine::MemoryPrefs prefs;  // a replay never touches a player's store
-    engine::Engine engine(prefs, r.header.seed);
-    engine.time().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, r.header.frameDt);
-    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
-    game::content::RegisterScenes(engine, content);
-    engine.LoadScene(0);
+    runner::Session session(runner::ReplaySetup(setup, r), content, prefs, nullptr);
+    if (!session.Start()) return runner::kBadInput;
+    engine::Engine& engine = session.engine();
     replay::Player player(engine, r);
     player.Begin();
     runner::EnterRecordedLevel(engine);
@@ -106,7 +106,7 @@ int RunReplay(const PlayArgs& args) {
     options.screenshotPath = args.screenshotPath;
     options.recordAudioPath = args.recordAudioPath;
     options.quality = QualityNamed(args.quality.value_or("high"));
-    options.moreClips = BusClips;
+    options.moreClips = runner::BusClips;
     options.realTime = args.screenshotPath.empty();
     options.viewerDrivesAds = r.header.viewerDriven;
     options.liveInput = false;
@@ -120,6 +120,7 @@ int RunReplay(const PlayArgs& args) {
     };
     options.afterFrame = [&](double) {
         if (ticked) {
+            session.AfterFrame();
             player.AfterFrame();
             progress.AfterFrame(engine);
         }
@@ -128,7 +129,12 @@ int RunReplay(const PlayArgs& args) {
         return !(verdict && !args.screenshotPath.empty());
     };
     const int code = desktop::Play(engine, options);
+    const std::string fileProblem = session.Finish();
     if (code != desktop::kPlayed) return code;
+    if (!fileProblem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+        return runner::kBadInput;
+    }
     return verdict.value_or(runner::kSuccess);
 }
 

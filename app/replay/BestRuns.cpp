@@ -7,6 +7,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "game/level/Ghost.h"
 #include "replay/NewFile.h"
 
@@ -36,15 +37,22 @@ std::string BestRuns::PathFor(const std::string& storePath, int level) {
 void BestRuns::LevelLoaded() {
     level_ = game::keys::ReadInRange(engine_.prefs(), game::keys::SelectLevelRange);
     bestBefore_ = game::keys::ReadBestTime(engine_.prefs(), level_);
+    // A leaderboard entry the player chose to race drives in place of the best run, whatever the
+    // settings say of the best run's ghost.
+    if (const std::string* raced = game::Leaderboards::Of(engine_).RacedReplay(level_))
+        if (AddGhostOf(Parse(*raced))) return;
     if (engine_.prefs().GetInt(game::keys::Ghost, 1) == 0) return;  // the settings turned it off
-    ParseResult best = Load(PathFor(storePath_, level_));
-    if (!best.ok() || best.replay.header.level != level_) return;
+    AddGhostOf(Load(PathFor(storePath_, level_)));
+}
+
+bool BestRuns::AddGhostOf(const ParseResult& run) {
+    if (!run.ok() || run.replay.header.level != level_) return false;
     std::vector<engine::Vector3> path;
-    path.reserve(best.replay.trace.size());
-    for (const auto& p : best.replay.trace)
+    path.reserve(run.replay.trace.size());
+    for (const auto& p : run.replay.trace)
         path.push_back(
             {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
-    game::AddGhost(engine_, std::move(path), best.replay.header.frameDt);
+    return game::AddGhost(engine_, std::move(path), run.replay.header.frameDt) != nullptr;
 }
 
 void BestRuns::AttemptEnded(const Replay& attempt) {

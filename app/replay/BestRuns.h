@@ -14,7 +14,8 @@ namespace replay {
 // Keeps the replay of each level's best completed run beside the store, and drives it as the
 // ghost of every later attempt at the level. The finish decides what is best (it writes the
 // level's best-time key only when beaten): an attempt that ended with a new best time replaces
-// the level's file. A file that cannot be read is left alone and gives no ghost.
+// the level's file. A file that cannot be read is left alone and gives no ghost. A leaderboard
+// entry the player chose to race on the level, once its replay has come, is the ghost instead.
 class BestRuns {
 public:
     // lost: told every best run that could not be kept ("cannot write the best run PATH (WHY)"),
@@ -33,6 +34,8 @@ public:
 
 private:
     void LevelLoaded();
+    // Drives the run as the level's ghost; false when it is no run of this level.
+    bool AddGhostOf(const ParseResult& run);
 
     engine::Engine& engine_;
     std::string storePath_;

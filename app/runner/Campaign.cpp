@@ -19,11 +19,8 @@
 #include "game/level/SavePoints.h"
 #include "game/menus/MenuManager.h"
 #include "game/vehicle/AiCar.h"
-#include "replay/Recorder.h"
 #include "runner/CoursePlot.h"
-#include "runner/ReplayRun.h"
 #include "runner/Run.h"
-#include "runner/RunFiles.h"
 #include "runner/Session.h"
 
 namespace runner {
@@ -426,53 +423,46 @@ std::string PlotsFolderProblem(const std::string& folder) {
            (error ? error.message() : std::string("not a folder")) + ")";
 }
 
+SessionSetup CampaignSetup(const CampaignOptions& options) {
+    SessionSetup setup;
+    setup.seed = options.seed;
+    setup.frameDt = static_cast<float>(options.frameDt);
+    setup.verbose = options.verbose;
+    setup.logPath = options.logPath;
+    setup.telemetryPath = options.telemetryPath;
+    setup.data = options.data;
+    setup.recordDir = options.replaysDir;
+    return setup;
+}
+
 // store, when there is one, has its messages in the game log.
-CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& options,
-                    const std::vector<Stage>& plan, std::FILE* out) {
+CampaignResult Play(const game::content::ContentSettings& content, engine::Prefs& prefs,
+                    Store* store, const CampaignOptions& options, const std::vector<Stage>& plan,
+                    std::FILE* out) {
     CampaignResult result;
-    engine::Engine engine(prefs, options.seed);
-    engine.time().maximumDeltaTime =
-        std::max(engine.time().maximumDeltaTime, static_cast<float>(options.frameDt));
-    if (options.verbose) engine.log().AddSink<engine::StderrSink>();
-    RunFiles files(engine, options.logPath, options.telemetryPath);
-    std::optional<Store::GameLogLink> storeMessages;
-    if (store) storeMessages.emplace(*store, engine.log());
+    Session session(CampaignSetup(options), content, prefs, store);
+    result.started = session.Start();
+    if (!result.started) return result;
+    engine::Engine& engine = session.engine();
     adnet::Networks& networks = adnet::Networks::Of(engine);
-    game::content::ContentSettings content;
-    result.dataOk = LoadContentSettings("", content);
-    if (!result.dataOk) return result;  // the loader has said what it refused
-    game::content::RegisterScenes(engine, content);
-    engine.LoadScene(0);
-    std::string replayProblem;
-    const std::unique_ptr<replay::Recorder> recorder = StartRecording(
-        engine, options.replaysDir, nullptr, options.seed, options.frameDt, replayProblem);
 
     const Clock::time_point start = Clock::now();
     CampaignPlayer player(engine, options, plan, out);
     const double cap = GameTimeCap(plan);
     const float dt = static_cast<float>(options.frameDt);
-    result.fileProblem =
-        FirstOf(FirstOf(files.Problem(), PlotsFolderProblem(options.plotsDir)), replayProblem);
+    result.fileProblem = PlotsFolderProblem(options.plotsDir);
     while (result.fileProblem.empty() && !player.finished() && !engine.quitRequested()) {
         if (engine.time().unscaledTime >= cap) {
             player.GiveUp();
             break;
         }
         // While an ad covers the screen the game stands still; only the ad's clock runs.
-        const float frameDt = networks.adsOnScreen() > 0 ? kAdFrame : dt;
-        if (recorder) recorder->BeforeFrame(frameDt);
-        engine.Tick(frameDt);
-        if (recorder) recorder->AfterFrame();
-        files.AfterFrame(engine);
+        session.Tick(networks.adsOnScreen() > 0 ? kAdFrame : dt);
         if (options.afterFrame) options.afterFrame(engine);
         player.AfterFrame();
-        result.fileProblem = FirstOf(files.Problem(), player.plotProblem());
+        result.fileProblem = FirstOf(session.FileProblem(), player.plotProblem());
     }
-    engine.prefs().Flush();
-    files.Close();
-    if (recorder) recorder->Finish();
-    result.fileProblem = FirstOf(result.fileProblem, files.Problem());
-    if (recorder) result.fileProblem = FirstOf(result.fileProblem, recorder->problem());
+    result.fileProblem = FirstOf(result.fileProblem, session.Finish());
     result.wallSeconds = Seconds(Clock::now() - start);
     result.frames = engine.time().frameCount;
     result.gameSeconds = engine.time().time;
@@ -484,12 +474,12 @@ CampaignResult Play(engine::Prefs& prefs, Store* store, const CampaignOptions& o
 
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out) {
-    return Play(prefs, nullptr, options, plan, out);
-}
-
-CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
-                            const std::vector<Stage>& plan, std::FILE* out) {
-    return Play(store.prefs(), &store, options, plan, out);
+    game::content::ContentSettings content;
+    if (ReadData(CampaignSetup(options), content))
+        return Play(content, prefs, nullptr, options, plan, out);
+    CampaignResult refused;
+    refused.started = false;
+    return refused;
 }
 
 void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::size_t stages) {
@@ -508,11 +498,13 @@ void PrintCampaignSummary(std::FILE* out, const CampaignResult& result, std::siz
 }
 
 int RunCampaign(const std::string& prefsPath, const CampaignOptions& options) {
+    game::content::ContentSettings content;
+    if (!ReadData(CampaignSetup(options), content)) return kBadInput;
     Store store(false, prefsPath, options.verbose);
     if (StopBeforePlaying(store, options.logPath, options.telemetryPath)) return kBadInput;
     const std::vector<Stage> plan = FullCampaign();
-    const CampaignResult result = PlayCampaign(store, options, plan, stdout);
-    if (!result.dataOk) return kBadInput;
+    const CampaignResult result = Play(content, store.prefs(), &store, options, plan, stdout);
+    if (!result.started) return kBadInput;
     if (!result.fileProblem.empty()) {
         std::fprintf(stderr, "busgame: %s\n", result.fileProblem.c_str());
         return kBadInput;

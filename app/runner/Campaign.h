@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "runner/DataPaths.h"
+
 namespace engine {
 class Engine;
 class Prefs;
 }  // namespace engine
 
 namespace runner {
-
-class Store;
 
 // One level of a campaign and the bus to play it with.
 struct Stage {
@@ -33,6 +33,7 @@ struct CampaignOptions {
     std::string telemetryPath;  // empty: no telemetry
     std::string logPath;        // empty: no log file
     std::string replaysDir;     // empty: no replays of the attempts
+    DataPaths data;             // the course and bus data; empty: the shipped data
     bool quiet = false;         // no progress lines
     bool verbose = false;       // the game log on standard error
     bool storeRemoved = false;  // the store is a fresh one, removed after the run
@@ -64,16 +65,15 @@ struct CampaignResult {
     // Why a file asked for (log, telemetry, plots) could not be written, "cannot write the ...";
     // the campaign stops at the first. Empty when every file was written.
     std::string fileProblem;
-    bool dataOk = true;  // false when the ad settings or the course and bus data were refused
+    // False when the session could not start (a file that cannot be written, data refused); it
+    // has said why on standard error.
+    bool started = true;
     bool allCompleted(std::size_t stages) const;
 };
 
 // Plays `plan` on `prefs` from the start-up scene through the menus as a player would, the
 // levels driven by the autopilot; prints a progress line per stage to `out` unless quiet.
 CampaignResult PlayCampaign(engine::Prefs& prefs, const CampaignOptions& options,
-                            const std::vector<Stage>& plan, std::FILE* out);
-// The same on a runner store, whose messages then reach the campaign's game log too.
-CampaignResult PlayCampaign(Store& store, const CampaignOptions& options,
                             const std::vector<Stage>& plan, std::FILE* out);
 
 class CampaignPlayer;

@@ -11,7 +11,6 @@
 #include "replay/Player.h"
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
-#include "runner/RunFiles.h"
 #include "runner/Scenario.h"
 #include "runner/Session.h"
 
@@ -26,11 +25,11 @@ std::string Seconds(float dt) {
 }
 
 // Why this session cannot play the replay as it was recorded, or empty.
-std::string Mismatch(const replay::Header& h, const std::optional<double>& frameDt, float fixedDt) {
+std::string Mismatch(const replay::Header& h, const std::optional<double>& frameDt,
+                     const DataPaths& paths, float fixedDt) {
     if (h.gameVersion != replay::kGameVersion)
         return "it was recorded by version " + h.gameVersion + " of the game, this is " +
                std::string(replay::kGameVersion);
-    const DataPaths& paths = SessionDataPaths();
     const std::string hash = replay::DataHash(paths.coursesFolder, paths.busesFile);
     if (hash != h.dataHash)
         return "it was recorded with other course and bus data (data hash " + h.dataHash +
@@ -66,11 +65,12 @@ int ReportPlayback(replay::Player& player, const replay::Replay& r, bool quiet) 
 }
 
 bool LoadReplay(const std::string& path, const std::optional<double>& frameDt,
-                replay::Replay& loaded) {
+                const DataPaths& data, replay::Replay& loaded) {
     replay::ParseResult read = replay::Load(path);
     std::string why = read.ok() ? replay::Player::Check(read.replay) : read.error;
     if (!why.empty()) why = "damaged: " + why;
-    if (why.empty()) why = Mismatch(read.replay.header, frameDt, engine::Time{}.fixedDeltaTime);
+    if (why.empty())
+        why = Mismatch(read.replay.header, frameDt, data, engine::Time{}.fixedDeltaTime);
     if (!why.empty()) {
         std::fprintf(stderr, "busgame: replay %s refused: %s\n", path.c_str(), why.c_str());
         return false;
@@ -83,6 +83,13 @@ void EnterRecordedLevel(engine::Engine& engine) {
     LoadSceneAfterStartup(engine, std::string(game::scenes::InGame));
 }
 
+SessionSetup ReplaySetup(const SessionSetup& options, const replay::Replay& r) {
+    SessionSetup setup = options;
+    setup.seed = r.header.seed;
+    setup.frameDt = r.header.frameDt;
+    return setup;
+}
+
 int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
     if (!options.scriptPath.empty() || !options.scene.empty() || !options.recordDir.empty()) {
         std::fprintf(stderr,
@@ -90,45 +97,39 @@ int RunReplay(const RunOptions& options, const std::optional<double>& frameDt) {
                      "--scene and --record\n");
         return kBadInput;
     }
+    SessionSetup setup = SetupFrom(options);
+    setup.telemetryPath = options.telemetryPath;
     game::content::ContentSettings content;
-    if (!LoadContentSettings(options.adsSettingsPath, content)) return kBadInput;
+    if (!ReadData(setup, content)) return kBadInput;
     replay::Replay r;
-    if (!LoadReplay(options.replayPath, frameDt, r)) return kBadInput;
-
+    if (!LoadReplay(options.replayPath, frameDt, setup.data, r)) return kBadInput;
     engine::MemoryPrefs prefs;  // a replay never touches a player's store
-    engine::Engine engine(prefs, r.header.seed);
-    engine.time().maximumDeltaTime = std::max(engine.time().maximumDeltaTime, r.header.frameDt);
-    if (options.verbose) engine.log().AddSink<engine::StderrSink>();
-    RunFiles files(engine, options.logPath, options.telemetryPath);
-    if (const std::string problem = files.Problem(); !problem.empty()) {
-        std::fprintf(stderr, "busgame: %s\n", problem.c_str());
-        return kBadInput;
-    }
-
-    game::content::RegisterScenes(engine, content);
-    engine.LoadScene(0);
+    Session session(ReplaySetup(setup, r), content, prefs, nullptr);
+    if (!session.Start()) return kBadInput;
+    engine::Engine& engine = session.engine();
     replay::Player player(engine, r);
     player.Begin();
     EnterRecordedLevel(engine);
     while (!player.done()) {
         player.BeforeFrame();
-        engine.Tick(player.frameDt());
+        session.Tick(player.frameDt());
         player.AfterFrame();
-        files.AfterFrame(engine);
     }
-    files.Close();
+    if (const std::string problem = session.Finish(); !problem.empty()) {
+        std::fprintf(stderr, "busgame: %s\n", problem.c_str());
+        return kBadInput;
+    }
     return ReportPlayback(player, r, options.quiet);
 }
 
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
                                                  Store* store, std::uint64_t seed, double frameDt,
-                                                 std::string& problem) {
+                                                 const DataPaths& data, std::string& problem) {
     problem.clear();
     const std::string storePath = store ? store->filePath() : std::string();
     if (folder.empty() && storePath.empty()) return nullptr;
-    const DataPaths& paths = SessionDataPaths();
     replay::SessionFacts facts{seed, static_cast<float>(frameDt),
-                               replay::DataHash(paths.coursesFolder, paths.busesFile)};
+                               replay::DataHash(data.coursesFolder, data.busesFile)};
     auto recorder = std::make_unique<replay::Recorder>(engine, folder, std::move(facts));
     problem = recorder->problem();
     if (!problem.empty()) return nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/Run.h"
+#include "runner/Session.h"
 
 namespace engine {
 class Engine;
@@ -20,13 +21,16 @@ struct Replay;
 namespace runner {
 
 class Scenario;
-class Store;
 
-// Reads the replay at `path` and checks that this game, on this session's data, can play it as
+// Reads the replay at `path` and checks that this game, on the session's `data`, can play it as
 // it was recorded (`frameDt`: a frame time asked for, none when left to the replay). False,
 // after printing "busgame: replay PATH refused: REASON", when not.
 bool LoadReplay(const std::string& path, const std::optional<double>& frameDt,
-                replay::Replay& loaded);
+                const DataPaths& data, replay::Replay& loaded);
+
+// A replay's session: `options` (log, data, ...) at the seed and frame time it was recorded
+// with.
+SessionSetup ReplaySetup(const SessionSetup& options, const replay::Replay& r);
 
 // Once the player is done: prints how the playback went (quiet: nothing when as recorded) and
 // returns kSuccess when it ended as recorded, else kExpectationFailed.
@@ -41,14 +45,14 @@ void EnterRecordedLevel(engine::Engine& engine);
 // on other course and bus data, with another frame time (`frameDt`, when given) or physics step.
 int RunReplay(const RunOptions& options, const std::optional<double>& frameDt);
 
-// The replays a session writes into `folder` (--record, --replays; none for an empty folder),
-// and the best runs it keeps beside `store` when that is a file (none for a null store or one in
-// memory); a best run that cannot be written is progress the store reports as not kept. Null
+// The replays a session on `data` writes into `folder` (--record, --replays; none for an empty
+// folder), and the best runs it keeps beside `store` when that is a file (none for a null store or
+// one in memory); a best run that cannot be written is progress the store reports as not kept. Null
 // when neither is asked for, or with `problem` set ("cannot write replays into ...") when the
 // folder cannot be used.
 std::unique_ptr<replay::Recorder> StartRecording(engine::Engine& engine, const std::string& folder,
                                                  Store* store, std::uint64_t seed, double frameDt,
-                                                 std::string& problem);
+                                                 const DataPaths& data, std::string& problem);
 
 // The recording keeps what a script does beside a player: its teleports and ad settings.
 void RecordScenario(Scenario& scenario, replay::Recorder& recorder);

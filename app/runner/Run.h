@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "runner/DataPaths.h"
+
 namespace runner {
 
 struct RunOptions {
@@ -17,6 +19,7 @@ struct RunOptions {
     std::string telemetryPath;
     std::string scene;            // load this scene right after the start-up object
     std::string adsSettingsPath;  // JSON ad settings of the start-up object
+    DataPaths data;               // the course and bus data; empty: the shipped data
     // Screen size, "WIDTHxHEIGHT" in pixels; none: the engine's default.
     std::optional<std::string> screen;
     bool quiet = false;

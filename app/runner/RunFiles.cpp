@@ -9,7 +9,6 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/prefs/StoreLock.h"
 #include "game/content/CourseData.h"
-#include "runner/Session.h"
 
 namespace runner {
 
@@ -63,8 +62,7 @@ std::string OutputClash(const std::vector<NamedFile>& outputs,
     return {};
 }
 
-std::vector<NamedFile> DataFilesRead() {
-    const DataPaths& paths = SessionDataPaths();
+std::vector<NamedFile> DataFilesRead(const DataPaths& paths) {
     const std::string courses =
         paths.coursesFolder.empty() ? game::content::ShippedCoursesFolder() : paths.coursesFolder;
     std::vector<NamedFile> files{{"the bus file", paths.busesFile.empty()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/DataPaths.h"
 #include "runner/Telemetry.h"
 
 namespace engine {
@@ -32,9 +33,9 @@ struct NamedFile {
 std::string OutputClash(const std::vector<NamedFile>& outputs,
                         const std::vector<NamedFile>& inputs);
 
-// The data files a session reads, by their options (SessionDataPaths; the shipped ones when none
-// is named): the bus file and each course file.
-std::vector<NamedFile> DataFilesRead();
+// The data files a session on `paths` reads (the shipped ones where none is named): the bus file
+// and each course file.
+std::vector<NamedFile> DataFilesRead(const DataPaths& paths);
 
 // The files a run writes as it plays, asked for on the command line: the game log (--log) and
 // the telemetry (--telemetry). A run ends as soon as one of them cannot be written.

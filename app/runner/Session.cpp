@@ -16,6 +16,8 @@
 #include "game/content/CourseData.h"
 #include "game/content/Scenes.h"
 #include "kit/InputSource.h"
+#include "replay/Recorder.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/RunFiles.h"
 
@@ -145,41 +147,27 @@ bool StopBeforePlaying(const Store& store, const std::string& logPath,
     return true;
 }
 
-DataPaths& SessionDataPaths() {
-    static DataPaths paths;
-    return paths;
-}
-
 namespace {
 
-bool LoadAds(const std::string& path, game::content::ContentSettings& content) {
-    if (path.empty()) return true;
+// Why the ad settings file cannot be used, or empty; nothing to read for an empty path.
+std::string LoadAds(const std::string& path, game::content::ContentSettings& content) {
+    if (path.empty()) return {};
     game::AdSettingsResult ads = game::LoadAdSettings(path);
-    if (!ads.ok()) {
-        std::fprintf(stderr, "busgame: %s\n", ads.error.c_str());
-        return false;
-    }
+    if (!ads.ok()) return ads.error;
     content.ads = ads.settings;
-    return true;
+    return {};
 }
 
-bool LoadData(const DataPaths& paths, game::content::ContentSettings& content) {
+// Why the course and bus data cannot be used, or empty.
+std::string LoadData(const DataPaths& paths, game::content::ContentSettings& content) {
     game::content::GameDataResult loaded =
         game::content::LoadGameData(paths.coursesFolder, paths.busesFile);
-    if (!loaded.ok()) {
-        std::fprintf(stderr, "busgame: %s\n", loaded.error.c_str());
-        return false;
-    }
+    if (!loaded.ok()) return loaded.error;
     content.data = std::make_shared<const game::content::GameData>(std::move(loaded.data));
-    return true;
+    return {};
 }
 
 }  // namespace
-
-bool LoadContentSettings(const std::string& adsSettingsPath,
-                         game::content::ContentSettings& content) {
-    return LoadAds(adsSettingsPath, content) && LoadData(SessionDataPaths(), content);
-}
 
 void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
     if (auto& manager = game::AdManager::Instance) {
@@ -187,6 +175,78 @@ void LoadSceneAfterStartup(engine::Engine& engine, const std::string& scene) {
         if (manager->LoadingPage) manager->LoadingPage->SetActive(false);
     }
     engine.LoadScene(scene);
+}
+
+bool ReadData(const SessionSetup& setup, game::content::ContentSettings& content) {
+    std::string refused = LoadAds(setup.adsSettingsPath, content);
+    if (refused.empty()) refused = LoadData(setup.data, content);
+    if (refused.empty()) return true;
+    std::fprintf(stderr, "busgame: %s\n", refused.c_str());
+    return false;
+}
+
+Session::Session(const SessionSetup& setup, const game::content::ContentSettings& content,
+                 engine::Prefs& prefs, Store* store)
+    : setup_(setup),
+      store_(store),
+      engine_(prefs, setup.seed),
+      files_(engine_, setup.logPath, setup.telemetryPath) {
+    if (setup_.screen) engine_.screen() = *setup_.screen;
+    // A frame of the session's own length is never cut short.
+    engine_.time().maximumDeltaTime = std::max(engine_.time().maximumDeltaTime, setup_.frameDt);
+    if (setup_.captureLog) capture_ = &engine_.log().AddSink<engine::CaptureSink>();
+    if (setup_.verbose) engine_.log().AddSink<engine::StderrSink>();
+    if (store_) storeMessages_.emplace(*store_, engine_.log());
+    game::content::RegisterScenes(engine_, content);
+}
+
+Session::~Session() = default;
+
+bool Session::Start() {
+    if (const std::string problem = files_.Problem(); !problem.empty()) return Refuse(problem);
+    if (!setup_.scene.empty() && engine_.SceneIndexOf(setup_.scene) < 0)
+        return Refuse("unknown scene '" + setup_.scene + "'");
+    std::string problem;
+    recorder_ = StartRecording(engine_, setup_.recordDir, setup_.bestRuns ? store_ : nullptr,
+                               setup_.seed, setup_.frameDt, setup_.data, problem);
+    if (!problem.empty()) return Refuse(problem);
+    engine_.LoadScene(0);
+    return true;
+}
+
+bool Session::Refuse(const std::string& why) const {
+    std::fprintf(stderr, "busgame: %s\n", why.c_str());
+    return false;
+}
+
+void Session::Tick(float dt) {
+    BeforeFrame(dt);
+    engine_.Tick(dt);
+    AfterFrame();
+}
+
+void Session::BeforeFrame(float dt) {
+    if (recorder_) recorder_->BeforeFrame(dt);
+}
+
+void Session::AfterFrame() {
+    if (recorder_) recorder_->AfterFrame();
+    if (engine_.time().frameCount == 1 && !setup_.scene.empty())
+        LoadSceneAfterStartup(engine_, setup_.scene);
+    files_.AfterFrame(engine_);
+}
+
+std::string Session::FileProblem() const {
+    return files_.Problem();
+}
+
+std::string Session::Finish() {
+    engine_.prefs().Flush();
+    files_.Close();
+    if (recorder_) recorder_->Finish();
+    std::string problem = files_.Problem();
+    if (problem.empty() && recorder_) problem = recorder_->problem();
+    return problem;
 }
 
 bool ReadScreenOption(const std::optional<std::string>& text, engine::Screen& screen) {

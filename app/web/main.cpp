@@ -10,16 +10,19 @@
 #include <variant>
 #include <vector>
 
+#include "Leaderboard.h"
 #include "SessionOptions.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "game/content/Scenes.h"
-#include "game/vehicle/AiCar.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "kit/VehicleSettings.h"
+#include "runner/BusClips.h"
 #include "runner/Progress.h"
 #include "runner/Run.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
+#include "runner/ScriptPointer.h"
 #include "runner/Session.h"
 #include "web/Loop.h"
 #include "web/PageCalls.h"
@@ -39,9 +42,11 @@ struct PageArgs {
     std::string logPath;
     std::string scene;
     std::string adsSettingsPath;
+    runner::DataPaths data;
     bool simulatedViewer = false;
     bool quiet = false;
     bool verbose = false;
+    std::string leaderboardUrl;  // kept as the settings' leaderboard server, switched on
 };
 
 // `quit`: the player left the game (the exit page's yes), rather than a script or a time limit
@@ -53,34 +58,6 @@ runner::ScriptResult LoadScript(const PageArgs& args) {
         return runner::ParseScript("", "(no script)", runner::ScriptChecks());
     return runner::LoadScriptFile(args.scriptPath, runner::ScriptChecks());
 }
-
-// The clips a bus keeps for itself, made with the scene's before they are heard.
-void BusClips(const engine::Engine& engine, std::vector<engine::AudioClipRef>& clips) {
-    engine.ForEachObject([&clips](engine::Object& object) {
-        const auto* car = object.GetComponent<game::AiCar>();
-        if (!car) return;
-        clips.insert(clips.end(),
-                     {car->engineStartClip, car->engineClipHigh, car->engineClipMed,
-                      car->engineClipLow, car->engineClipHighOff, car->engineClipMedOff,
-                      car->engineClipLowOff, car->engineClipIdle});
-    });
-}
-
-// A script's clicks and touches go through the page's pointers, as a player's would.
-class ScriptPointer : public runner::Pointer {
-public:
-    explicit ScriptPointer(desktop::WindowPointer& page) : page_(page) {}
-    std::string Click(engine::Button& button) override {
-        if (!button.clickable()) return "the button cannot be clicked now";
-        return page_.Tap(button.gameObject());
-    }
-    std::string Touch(engine::Object& control, bool down) override {
-        return page_.Touch(control, runner::ScriptFinger(control), down);
-    }
-
-private:
-    desktop::WindowPointer& page_;
-};
 
 int Finish(int code, bool quit = false) {
     std::fflush(stdout);
@@ -97,6 +74,7 @@ int main(int argc, char** argv) {
     AddSessionOptions(app, args, "Stop after this many seconds of run time");
     app.add_flag("--simulated-viewer", args.simulatedViewer,
                  "Ads follow the networks' simulated viewer, as in headless runs");
+    app.add_option("--leaderboard", args.leaderboardUrl, "Use this leaderboard service");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -108,37 +86,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busgame: %s\n", error->Message().c_str());
         return Finish(runner::kBadInput);
     }
+    runner::SessionSetup setup = runner::SetupFrom(args);
+    setup.captureLog = true;
     game::content::ContentSettings content;
-    if (!runner::LoadContentSettings(args.adsSettingsPath, content))
-        return Finish(runner::kBadInput);
+    if (!runner::ReadData(setup, content)) return Finish(runner::kBadInput);
 
     // The page's store lives in IndexedDB and is copied there after every flush that wrote.
     runner::Store store(args.memoryPrefs, args.prefsPath.empty() ? web::kStorePath : args.prefsPath,
                         args.verbose);
     web::SyncedPrefs synced(store.prefs(), &web::SaveStoreToBrowser, &web::BrowserSeconds);
-    engine::Engine engine(args.memoryPrefs ? store.prefs() : synced, args.seed);
-    engine.time().maximumDeltaTime =
-        std::max(engine.time().maximumDeltaTime, static_cast<float>(args.frameDt));
-    auto& capture = engine.log().AddSink<engine::CaptureSink>();
-    if (args.verbose) engine.log().AddSink<engine::StderrSink>();
-    const runner::Store::GameLogLink storeMessages(store, engine.log());
-
-    game::content::RegisterScenes(engine, content);
-    if (!args.scene.empty() && engine.SceneIndexOf(args.scene) < 0) {
-        std::fprintf(stderr, "busgame: unknown scene '%s'\n", args.scene.c_str());
-        return Finish(runner::kBadInput);
+    runner::Session session(setup, content, args.memoryPrefs ? store.prefs() : synced, &store);
+    if (!session.Start()) return Finish(runner::kBadInput);
+    engine::Engine& engine = session.engine();
+    if (!args.leaderboardUrl.empty()) {
+        const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
+        if (!why.empty()) std::fprintf(stderr, "busgame: --leaderboard: %s\n", why.c_str());
     }
-    engine.LoadScene(0);
+    ConnectPageLeaderboards(engine, store.filePath());
 
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
-    runner::Scenario scenario(engine, capture, std::get<runner::Script>(std::move(parsed)));
+    runner::Scenario scenario(engine, session.capture(),
+                              std::get<runner::Script>(std::move(parsed)));
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
     desktop::PlayOptions options;
     options.frameDt = static_cast<float>(args.frameDt);
     options.seconds = args.seconds;
-    options.moreClips = BusClips;
+    options.moreClips = runner::BusClips;
     // A scripted run plays one frame per animation frame, so it plays alike however fast the
     // browser draws; a person plays in real time.
     options.realTime = args.scriptPath.empty();
@@ -148,28 +123,34 @@ int main(int argc, char** argv) {
         kit::VehicleSettings::Of(engine).controllerType =
             connected ? kit::ControllerType::XBox360One : kit::ControllerType::Keyboard;
     };
-    std::unique_ptr<ScriptPointer> pointer;
+    std::unique_ptr<runner::ScriptPointer<desktop::WindowPointer>> pointer;
     options.onWindow = [&](desktop::WindowPointer& page) {
-        pointer = std::make_unique<ScriptPointer>(page);
+        pointer = std::make_unique<runner::ScriptPointer<desktop::WindowPointer>>(page);
         scenario.SetPointer(*pointer);
     };
     // Links open in a new tab of the browser the page is in.
     engine.services().SetUrlOpener([](const std::string& url) { web::OpenInNewTab(url); });
     options.afterFrame = [&](double runSeconds) {
-        if (engine.time().frameCount == 1 && !args.scene.empty())
-            runner::LoadSceneAfterStartup(engine, args.scene);
+        session.AfterFrame();
         progress.AfterFrame(engine);
         // Once a level is finished, the progress is worth asking the browser to keep.
         if (progress.completed() > 0) web::KeepStoredProgress();
         web::SayInLevel(progress.inLevel());
+        game::Leaderboards::Of(engine).Tick();
         ok = ok && scenario.RunDue(runSeconds);
         const bool scriptDone =
             !args.scriptPath.empty() && !args.seconds && scenario.finished(runSeconds);
-        return ok && !scriptDone;
+        return ok && session.FileProblem().empty() && !scriptDone;
     };
     auto finished = [&](int code) {
+        const std::string fileProblem = session.Finish();
         if (code != desktop::kPlayed) {
             Finish(code);
+            return;
+        }
+        if (!fileProblem.empty()) {
+            std::fprintf(stderr, "busgame: %s\n", fileProblem.c_str());
+            Finish(runner::kBadInput);
             return;
         }
         progress.PrintSummary(engine, store.where(), scenario.expectationsPassed(),

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -259,7 +260,7 @@ float Autopilot::SteerTowards(engine::Vector3 target, engine::Vector3 reference)
     const float distance2 = std::max(local.x * local.x + local.z * local.z, 1e-3f);
     float curvature = 2 * local.x / distance2;
     if (local.z < 0) curvature = local.x >= 0 ? 1 / wheelbase_ : -1 / wheelbase_;  // turn round
-    const float angle = std::atan(curvature * wheelbase_) * engine::kRad2Deg;
+    const float angle = engine::portable::Atan(curvature * wheelbase_) * engine::kRad2Deg;
     const float limit = std::max(car_->steerAngle, 1.0f);
     return std::clamp(angle / limit, -1.0f, 1.0f);
 }

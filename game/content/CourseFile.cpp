@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/PortableMath.h"
 #include "game/content/CourseData.h"
 #include "game/content/JsonFields.h"
 
@@ -82,11 +83,11 @@ RoadMark DefaultBay(const PassengerStop& stop, const std::vector<Waypoint>& line
         const engine::Vector3 toStop{stop.position.x - a.x, 0, stop.position.z - a.z};
         const float t = std::clamp(engine::Dot(toStop, ab) / length2, 0.0f, 1.0f);
         const engine::Vector3 at = a + (b - a) * t;
-        const float away = std::hypot(stop.position.x - at.x, stop.position.z - at.z);
+        const float away = engine::portable::Hypot(stop.position.x - at.x, stop.position.z - at.z);
         if (away >= nearest) continue;
         nearest = away;
         bay.position = at;
-        bay.yaw = std::atan2(ab.x, ab.z) * engine::kRad2Deg;
+        bay.yaw = engine::portable::Atan2(ab.x, ab.z) * engine::kRad2Deg;
     }
     return bay;
 }

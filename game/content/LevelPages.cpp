@@ -6,6 +6,7 @@
 #include "engine/Layers.h"
 #include "engine/Ref.h"
 #include "game/content/Widgets.h"
+#include "game/leaderboard/LeaderboardViews.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelEndPages.h"
 #include "game/level/LevelHud.h"
@@ -78,6 +79,12 @@ void BuildCompletePage(engine::Engine& engine, GameManager& manager) {
     Place(Style(MakeText(engine, panel, "NewTotalLabel", "Total:"),
                 {.size = type::Body, .color = palette::Muted, .align = engine::TextAlign::Right}),
           at::Top, {-84, -346}, {160, 36});
+    // The level's leaderboard and what became of the run sent to it, while the leaderboards are on.
+    auto& board = page.AddComponent<LeaderboardLine>();
+    board.board = true;
+    board.text = Style(MakeText(engine, panel, "LcLeaderboard", ""),
+                       {.size = type::Small, .color = palette::Muted});
+    Place(*board.text, at::Top, {0, -386}, {660, 50});
     Place(Look(MakeButton(engine, panel, "LcHomeBtn", "Home", "LevelComplete.homeBtnClick",
                           Call(controller, &LevelComplete::homeBtnClick)),
                {.icon = "home"}),

@@ -13,6 +13,7 @@
 #include "game/content/Scenes.h"
 #include "game/content/Themes.h"
 #include "game/content/Widgets.h"
+#include "game/leaderboard/LeaderboardViews.h"
 #include "game/level/GameManager.h"
 #include "game/menus/AcceptPage.h"
 #include "game/menus/ExitPageHandler.h"
@@ -61,18 +62,22 @@ void BuildCoinBar(engine::Engine& engine, menumanager& manager) {
     Place(*manager.TotalCash, at::Right, {-18, 0}, {150, 52});
 }
 
+void BuildMenuStage(engine::Engine& engine, engine::Object& page);
+
 void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSettings& settings) {
     engine::Object& page = MakeScreenPage(engine, "MainPage", nullptr, true);
-    AddBackdrop(engine, page);
+    BuildMenuStage(engine, page);
+    // Sideways the title and the buttons stand in a column on the left, the bus on the right;
+    // upright the title is on top, the bus under it and the buttons below.
     PlacePortrait(Place(Style(MakeText(engine, page, "Title", kGameTitle),
                               {.size = type::Hero, .bold = true}),
-                        at::Top, {0, -110}, {1100, 110}),
-                  at::Top, {0, -250}, {680, 110});
+                        at::TopLeft, {130, -70}, {640, 110}),
+                  at::Top, {0, -150}, {680, 110});
     PlacePortrait(
         Place(Style(MakeText(engine, page, "Tagline", "Stunt courses high above the city"),
-                    {.size = type::Body, .color = palette::Muted}),
-              at::Top, {0, -214}, {900, 40}),
-        at::Top, {0, -354}, {680, 40});
+                    {.size = type::Body, .bold = true, .color = palette::Gold}),
+              at::TopLeft, {130, -176}, {640, 40}),
+        at::Top, {0, -254}, {680, 40});
     manager.MenuPage = page;
     manager.RateUrl = settings.RateUrl;
     manager.MoreGamesUrl = settings.MoreGamesUrl;
@@ -105,7 +110,7 @@ void BuildMainPage(engine::Engine& engine, menumanager& manager, const MenuSetti
 // A card of the level grid: its number, its time limit, the lock over it while it is locked and
 // a mark and its best time once it has been completed.
 void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& manager,
-                    LevelSelectionView& view, int level) {
+                    LevelSelectionView& view, LevelCardBoards& boards, int level) {
     constexpr engine::Vector2 kCard{180, 160};
     constexpr float kGap = 28;
     const std::string number = std::to_string(level + 1);
@@ -135,9 +140,19 @@ void BuildLevelCard(engine::Engine& engine, engine::Object& grid, menumanager& m
     const int seconds = static_cast<int>(GameManager::TimeLimits[static_cast<std::size_t>(level)]);
     char limit[24];
     std::snprintf(limit, sizeof limit, "Limit %d:%02d", seconds / 60, seconds % 60);
-    Place(Style(MakeText(engine, face, "LevelTime" + number, limit),
-                {.size = type::Small, .color = palette::Muted}),
-          at::Bottom, {0, 6}, {164, 26});
+    engine::Text& limitLine = Style(MakeText(engine, face, "LevelTime" + number, limit),
+                                    {.size = type::Small, .color = palette::Muted});
+    Place(limitLine, at::Bottom, {0, 6}, {164, 26});
+    boards.lines.emplace_back(limitLine);
+    boards.limits.emplace_back(limit);
+    // Shown once the level's leaderboard has a time to race.
+    engine::Button& race = Look(MakeButton(engine, face, "RaceBtn" + number, "",
+                                           "menumanager.RaceGhost(" + std::to_string(level) + ")",
+                                           Call(manager, &menumanager::RaceGhost, level)),
+                                {.face = palette::Gold, .icon = "flag", .size = type::Small});
+    Place(race, at::TopLeft, {8, -8}, {44, 44});
+    race.gameObject().SetActive(false);
+    boards.raceButtons.emplace_back(race.gameObject());
     engine::Image& done =
         MakeImage(engine, card.gameObject(), "Done" + number, "check-badge", palette::Go);
     Place(done, at::TopRight, {-8, -8}, {44, 44});
@@ -158,6 +173,7 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     engine::Object& page = MakeScreenPage(engine, "LevelSelectionPage", nullptr, false);
     AddBackdrop(engine, page);
     auto& view = page.AddComponent<LevelSelectionView>();
+    auto& boards = page.AddComponent<LevelCardBoards>();
     PlacePortrait(Place(Style(MakeText(engine, page, "Title", "Select Level"),
                               {.size = type::Title, .bold = true}),
                         at::Top, {0, -30}, {700, 76}),
@@ -166,7 +182,13 @@ engine::Object& BuildLevelSelectionPage(engine::Engine& engine, menumanager& man
     grid.SetLayer(page.layer());
     Place(grid, at::Centre, {0, -36}, {5 * 180 + 4 * 28, 2 * 160 + 28});
     PlacePortrait(grid, at::Centre, {0, -60}, {2 * 180 + 28, 5 * 160 + 4 * 28});
-    for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, i);
+    for (int i = 0; i < kLevelCount; ++i) BuildLevelCard(engine, grid, manager, view, boards, i);
+    // What the leaderboards said last, quietly, under the grid.
+    auto& line = page.AddComponent<LeaderboardLine>();
+    line.text = Style(MakeText(engine, page, "LeaderboardNote", ""),
+                      {.size = type::Small, .color = palette::Muted});
+    Place(*line.text, at::Bottom, {0, 18}, {1000, 30});
+    PlacePortrait(*line.text, at::Bottom, {0, 18}, {680, 30});
     manager.levelSelectionPage = page;
     return page;
 }
@@ -181,6 +203,52 @@ void StagePiece(engine::Engine& engine, const std::string& name, engine::Object&
     renderer.color = color;
 }
 
+// The main page's stage: the selected bus turning on a lit podium in an arena at dusk, a
+// skyline behind it, seen by a camera of its own that keeps the bus clear of
+// the buttons (to their right sideways, between the title and them upright).
+void BuildMenuStage(engine::Engine& engine, engine::Object& page) {
+    engine::Object& stage = engine.CreateObject("MenuStage", &page);
+    AddArena(stage);
+    StagePiece(engine, "ArenaFloor", stage, {700, 0.2f, 420}, {0, -0.5f, 150},
+               {0.06f, 0.07f, 0.13f, 1});
+    auto round = [&engine, &stage](const std::string& name, float across, float tall, float top,
+                                   engine::Color colour) {
+        auto& disc = engine.CreateObject(name, &stage).AddComponent<engine::Renderer>();
+        disc.shape = engine::RenderShape::Cylinder;
+        disc.size = {across, tall, across};
+        disc.center = {0, top - tall / 2, 0};
+        disc.color = colour;
+    };
+    round("PodiumRim", 13.4f, 0.3f, -0.12f, {1.0f, 0.72f, 0.12f, 1});
+    round("PodiumGlow", 14.4f, 0.1f, -0.3f, {0.35f, 1.3f, 2.0f, 1});
+    round("PodiumBase", 17.5f, 0.45f, -0.36f, {0.06f, 0.07f, 0.13f, 1});
+    round("PodiumStep", 22.0f, 0.3f, -0.62f, {0.1f, 0.11f, 0.16f, 1});
+    // A skyline behind the arena: towers of a few heights, lit from the front.
+    for (int k = 0; k < 30; ++k) {
+        const float t = static_cast<float>(k);
+        const float x = -330 + t * 23 + 6 * std::sin(t * 2.3f);
+        const float tall =
+            14 + 30 * (0.5f + 0.5f * std::sin(t * 1.7f + 0.4f)) + (k % 7 == 3 ? 34.0f : 0.0f);
+        const float wide = 14 + 10 * (0.5f + 0.5f * std::cos(t * 0.9f));
+        const float depth = 330 + 50 * (0.5f + 0.5f * std::sin(t * 3.1f));
+        const float shade = 0.8f + 0.2f * std::sin(t * 1.3f);
+        StagePiece(engine, "ArenaTower" + std::to_string(k + 1), stage, {wide, tall, wide},
+                   {x, tall / 2 - 0.5f, depth}, {0.09f * shade, 0.11f * shade, 0.22f * shade, 1});
+    }
+    engine::Object& camera = engine.CreateObject("MenuCamera", &stage);
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.fieldOfView = 34;
+    view.backgroundColor = {0.05f, 0.07f, 0.24f, 1};
+    auto& framing = camera.AddComponent<GarageCamera>();
+    framing.target = {0, 2.2f, 0};
+    framing.width = 16;
+    framing.height = 15;
+    framing.pitch = 10;
+    framing.tallPitch = 10;
+    framing.wideOffset = {0.36f, -0.12f};
+    framing.tallOffset = {0, 0.04f};
+}
+
 // The garage's stage: a showroom's floor and back wall round an octagonal plinth that turns with
 // the bus on it, seen by a camera of its own. Each bus is the level's own model, held still: it
 // is shown, not driven. The camera looks a little over the bus, so that it stands in the band
@@ -192,7 +260,25 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     StagePiece(engine, "GarageFloor", stage, {160, 0.2f, 120}, {0, -0.5f, 20},
                {0.24f, 0.26f, 0.32f, 1});
     StagePiece(engine, "GarageWall", stage, {160, 60, 1}, {0, 20, 60}, {0.11f, 0.14f, 0.23f, 1});
-    engine::Object& turntable = engine.CreateObject("Turntable", &page);
+    // Tiles of polished stone: seams every 8 m across and along the floor.
+    for (int k = -8; k <= 8; ++k) {
+        const float at = static_cast<float>(k) * 8;
+        StagePiece(engine, "GarageSeamAcross" + std::to_string(k + 9), stage, {0.12f, 0.02f, 120},
+                   {at + 4, -0.39f, 20}, {0.17f, 0.18f, 0.23f, 1});
+        if (k >= -3)
+            StagePiece(engine, "GarageSeamAlong" + std::to_string(k + 4), stage,
+                       {160, 0.02f, 0.12f}, {0, -0.39f, at + 20}, {0.17f, 0.18f, 0.23f, 1});
+    }
+    // Pillars along the wall between tall panels, and a strip of light along it.
+    for (int k = -6; k <= 6; ++k)
+        StagePiece(engine, "GaragePillar" + std::to_string(k + 7), stage, {1.6f, 60, 1.2f},
+                   {static_cast<float>(k) * 12, 20, 59.2f}, {0.17f, 0.2f, 0.3f, 1});
+    StagePiece(engine, "GarageLightStrip", stage, {160, 0.35f, 0.4f}, {0, 1.1f, 58.5f},
+               {1.3f, 1.45f, 2.0f, 1});
+    StagePiece(engine, "GarageSkirting", stage, {160, 0.9f, 0.6f}, {0, 0.0f, 59},
+               {0.06f, 0.07f, 0.1f, 1});
+    // At the root, so that the main page's stage shows the selected bus on it too.
+    engine::Object& turntable = engine.CreateObject("Turntable");
     turntable.AddComponent<Turntable>();
     // The first bus shown faces the player three-quarters on.
     turntable.transform().SetLocalRotation(engine::Quaternion::Euler(0, 145, 0));
@@ -231,7 +317,12 @@ void BuildTurntable(engine::Engine& engine, engine::Object& page, menumanager& m
     auto& view = camera.AddComponent<engine::Camera>();
     view.fieldOfView = 34;
     view.backgroundColor = {0.11f, 0.14f, 0.23f, 1};
-    camera.AddComponent<GarageCamera>().target = {0, 2.6f, 0};
+    // Upright, the camera looks down from higher, so that the floor and the turntable fill the
+    // band between the name and the stats, and the bus stands in its middle.
+    auto& framing = camera.AddComponent<GarageCamera>();
+    framing.target = {0, 2.6f, 0};
+    framing.tallPitch = 16;
+    framing.tallOffset = {0, 0.14f};
 }
 
 // Stat shares of the garage's best bus: what the proving ground measured of each (top speed,
@@ -420,7 +511,7 @@ void BuildConsentPage(engine::Engine& engine, menumanager& manager, const MenuSe
 // One row of the settings page: its name, the value between two arrows that step it.
 void BuildSettingsRow(engine::Engine& engine, engine::Object& panel, SettingsPage& page,
                       SettingsPage::Row row, const std::string& key, const std::string& label) {
-    const float top = -100.0f - 70.0f * static_cast<float>(row);
+    const float top = -100.0f - 64.0f * static_cast<float>(row);
     Place(Style(MakeText(engine, panel, key + "Label", label),
                 {.size = type::Body, .bold = true, .align = engine::TextAlign::Left}),
           at::TopLeft, {32, top}, {250, 60});
@@ -486,8 +577,8 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
     AddBackdrop(engine, page);
     auto& settings = page.AddComponent<SettingsPage>();
     engine::Object& panel =
-        Place(MakePanel(engine, page, "SettingsPanel"), at::Centre, {0, 0}, {860, 640});
-    PlacePortrait(panel, at::Centre, {0, 0}, {680, 640});
+        Place(MakePanel(engine, page, "SettingsPanel"), at::Centre, {0, 0}, {860, 700});
+    PlacePortrait(panel, at::Centre, {0, 0}, {680, 700});
     Place(Style(MakeText(engine, panel, "Title", "Settings"), {.size = type::Title, .bold = true}),
           at::Top, {0, -24}, {600, 64});
     using Row = SettingsPage::Row;
@@ -497,6 +588,11 @@ engine::Object& BuildSettingsPage(engine::Engine& engine, engine::Object& mainPa
     BuildSettingsRow(engine, panel, settings, Row::Camera, "Camera", "Camera");
     BuildSettingsRow(engine, panel, settings, Row::Quality, "Quality", "Graphics");
     BuildSettingsRow(engine, panel, settings, Row::Ghost, "Ghost", "Ghost bus");
+    BuildSettingsRow(engine, panel, settings, Row::Leaderboards, "Leaderboards", "Leaderboards");
+    settings.server = Style(MakeText(engine, panel, "LeaderboardServer", ""),
+                            {.size = type::Small, .color = palette::Muted});
+    Place(*settings.server, at::TopLeft, {32, -548}, {796, 30});
+    PlacePortrait(*settings.server, at::TopLeft, {32, -548}, {616, 30});
     engine::Button& back = Look(MakePlainButton(engine, panel, "SettingsBackBtn", "Back"),
                                 {.icon = "back", .size = type::Body});
     AddPageChange(back, page, mainPage);
@@ -530,11 +626,13 @@ void BuildMenuSceneFrom(engine::Engine& engine, const GameData& data) {
     engine::Button& play = Look(MakePlainButton(engine, mainPage, "PlayBtn", "Play"),
                                 {.face = palette::Go, .icon = "play", .size = 52});
     AddPageChange(play, mainPage, levelSelection);
-    Place(play, at::Centre, {0, -36}, {420, 128});
+    Place(play, at::Left, {240, -20}, {420, 128});
+    PlacePortrait(play, at::Bottom, {0, 330}, {420, 128});
     engine::Button& toGarage =
         Look(MakePlainButton(engine, mainPage, "GarageBtn", "Garage"), {.icon = "garage"});
     AddPageChange(toGarage, mainPage, garage);
-    Place(toGarage, at::Centre, {0, -186}, {320, 88});
+    Place(toGarage, at::Left, {290, -160}, {320, 88});
+    PlacePortrait(toGarage, at::Bottom, {0, 232}, {320, 88});
     engine::Button& levelBack =
         Look(MakePlainButton(engine, levelSelection, "LevelBackBtn", "Back"), {.icon = "back"});
     AddPageChange(levelBack, levelSelection, mainPage);

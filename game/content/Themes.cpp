@@ -113,7 +113,7 @@ void AddTheme(engine::Object& level, Theme theme) {
 
 void AddShowroom(engine::Object& hall) {
     auto& e = hall.AddComponent<engine::Environment>();
-    e.sunDirection = {-0.35f, 0.85f, 0.4f};
+    e.sunDirection = {-0.35f, 0.85f, -0.45f};
     e.sunColour = {1.25f, 1.2f, 1.15f};
     e.skyZenith = {0.06f, 0.07f, 0.1f};
     e.skyHorizon = {0.12f, 0.13f, 0.17f};
@@ -121,6 +121,19 @@ void AddShowroom(engine::Object& hall) {
     e.groundAmbient = {0.16f, 0.15f, 0.15f};
     e.fogDensity = 0.002f;
     e.clouds = 0;
+    e.scenery = engine::Scenery::Showroom;
+}
+
+void AddArena(engine::Object& stage) {
+    auto& e = stage.AddComponent<engine::Environment>();
+    e.sunDirection = {-0.45f, 0.55f, -0.7f};
+    e.sunColour = {1.45f, 1.3f, 1.15f};
+    e.skyZenith = {0.03f, 0.04f, 0.16f};
+    e.skyHorizon = {0.62f, 0.3f, 0.45f};
+    e.skyAmbient = {0.26f, 0.27f, 0.42f};
+    e.groundAmbient = {0.1f, 0.08f, 0.1f};
+    e.fogDensity = 0.0006f;
+    e.clouds = 0.5f;
     e.scenery = engine::Scenery::Showroom;
 }
 

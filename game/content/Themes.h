@@ -19,5 +19,7 @@ std::string_view ThemeName(Theme theme);
 void AddTheme(engine::Object& level, Theme theme);
 // The garage's hall: soft light from above and no country around it.
 void AddShowroom(engine::Object& hall);
+// The main menu's stage: an arena at dusk, the bus lit from the front, no country around it.
+void AddArena(engine::Object& stage);
 
 }  // namespace game::content

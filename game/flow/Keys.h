@@ -39,6 +39,13 @@ inline constexpr std::string_view CameraView =
     "CameraView";                                       // int, 0 chase, 1 far, 2 driver, 3 top
 inline constexpr std::string_view Quality = "Quality";  // int, 0 low, 1 high; absent = the window's
 inline constexpr std::string_view Ghost = "Ghost";      // int, 1 the best run's ghost shows, 0 not
+// The leaderboards: whether completed runs are sent and the boards shown (int, 1 on; absent or 0
+// off), the service's address (string, an http:// or https:// URL), and the player the service
+// made for this store: its id (int) and its secret token (string; never logged or shown).
+inline constexpr std::string_view Leaderboards = "Leaderboards";
+inline constexpr std::string_view LeaderboardServer = "LeaderboardServer";
+inline constexpr std::string_view LeaderboardPlayer = "LeaderboardPlayer";
+inline constexpr std::string_view LeaderboardToken = "LeaderboardToken";
 // The keyboard's driving keys, each a string naming the key ("W", "UpArrow", "Space"); absent or
 // unknown = the default key.
 inline constexpr std::string_view KeyThrottle = "KeyThrottle";

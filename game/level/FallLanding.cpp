@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/ParticleSystem.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -67,7 +68,7 @@ void FallLanding::FixedUpdate() {
     if (!landed_ && Landing(*body)) Land(*body);
     fallSpeed_ = -body->velocity().y;
     if (!landed_) return;
-    const float keep = std::exp(-holdRate * time().fixedDeltaTime);
+    const float keep = engine::portable::Exp(-holdRate * time().fixedDeltaTime);
     body->SetVelocity(body->velocity() * keep);
     body->SetAngularVelocity(body->angularVelocity() * keep);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Mesh.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 #include "engine/VehicleLook.h"
 #include "engine/wheel/WheelCollider.h"
@@ -163,8 +164,8 @@ void Ghost::AddWheel(engine::Object& wheel, float radius) {
 void Ghost::Roll(float metres) {
     for (Wheel& wheel : wheels_) {
         if (!wheel.object || !(wheel.radius > 0)) continue;
-        wheel.degrees =
-            std::fmod(wheel.degrees + metres / wheel.radius * kDegreesPerRadian, 360.0f);
+        wheel.degrees = engine::portable::Fmod(
+            wheel.degrees + metres / wheel.radius * kDegreesPerRadian, 360.0f);
         wheel.object->transform().SetLocalRotation(wheel.rest *
                                                    engine::Quaternion::Euler(wheel.degrees, 0, 0));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
 #include "game/level/GameManager.h"
@@ -28,11 +29,11 @@ std::string GearName(const VehicleReadout& readout) {
 
 // Degrees from +z towards +x, the way a yaw turns.
 float Bearing(engine::Vector3 from, engine::Vector3 to) {
-    return std::atan2(to.x - from.x, to.z - from.z) * engine::kRad2Deg;
+    return engine::portable::Atan2(to.x - from.x, to.z - from.z) * engine::kRad2Deg;
 }
 
 float Wrap180(float degrees) {
-    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    degrees = engine::portable::Fmod(degrees + 180.0f, 360.0f);
     if (degrees < 0) degrees += 360.0f;
     return degrees - 180.0f;
 }

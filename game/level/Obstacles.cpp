@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -52,9 +53,10 @@ void ObjectRotateTo::Update() {
 }
 
 float SlideAcross::OffsetAt(double seconds) const {
+    constexpr double kTwoPi = 2.0 * 3.14159265358979;
     if (crossTime <= 0) return 0;
     const double cycle = seconds / (2.0 * crossTime) + phase;
-    return travel * static_cast<float>(std::sin(2.0 * 3.14159265358979 * cycle));
+    return travel * engine::portable::Sin(static_cast<float>(kTwoPi * (cycle - std::floor(cycle))));
 }
 
 void SlideAcross::Start() {

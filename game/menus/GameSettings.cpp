@@ -36,6 +36,8 @@ GameSettings GameSettings::Read(engine::Engine& engine) {
     s.camera = static_cast<kit::VehicleCamera::Mode>(StoredChoice(prefs, keys::CameraView, 0, 3));
     s.quality = StoredQuality(prefs);
     s.ghost = prefs.GetInt(keys::Ghost, 1) != 0;
+    s.leaderboards = prefs.GetInt(keys::Leaderboards, 0) == 1;
+    s.leaderboardServer = prefs.GetString(keys::LeaderboardServer, "");
     return s;
 }
 

@@ -36,6 +36,8 @@ struct GameSettings {
     kit::VehicleCamera::Mode camera = kit::VehicleCamera::Mode::Chase;
     Quality quality = Quality::High;
     bool ghost = true;
+    bool leaderboards = false;      // completed runs sent, boards shown; off until chosen
+    std::string leaderboardServer;  // as stored; checked where it is used
 
     // The choices in the engine's store. Values out of range (an edited store) are held to it; a
     // control type never chosen is the one the engine's vehicles use now.

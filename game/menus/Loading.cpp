@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "game/menus/GuiTextureResizer.h"
 
 namespace game {
@@ -68,7 +69,8 @@ int Loading::ShownPercent(float progress) {
 int RoundHalfToEven(float x) {
     const float below = std::floor(x);
     const float fraction = x - below;
-    const bool up = fraction > 0.5f || (fraction == 0.5f && std::fmod(below, 2.0f) != 0.0f);
+    const bool up =
+        fraction > 0.5f || (fraction == 0.5f && engine::portable::Fmod(below, 2.0f) != 0.0f);
     return static_cast<int>(up ? below + 1.0f : below);
 }
 

@@ -9,6 +9,7 @@
 #include "game/ads/AdManager.h"
 #include "game/flow/Keys.h"
 #include "game/flow/Scenes.h"
+#include "game/leaderboard/Leaderboards.h"
 #include "game/menus/GameSettings.h"
 #include "game/menus/Loading.h"
 
@@ -71,9 +72,16 @@ void menumanager::SelectLevel(int level) {
         return;
     }
     prefs.SetInt(keys::SelectLevel, level);
+    Leaderboards::Of(engine()).ForgetRace();
     Show(levelSelectionPage, false);
     CheckLevels();
     Show(UpgradePage, true);
+}
+
+void menumanager::RaceGhost(int level) {
+    if (keys::ReadInRange(engine().prefs(), keys::UnlockLevelsRange) < level) return;
+    SelectLevel(level);
+    Leaderboards::Of(engine()).RaceGhost(level);
 }
 
 // Shows the model of busSelector only. An index that has just stepped out of the garage shows

@@ -41,6 +41,9 @@ public:
 
     // Button handlers.
     void SelectLevel(int level);
+    // The level card's race button: selects the level as its card does, with the leaderboard
+    // entry to race as its ghost.
+    void RaceGhost(int level);
     void PrevClick();
     void NextClick();
     void BuyBtnFun();

@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
@@ -98,12 +99,16 @@ void GarageCamera::Update() {
     if (!camera) return;
     const engine::Screen& screen = engine().screen();
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
-    const float up = std::tan(camera->fieldOfView * engine::kDeg2Rad / 2);
+    const float up = engine::portable::Tan(camera->fieldOfView * engine::kDeg2Rad / 2);
     const float across = up * aspect;
     const float distance = std::max(height / 2 / up, width / 2 / across);
-    const engine::Quaternion rotation = engine::Quaternion::Euler(pitch, 0, 0);
-    transform().SetPositionAndRotation(target - rotation * engine::Vector3::forward() * distance,
-                                       rotation);
+    const bool wide = aspect >= 1;
+    const engine::Quaternion rotation = engine::Quaternion::Euler(wide ? pitch : tallPitch, 0, 0);
+    const engine::Vector2 offset = wide ? wideOffset : tallOffset;
+    const engine::Vector3 aside = rotation * engine::Vector3::right() * (offset.x * across) +
+                                  rotation * engine::Vector3::up() * (offset.y * up);
+    transform().SetPositionAndRotation(
+        target - (rotation * engine::Vector3::forward() + aside) * distance, rotation);
 }
 
 void SplashProgress::OnEnable() {

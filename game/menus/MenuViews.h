@@ -76,9 +76,14 @@ public:
 class GarageCamera : public engine::Component {
 public:
     engine::Vector3 target;
-    float width = 20;   // m
-    float height = 16;  // m
-    float pitch = 6;    // degrees below the horizon
+    float width = 20;     // m
+    float height = 16;    // m
+    float pitch = 6;      // degrees below the horizon, on a screen held sideways
+    float tallPitch = 6;  // on a screen held upright
+    // Where on the screen the target stands, in halves of its width and height from the middle
+    // (right and up positive): on a screen held sideways, and on one held upright.
+    engine::Vector2 wideOffset;
+    engine::Vector2 tallOffset;
 
     void Update() override;
 };

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Keys.h"
+#include "game/leaderboard/ServiceAddress.h"
 #include "game/menus/GameSettings.h"
 
 namespace game {
@@ -26,6 +27,14 @@ int Cycled(int value, int direction, int count) {
 
 std::string Percent(float volume) {
     return std::to_string(static_cast<int>(std::lround(volume * 100))) + "%";
+}
+
+// The address the leaderboards use, as the player is shown it: the runs go nowhere else.
+std::string ServerLine(const std::string& address) {
+    if (address.empty()) return "Leaderboard server: none set";
+    if (const std::string why = ServiceAddressProblem(address); !why.empty())
+        return "Leaderboard server not usable: " + why;
+    return "Leaderboard server: " + WithoutEndSlash(address);
 }
 
 }  // namespace
@@ -57,6 +66,9 @@ void SettingsPage::Step(Row row, int direction) {
         case Row::Ghost:
             prefs.SetInt(keys::Ghost, s.ghost ? 0 : 1);
             break;
+        case Row::Leaderboards:
+            prefs.SetInt(keys::Leaderboards, s.leaderboards ? 0 : 1);
+            break;
     }
     ApplyStoredSettings(engine());
     Refresh();
@@ -64,11 +76,16 @@ void SettingsPage::Step(Row row, int direction) {
 
 void SettingsPage::Refresh() {
     const GameSettings s = GameSettings::Read(engine());
-    const std::array<std::string, RowCount> shown = {
-        Percent(s.soundVolume), Percent(s.musicVolume), NameOf(s.controls),
-        NameOf(s.camera),       NameOf(s.quality),      s.ghost ? "On" : "Off"};
+    const std::array<std::string, RowCount> shown = {Percent(s.soundVolume),
+                                                     Percent(s.musicVolume),
+                                                     NameOf(s.controls),
+                                                     NameOf(s.camera),
+                                                     NameOf(s.quality),
+                                                     s.ghost ? "On" : "Off",
+                                                     s.leaderboards ? "On" : "Off"};
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i]) values[i]->text = shown[i];
+    if (server) server->text = ServerLine(s.leaderboardServer);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/Ui.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/AiCar.h"
@@ -52,8 +53,8 @@ float AiCar::AssistedSteerLimit() const {
                                       RearLeftWheelCollider->transform().localPosition().z);
     const float fullLock = steerAngle * kMeanWheelShare * engine::kDeg2Rad;
     if (metresPerSecond < 1 || fullLock <= 0 || wheelbase <= 0) return 1;
-    const float wanted =
-        std::atan(assistedSteerLateralG * 9.81f * wheelbase / (metresPerSecond * metresPerSecond));
+    const float wanted = engine::portable::Atan(assistedSteerLateralG * 9.81f * wheelbase /
+                                                (metresPerSecond * metresPerSecond));
     return std::clamp(wanted / fullLock, 0.01f, 1.0f);
 }
 

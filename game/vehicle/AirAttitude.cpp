@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,7 +19,8 @@ namespace {
 
 // The angle in radians of the turn about `axis` that takes `from` to `to`, both unit.
 float TurnAbout(engine::Vector3 from, engine::Vector3 to, engine::Vector3 axis) {
-    return std::atan2(engine::Dot(engine::Cross(from, to), axis), engine::Dot(from, to));
+    return engine::portable::Atan2(engine::Dot(engine::Cross(from, to), axis),
+                                   engine::Dot(from, to));
 }
 
 }  // namespace
@@ -48,12 +50,13 @@ void AirAttitude::FixedUpdate() {
     // the roof level about the nose.
     // The flight path's slope, no steeper than maxPitch either way, along the body's heading.
     engine::Vector3 heading{forward.x, 0, forward.z};
-    const float flat = std::hypot(velocity.x, velocity.z);
+    const float flat = engine::portable::Hypot(velocity.x, velocity.z);
     if (heading.magnitude() < 0.1f || flat < minSpeed) return;
     heading = heading.normalized();
     const float limit = maxPitch * engine::kDeg2Rad;
-    const float slope = std::clamp(std::atan2(velocity.y, flat), -limit, limit);
-    engine::Vector3 path = heading * std::cos(slope) + engine::Vector3::up() * std::sin(slope);
+    const float slope = std::clamp(engine::portable::Atan2(velocity.y, flat), -limit, limit);
+    engine::Vector3 path = heading * engine::portable::Cos(slope) +
+                           engine::Vector3::up() * engine::portable::Sin(slope);
     // Over the ground it is about to come down on, level with that ground instead.
     engine::RaycastHit hit;
     if (engine().physics().Raycast(t.position() + up, -engine::Vector3::up(), groundReach, hit,

@@ -1,4 +1,5 @@
 #include "game/vehicle/BodyDamage.h"
+#include "engine/PortableMath.h"
 
 #include <cassert>
 #include <cmath>
@@ -10,8 +11,9 @@ namespace {
 // A small offset that depends on the vertex's position only, so the same dent on the same shape
 // always moves the vertices alike.
 engine::Vector3 Jitter(engine::Vector3 vertex) {
-    return engine::Vector3{std::sin(vertex.y * 1000), std::sin(vertex.z * 1000),
-                           std::sin(vertex.x * 100)}
+    return engine::Vector3{engine::portable::Sin(vertex.y * 1000),
+                           engine::portable::Sin(vertex.z * 1000),
+                           engine::portable::Sin(vertex.x * 100)}
         .normalized();
 }
 

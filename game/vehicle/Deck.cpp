@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/physics/Collider.h"
 
 namespace game {
@@ -12,7 +13,7 @@ namespace game {
 // long come back centimetres off, and wheels lose the ground.
 engine::Object& BuildDeck(engine::Engine& engine, const DeckSpec& design) {
     engine::Object& deck = engine.CreateObject("Deck");
-    const float pitch = std::atan(design.grade);
+    const float pitch = engine::portable::Atan(design.grade);
     // Turning about X by a negative angle lifts the +Z end.
     deck.transform().SetPositionAndRotation(
         {design.centerX, design.top, design.centerZ},

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Math.h"
+#include "engine/PortableMath.h"
 
 namespace game {
 
@@ -48,8 +49,10 @@ void Motor::LimitRevs() {
 }
 
 void Motor::StepTurbo(float dt, float throttle) {
-    const float target = engine::Clamp(
-        30 * std::pow(throttle, 10.0f) + 30 * std::pow(engineRPM / maxEngineRPM, 10.0f), 0, 30);
+    const float target =
+        engine::Clamp(30 * engine::portable::Pow(throttle, 10.0f) +
+                          30 * engine::portable::Pow(engineRPM / maxEngineRPM, 10.0f),
+                      0, 30);
     turboBoost = engine::Lerp(turboBoost, target, 10 * dt);
 }
 

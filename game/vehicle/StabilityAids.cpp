@@ -1,4 +1,5 @@
 #include "game/vehicle/StabilityAids.h"
+#include "engine/PortableMath.h"
 
 #include <cmath>
 
@@ -20,7 +21,8 @@ void StabilityAids::CheckESP(float frontLeft, float frontRight, float rearLeft, 
 void StabilityAids::MeasureSlide(engine::Vector3 forward, engine::Vector3 up,
                                  engine::Vector3 velocity, float yawRate) {
     const engine::Vector3 travel = (velocity - up * engine::Dot(velocity, up)).normalized();
-    angle = -std::asin(engine::Clamp(engine::Dot(engine::Cross(forward, travel), up), -1, 1));
+    angle = -engine::portable::Asin(
+        engine::Clamp(engine::Dot(engine::Cross(forward, travel), up), -1, 1));
     angularVelo = yawRate;
 }
 

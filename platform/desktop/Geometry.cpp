@@ -1,5 +1,6 @@
 #include "desktop/Geometry.h"
 
+#include <array>
 #include <cmath>
 
 #include "desktop/Shaders.h"
@@ -85,7 +86,11 @@ void Mesher::Box(const Matrix4& pose, Vector3 size, const std::array<FaceLook, 6
                 c[(axis + 2) % 3] = v;
                 return Vector3{c[0] * h.x, c[1] * h.y, c[2] * h.z};
             };
-            const Vector3 local[4] = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+            // Counter-clockwise seen from outside, on either side: the face's normal points out.
+            using Corners = std::array<Vector3, 4>;
+            const Corners local =
+                side == 0 ? Corners{corner(-1, -1), corner(-1, 1), corner(1, 1), corner(1, -1)}
+                          : Corners{corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
             Vector3 world[4];
             for (int k = 0; k < 4; ++k) world[k] = pose.TransformPoint(local[k]);
             Quad(world[0], world[1], world[2], world[3],

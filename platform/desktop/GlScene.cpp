@@ -623,9 +623,16 @@ void GlScene::DrawShadows(const DrawList& list, const View& view, int insideBus)
     Set(u_->depthViewProjection, lightViewProjection);
     Set(u_->depthModel, Matrix4::Identity());
     gl::BindVertexArray(world_.vao);
+    // A tower's walls facing away from the sun lie behind those facing it: the depth the map
+    // keeps is the same without them.
+    gl::CullFace(GL_FRONT);
     for (const Chunk& chunk : chunks_) {
         if (!Visible(lightViewProjection, chunk.bounds)) continue;
-        for (const Range& r : chunk.ranges) gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+        for (const Range& r : chunk.ranges) {
+            if (r.material == material::kFacade) gl::Enable(GL_CULL_FACE);
+            gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+            gl::Disable(GL_CULL_FACE);
+        }
     }
     for (const Shape& shape : list.shapes) {
         if (shape.kind == ShapeKind::Spark || shape.cab || shape.material == material::kEmissive ||
@@ -752,13 +759,20 @@ void GlScene::DrawShapes(const DrawList& list, int insideBus, bool translucent) 
 }
 
 // Material by material, so that each program is bound once.
-void GlScene::DrawWorld(const Matrix4& viewProjection, bool near) {
+void GlScene::DrawWorld(bool near) {
     gl::BindVertexArray(world_.vao);
     for (int m = 0; m < material::kCount; ++m) {
         bool bound = false;
         auto run = [&](const Range& r) {
             if (r.material != m) return;
             if (!bound) {
+                // Only towers are of this material, each a closed box: their far walls need
+                // not be drawn at all. The world's axes are left-handed, so a face that winds
+                // counter-clockwise seen from outside winds clockwise on the screen.
+                if (m == material::kFacade) {
+                    gl::Enable(GL_CULL_FACE);
+                    gl::CullFace(GL_FRONT);
+                }
                 const Program& p = Use(m);
                 Set(p.model, Matrix4::Identity());
                 gl::Uniform4f(p.tint, 1, 1, 1, 1);
@@ -767,14 +781,29 @@ void GlScene::DrawWorld(const Matrix4& viewProjection, bool near) {
             }
             gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
         };
-        if (!near) {
+        if (!near)
             for (const Range& r : farRanges_) run(r);
-            continue;
-        }
-        for (const Chunk& chunk : chunks_)
-            if (Visible(viewProjection, chunk.bounds))
-                for (const Range& r : chunk.ranges) run(r);
+        else
+            for (std::size_t c : visible_)
+                for (const Range& r : chunks_[c].ranges) run(r);
+        gl::Disable(GL_CULL_FACE);
     }
+}
+
+// The cells in view, nearest first: a tower in front then hides the ones behind it from the
+// shading, which a software renderer spends most of a frame on.
+void GlScene::SortVisibleChunks(const Matrix4& viewProjection) {
+    visible_.clear();
+    nearness_.assign(chunks_.size(), 0);
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        if (!Visible(viewProjection, chunks_[c].bounds)) continue;
+        const Bounds& b = chunks_[c].bounds;
+        const Vector3 closest = Clamp(eye_, b.min, b.max);
+        visible_.push_back(c);
+        nearness_[c] = (closest - eye_).sqrMagnitude();
+    }
+    std::sort(visible_.begin(), visible_.end(),
+              [this](std::size_t a, std::size_t b) { return nearness_[a] < nearness_[b]; });
 }
 
 void GlScene::DrawEffects(const View& view) {
@@ -856,8 +885,9 @@ void GlScene::Draw(const DrawList& list, const View& view, int width, int height
     // Nearest first, so that the depth test spares the shading of what lies behind: the shapes,
     // the course, the ground and hills, and the sky only where nothing else is.
     DrawShapes(list, insideBus, false);
-    DrawWorld(viewProjection_, true);
-    DrawWorld(viewProjection_, false);
+    SortVisibleChunks(viewProjection_);
+    DrawWorld(true);
+    DrawWorld(false);
     DrawSky(view, aspect);
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

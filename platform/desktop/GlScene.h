@@ -101,7 +101,9 @@ private:
     void DrawShadows(const DrawList& list, const View& view, int insideBus);
     bool Shadowed() const;
     void DrawSky(const View& view, float aspect);
-    void DrawWorld(const Matrix4& viewProjection, bool casting);
+    void SortVisibleChunks(const Matrix4& viewProjection);
+    // The near world (its cells in view, nearest first) or the far world.
+    void DrawWorld(bool near);
     void DrawShapes(const DrawList& list, int insideBus, bool translucent);
     void DrawEffects(const View& view);
     void DrawTriggers(const DrawList& list);
@@ -120,7 +122,9 @@ private:
     };
     std::vector<Chunk> chunks_;
     std::vector<Range> farRanges_;
-    std::vector<std::size_t> order_;  // shapes by material, to switch programs seldom
+    std::vector<std::size_t> visible_;  // cells in view this frame, nearest first
+    std::vector<float> nearness_;       // by cell: squared distance from the eye
+    std::vector<std::size_t> order_;    // shapes by material, to switch programs seldom
     Uniforms* u_ = nullptr;
     unsigned noise_ = 0;
     unsigned shadowTexture_ = 0, shadowTarget_ = 0;

@@ -30,9 +30,19 @@ uniform float fogDensity;   // 1/m
 
 vec3 SkyColour(vec3 d) {
     float up = max(d.y, 0.0);
-    vec3 sky = mix(skyHorizon, skyZenith, pow(up, 0.5));
-    float toSun = max(dot(d, sunDirection), 0.0);
-    sky += sunColour * (pow(toSun, 1200.0) * 8.0 + pow(toSun, 24.0) * 0.12 + pow(toSun, 4.0) * 0.05);
+    vec3 sky = mix(skyHorizon, skyZenith, sqrt(up));
+    // The sun's disc and glow: powers of the cosine to it by squaring, which a software renderer
+    // does several times faster than pow().
+    float t = max(dot(d, sunDirection), 0.0);
+    float t4 = t * t;
+    t4 *= t4;
+    float t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;
+    float t128 = t32 * t32;
+    t128 *= t128;
+    float t1024 = t128 * t128;
+    t1024 *= t1024;
+    t1024 *= t1024;
+    sky += sunColour * (t1024 * t128 * t32 * t16 * 8.0 + t16 * t8 * 0.12 + t4 * 0.05);
     if (d.y < 0.0) sky = mix(skyHorizon, skyHorizon * 0.85, min(-d.y * 6.0, 1.0));
     return sky;
 }
@@ -61,6 +71,7 @@ uniform mat4 viewProjection;
 uniform mat4 model;
 uniform mat4 shadowMatrix;
 uniform vec3 sunDirection;
+uniform vec4 tint;  // multiplies the vertex colour
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColour;
@@ -71,7 +82,8 @@ void main() {
     vec4 world = model * vec4(position, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(model) * normal;
-    vColour = colour;
+    // Linear once per vertex rather than per pixel: a shape's faces are each of one colour.
+    vColour = pow(max(colour * tint.rgb, vec3(0.0)), vec3(2.2));
     vMaterial = material;
     vDetail = detail;
     // Offset along the normal, so that a face never shadows itself: further the more the sun
@@ -99,7 +111,7 @@ uniform sampler2D noise;
 uniform sampler2DShadow shadowMap;
 uniform int shadowTaps;      // 0: no shadows
 uniform float shadowTexel;   // one texel of the shadow map, in its coordinates
-uniform vec4 tint;           // multiplies the vertex colour; alpha is the draw's opacity
+uniform vec4 tint;           // alpha: the draw's opacity (the vertex shader takes its colour)
 uniform vec3 secondColour;   // stripes
 uniform vec3 shapeSize;      // metres per unit of a unit shape's detail coordinates
 uniform float lamps;         // how bright the street lamps along the decks burn
@@ -272,7 +284,7 @@ void main() {
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
     if (dot(n, v) < 0.0) n = -n;
-    vec3 albedo = ToLinear(vColour * tint.rgb);
+    vec3 albedo = vColour;
     float specular = 0.0, shininess = 8.0, reflectivity = 0.0, alpha = tint.a;
     vec3 emissive = vec3(0.0);
     vec3 d = vDetail.xyz * shapeSize;
@@ -296,8 +308,10 @@ void main() {
 #elif MATERIAL == 2
     albedo = Road(vDetail, vWorld); specular = 0.1; shininess = 20.0;
     // Pools of lamp light along the deck, from the lamps that alternate sides every 34 m.
-    float pool = 1.0 - smoothstep(4.0, 15.0, abs(fract(vDetail.y / 34.0) - 0.5) * 34.0);
-    emissive += albedo * vec3(1.0, 0.78, 0.45) * pool * lamps * 2.5;
+    if (lamps > 0.0) {
+        float pool = 1.0 - smoothstep(4.0, 15.0, abs(fract(vDetail.y / 34.0) - 0.5) * 34.0);
+        emissive += albedo * vec3(1.0, 0.78, 0.45) * pool * lamps * 2.5;
+    }
 #elif MATERIAL == 3
     vec2 uv = PlaneUv(n, vWorld);
     float g = texture(noise, uv * 0.17).r * 0.6 + texture(noise, uv * 0.031).g * 0.4;
@@ -307,7 +321,7 @@ void main() {
     float fine = texture(noise, uv * 0.13).r;
     float blot = texture(noise, uv * 0.011).g;
     float wide = texture(noise, uv * 0.0017).b;
-    vec3 second = ToLinear(vDetail.rgb);
+    vec3 second = vDetail.rgb;  // linear already
     albedo = mix(albedo, second, blot) * (0.7 + 0.6 * fine);
     albedo = mix(albedo, second * vec3(1.5, 1.25, 0.8) * (0.8 + 0.4 * fine), smoothstep(0.62, 0.8, wide) * 0.5);
     if (vDetail.w > 0.0) {
@@ -378,8 +392,10 @@ void main() {
     vec3 h = normalize(sunDirection + v);
     float shine = specular * pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 40.0;
     vec3 colour = albedo * (ambient + sunColour * ndl * lit) + sunColour * shine * lit;
-    float fresnel = reflectivity * (0.3 + 0.7 * pow(1.0 - max(dot(n, v), 0.0), 4.0));
-    colour = mix(colour, SkyColour(reflect(-v, n)) * (0.4 + 0.6 * lit), fresnel);
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    grazing *= grazing;
+    float fresnel = reflectivity * (0.3 + 0.7 * grazing * grazing);
+    if (fresnel > 0.0) colour = mix(colour, SkyColour(reflect(-v, n)) * (0.4 + 0.6 * lit), fresnel);
     colour += emissive;
     fragment = Output(Fog(colour, dist, -v), alpha);
 #endif

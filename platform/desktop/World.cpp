@@ -1,5 +1,6 @@
 #include "desktop/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -107,9 +108,13 @@ GroundLook GroundOf(engine::Ground ground) {
     return {{0.24f, 0.37f, 0.17f}, {0.41f, 0.53f, 0.23f}};
 }
 
+// The second tone goes to the material already linear, as the first does from the vertex
+// shader: the ground covers much of a frame, and a power per pixel less is worth having.
 void GroundQuad(Mesher& m, Vector3 min, Vector3 max, float y, const GroundLook& look,
                 int material) {
-    const std::array<float, 4> d{look.second.x, look.second.y, look.second.z, look.grid};
+    auto linear = [](float c) { return std::pow(std::max(c, 0.0f), 2.2f); };
+    const std::array<float, 4> d{linear(look.second.x), linear(look.second.y),
+                                 linear(look.second.z), look.grid};
     m.Quad({min.x, y, min.z}, {min.x, y, max.z}, {max.x, y, max.z}, {max.x, y, min.z},
            {look.colour, material}, {d, d, d, d});
 }

@@ -1,4 +1,5 @@
 #include "engine/Math.h"
+#include "engine/PortableMath.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ float MoveTowards(float current, float target, float maxDelta) {
 }
 
 float Repeat360(float degrees) {
-    float r = std::fmod(degrees, 360.0f);
+    float r = portable::Fmod(degrees, 360.0f);
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;
@@ -68,14 +69,14 @@ Vector3 ClampMagnitude(Vector3 v, float maxLength) {
 float Angle(Vector3 from, Vector3 to) {
     const float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (denominator < 1e-15f) return 0.0f;
-    return std::acos(Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * kRad2Deg;
+    return portable::Acos(Clamp(Dot(from, to) / denominator, -1.0f, 1.0f)) * kRad2Deg;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.normalized();
     const float half = degrees * kDeg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const auto [s, c] = portable::SinCos(half);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quaternion Quaternion::Euler(Vector3 degrees) {
@@ -128,12 +129,12 @@ Vector3 Quaternion::eulerAngles() const {
     const Matrix3 matrix = ToMatrix(normalized());
     const auto& m = matrix.m;
     const float sinX = Clamp(-m[1][2], -1.0f, 1.0f);
-    float x = std::asin(sinX), y, z;
+    float x = portable::Asin(sinX), y, z;
     if (std::fabs(sinX) < 0.99999f) {
-        y = std::atan2(m[0][2], m[2][2]);
-        z = std::atan2(m[1][0], m[1][1]);
+        y = portable::Atan2(m[0][2], m[2][2]);
+        z = portable::Atan2(m[1][0], m[1][1]);
     } else {  // gimbal lock: put all of the free turn into Y
-        y = std::atan2(-m[2][0], m[0][0]);
+        y = portable::Atan2(-m[2][0], m[0][0]);
         z = 0;
     }
     return {Repeat360(x * kRad2Deg), Repeat360(y * kRad2Deg), Repeat360(z * kRad2Deg)};
@@ -151,7 +152,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 
 float Angle(Quaternion a, Quaternion b) {
     const float d = std::min(std::fabs(Dot(a.normalized(), b.normalized())), 1.0f);
-    return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+    return d > 0.999999f ? 0.0f : 2.0f * portable::Acos(d) * kRad2Deg;
 }
 
 Quaternion Slerp(Quaternion a, Quaternion b, float t) {
@@ -166,9 +167,9 @@ Quaternion Slerp(Quaternion a, Quaternion b, float t) {
                           a.w + (b.w - a.w) * t}
             .normalized();
     }
-    const float theta = std::acos(cosTheta);
-    const float sa = std::sin((1 - t) * theta) / std::sin(theta);
-    const float sb = std::sin(t * theta) / std::sin(theta);
+    const float theta = portable::Acos(cosTheta);
+    const float sa = portable::Sin((1 - t) * theta) / portable::Sin(theta);
+    const float sb = portable::Sin(t * theta) / portable::Sin(theta);
     return {a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb};
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -58,7 +59,7 @@ void ParticleSystem::Emit(int count) {
         const float yaw = random_.Range(0.0f, 2 * kPi);
         const float rise = random_.Range(0.1f, 1.0f);
         const float across = std::sqrt(1 - rise * rise);
-        const Vector3 direction{across * std::cos(yaw), rise, across * std::sin(yaw)};
+        const Vector3 direction{across * portable::Cos(yaw), rise, across * portable::Sin(yaw)};
         particles_.push_back({origin, direction * startSpeed, 0});
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -41,7 +42,7 @@ float Tween::Evaluate(TweenEase ease, float t) {
     t = Clamp01(t);
     switch (ease) {
         case TweenEase::easeInOutSine:
-            return (1.0f - std::cos(kPi * t)) / 2.0f;
+            return (1.0f - portable::Cos(kPi * t)) / 2.0f;
         case TweenEase::linear:
             break;
     }

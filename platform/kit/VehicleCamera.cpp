@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,7 +29,7 @@ constexpr float kBodyMargin = 0.4f;
 // The share of a gap that damping at `rate` closes in dt, the same over one long frame as over
 // many short ones.
 float Closed(float rate, float dt) {
-    return 1 - std::exp(-std::max(rate, 0.0f) * std::max(dt, 0.0f));
+    return 1 - engine::portable::Exp(-std::max(rate, 0.0f) * std::max(dt, 0.0f));
 }
 
 // The first solid box of the target, in hierarchy order: its body, for the driver's seat. Asked
@@ -221,7 +222,8 @@ engine::Vector3 VehicleCamera::ShakeOffset() {
     const float t = static_cast<float>(time().time);
     const float size = shake_ * shakeLeft_ / shakeTime_;
     shakeLeft_ -= time().deltaTime;
-    return engine::Vector3{std::sin(t * 47.0f), std::sin(t * 59.0f + 1), std::sin(t * 41.0f + 2)} *
+    return engine::Vector3{engine::portable::Sin(t * 47.0f), engine::portable::Sin(t * 59.0f + 1),
+                           engine::portable::Sin(t * 41.0f + 2)} *
            size;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -541,6 +542,29 @@ TEST_F(PrefsSqliteTest, StoreInAFolderThatCannotBeWritten) {
     }
 }
 
+// A store keeps a service's token: no one but its owner reads it. A new one is made so; an older
+// one readable by others is closed to them when opened, and a read-only one stays read-only.
+TEST_F(PrefsSqliteTest, AStoreIsItsOwnersAlone) {
+    namespace fs = std::filesystem;
+    const auto mode = [](const std::string& file) {
+        return static_cast<int>(fs::status(file).permissions() & fs::perms::all);
+    };
+    const mode_t mask = umask(022);
+    {
+        SqlitePrefs prefs(path_, log_);
+        prefs.SetString("LeaderboardToken", "secret");
+    }
+    umask(mask);
+    EXPECT_EQ(mode(path_), 0600);
+    for (const auto& [before, after] : {std::pair{0644, 0600}, {0666, 0600}, {0444, 0400}}) {
+        SCOPED_TRACE(before);
+        fs::permissions(path_, fs::perms(before));
+        SqlitePrefs prefs(path_, log_);
+        EXPECT_EQ(prefs.GetString("LeaderboardToken"), "secret");
+        EXPECT_EQ(mode(path_), after);
+    }
+}
+
 // A read-only store leaves its -shm read-only behind it. Once the store can be written again the
 // companion is given the store's permissions and the store saves; a companion that cannot be
 // mended (not the player's own) is named in the message of the write it fails.
@@ -568,7 +592,8 @@ TEST_F(PrefsSqliteTest, AStaleReadOnlyCompanionIsMendedOrNamed) {
               "persistent, coins 7, problem 'could not save changes (attempt to write a readonly "
               "database)'");
     ASSERT_TRUE(fs::exists(path_ + "-shm")) << "the read-only store left its -shm";
-    EXPECT_EQ(mode(path_ + "-shm"), 0444);
+    // Opening kept the store to its owner (0400) before SQLite made the -shm with its permissions.
+    EXPECT_EQ(mode(path_ + "-shm"), 0400);
 
     fs::permissions(path_, fs::perms(0644));
     EXPECT_EQ(OpenAsNobody(path_), "persistent, coins 7, problem ''");

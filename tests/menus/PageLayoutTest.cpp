@@ -94,11 +94,11 @@ TEST_F(PageLayoutTest, MenuPagesFitEveryScreen) {
         int pressable;  // buttons of the page
     };
     // Main: play, garage, settings, sound, rate, more games, exit. Levels: ten cards and back.
-    // Garage: back, two arrows, select or buy. Settings: two arrows for each of six settings,
+    // Garage: back, two arrows, select or buy. Settings: two arrows for each of seven settings,
     // keys and back. Keys: a key for each of five actions, defaults and back. Consent: terms,
     // privacy, accept. Exit: yes and no.
     const Case cases[] = {{"MainPage", true, 7},    {"LevelSelectionPage", true, 11},
-                          {"UpgradePage", true, 4}, {"SettingsPage", false, 14},
+                          {"UpgradePage", true, 4}, {"SettingsPage", false, 16},
                           {"KeysPage", false, 7},   {"AcceptPage", false, 3},
                           {"ExitPage", false, 2}};
     for (const Case& c : cases) {

@@ -14,15 +14,10 @@
 #include "game/content/CourseData.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
-#include "runner/Session.h"
 
 namespace {
 
 using engine::TempFolder;
-
-void ResetGlobals() {
-    runner::SessionDataPaths() = {};
-}
 
 struct Played {
     int exitCode = -1;
@@ -31,7 +26,6 @@ struct Played {
 };
 
 Played Replay(const std::string& path, std::optional<double> frameDt = std::nullopt) {
-    ResetGlobals();
     runner::RunOptions options;
     options.replayPath = path;
     testing::internal::CaptureStdout();
@@ -55,7 +49,6 @@ class ReplayRunTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempFolder;
-        ResetGlobals();
         runner::RunOptions options;
         options.memoryPrefs = true;
         options.quiet = true;
@@ -67,7 +60,6 @@ protected:
         delete recorded_;
         delete folder_;
     }
-    void TearDown() override { ResetGlobals(); }
 
     // A copy of the recording changed by `edit`.
     static std::string Edited(const std::string& name, void (*edit)(std::string&)) {
@@ -203,10 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplayRunTest, DataThatDiffersByAByteIsOtherData) {
     const std::string buses = folder_->File("buses.json");
     engine::WriteBytes(buses, engine::ReadBytes(game::content::ShippedBusesFile()) + "\n");
-    ResetGlobals();
-    runner::SessionDataPaths().busesFile = buses;
     runner::RunOptions options;
     options.replayPath = *recorded_;
+    options.data.busesFile = buses;
     testing::internal::CaptureStderr();
     const int code = runner::RunReplay(options, std::nullopt);
     const std::string err = testing::internal::GetCapturedStderr();

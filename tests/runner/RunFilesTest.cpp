@@ -249,7 +249,7 @@ TEST(RunFilesTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
             EXPECT_NE(clash.find(c.clash), std::string::npos) << clash;
         }
     }
-    const std::vector<runner::NamedFile> data = runner::DataFilesRead();
+    const std::vector<runner::NamedFile> data = runner::DataFilesRead({});
     ASSERT_EQ(data.size(), 11u);
     EXPECT_NE(runner::OutputClash({{"the log file", data.back().path}}, data), "");
 }

@@ -485,9 +485,11 @@ TEST_F(DamageTest, WheelAlignmentWithinFiveHundredthsIsSnappedToZero) {
 class ResetTest : public DamageTest {
 protected:
     // Rolls the bus so that its roll reads back as exactly `degrees`, stepping through nearby
-    // floats where the conversion rounds; at heading 30 where one reads back so, else another.
+    // floats where the conversion rounds; at heading 30 where one reads back so, else another
+    // (kept in `heading`: which one does depends on the last bits of the conversion).
     void Roll(float degrees) {
-        for (float heading : {30.0f, 0.0f, 15.0f, 45.0f, 90.0f, 135.0f}) {
+        for (float tried : {30.0f, 0.0f, 15.0f, 45.0f, 90.0f, 135.0f}) {
+            heading = tried;
             for (float direction : {400.0f, -400.0f}) {
                 float asked = degrees;
                 for (int i = 0; i < 2000; ++i) {
@@ -505,6 +507,7 @@ protected:
         car->ResetCar();
     }
     bool WasReset() const { return car->transform().eulerAngles().z < 1e-3f; }
+    float heading = 0;  // degrees, of the last Roll
 };
 
 TEST_F(ResetTest, AnOverturnedSlowBusIsSetBackOnItsWheelsAfterMoreThanThreeSeconds) {
@@ -517,7 +520,7 @@ TEST_F(ResetTest, AnOverturnedSlowBusIsSetBackOnItsWheelsAfterMoreThanThreeSecon
     EXPECT_EQ(car->resetTime, 3);
     Frame(0.01f);
     EXPECT_TRUE(WasReset());
-    EXPECT_NEAR(car->transform().eulerAngles().y, 30, 1e-3f);
+    EXPECT_NEAR(car->transform().eulerAngles().y, heading, 1e-3f) << "the heading is kept";
     EXPECT_NEAR(car->transform().eulerAngles().x, 0, 1e-3f);
     EXPECT_NEAR(car->transform().position().y, before.y + 3, 1e-4f);
     EXPECT_EQ(car->resetTime, 0);

@@ -846,6 +846,73 @@ def plays_offline(browser, base, log, timeout, server_control):
     return True
 
 
+def leaderboard_over_fetch(browser, base, log, timeout, busgame):
+    """The page's leaderboards against the real service (`busgame server` and a worker, allowing
+    the page's origin): a run recorded headless and ranked, then the page shows the level's race
+    button once its board has come over fetch, and racing downloads that run's replay."""
+    if not busgame:
+        say('leaderboard: skipped (no --busgame program)')
+        return True
+    work = tempfile.mkdtemp(prefix='busgame-web-leaderboard-')
+    origin = base.rstrip('/')
+    script = os.path.join(HERE, '..', 'scenarios', 'drive_level0.script')
+    subprocess.run([busgame, 'run', '--memory-prefs', '--quiet', '--script', script, '--record',
+                    work], check=True)
+    replay = os.path.join(work, 'level01-attempt001.replay')
+    database = os.path.join(work, 'leaderboard.db')
+    server_log = open(os.path.join(work, 'server.log'), 'w')
+    service = subprocess.Popen([busgame, 'server', '--database', database, '--port', '0',
+                                '--cors-origin', origin], stdout=server_log, stderr=server_log)
+    worker = subprocess.Popen([busgame, 'server', '--worker', '--database', database, '--poll',
+                               '0.05'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        address = None
+        deadline = time.monotonic() + 20
+        while not address and time.monotonic() < deadline:
+            time.sleep(0.1)
+            with open(os.path.join(work, 'server.log')) as lines:
+                found = re.search(r'listening on (http://[0-9.:]+)', lines.read())
+            address = found and found.group(1)
+        if not address:
+            say('leaderboard: the service did not start')
+            return False
+
+        def call(method, path, body=None, token=None):
+            request = urllib.request.Request(address + path, data=body, method=method)
+            request.add_header('Content-Type', 'application/octet-stream')
+            if token:
+                request.add_header('Authorization', 'Bearer ' + token)
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                return json.loads(answer.read())
+
+        token = call('POST', '/v1/players', b'')['token']
+        with open(replay, 'rb') as recorded:
+            run = call('POST', '/v1/runs', recorded.read(), token)['id']
+        deadline = time.monotonic() + 60
+        while call('GET', '/v1/runs/%d' % run)['status'] == 'queued':
+            if time.monotonic() > deadline:
+                say('leaderboard: the run was never verified')
+                return False
+            time.sleep(0.1)
+        step = play(browser, base, 'scenarios/leaderboard.script&leaderboard=' + address, log,
+                    timeout)
+        if not step:
+            return False
+        if not step.find(r'leaderboard: racing the ghost of #1 on level 1'):
+            say('leaderboard: the ghost of the ranked run was not downloaded')
+            return False
+        say('leaderboard: the board came over fetch, the race button showed and the ranked '
+            "run's ghost was downloaded")
+        return True
+    finally:
+        worker.terminate()
+        service.terminate()
+        worker.wait()
+        service.wait()
+        server_log.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 class ServerControl:
     """The test's server, stopped and started again on its port, and its page's files."""
 
@@ -891,6 +958,10 @@ def main():
     parser.add_argument('--out', default=None,
                         help='folder for the console log and the screenshot (default: temporary)')
     parser.add_argument('--timeout', type=float, default=600, help='seconds per step')
+    parser.add_argument('--busgame', default=None,
+                        help='the desktop busgame program, for the leaderboard step')
+    parser.add_argument('--only-leaderboard', action='store_true',
+                        help='play the leaderboard step alone')
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix='busgame-web-test-')
@@ -917,9 +988,11 @@ def main():
         prepare_tab(browser.main)
         picture = os.path.join(out, 'level1.png')
         with open(os.path.join(out, 'console.log'), 'w') as log:
-            first = play(browser, base, 'scenarios/level1_second_chance.script', log,
-                         args.timeout, screenshot_when=': level 1',
-                         screenshot_path=picture)
+            if args.only_leaderboard:
+                ok = leaderboard_over_fetch(browser, base, log, args.timeout, args.busgame)
+            first = not args.only_leaderboard and play(
+                browser, base, 'scenarios/level1_second_chance.script', log, args.timeout,
+                screenshot_when=': level 1', screenshot_path=picture)
             if first and not os.path.exists(picture):
                 say('level 1: no screenshot was taken')
                 first = None
@@ -948,7 +1021,8 @@ def main():
                           one_store_for_two_tabs(browser, base, log, args.timeout) and
                           without_webgl2_says_so(browser, base, log, args.timeout) and
                           refused_store_plays_on(browser, base, log, args.timeout) and
-                          plays_offline(browser, base, log, args.timeout, server))
+                          plays_offline(browser, base, log, args.timeout, server) and
+                          leaderboard_over_fetch(browser, base, log, args.timeout, args.busgame))
         for error in browser.errors:
             say('page error: ' + error)
         ok = ok and not browser.errors

@@ -5,6 +5,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
+// The builds simulate alike only on Bullet's plain single-precision code: its vector paths sum in
+// another order than its scalar ones.
+#if defined(BT_USE_SSE) || defined(BT_USE_NEON) || defined(BT_USE_DOUBLE_PRECISION)
+#error "Bullet must be built in single precision without SSE or NEON (scripts/build-bullet)"
+#endif
+
 #include "engine/Math.h"
 #include "engine/Transform.h"
 #include "engine/physics/PhysicsHandle.h"

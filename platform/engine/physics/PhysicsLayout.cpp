@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/PortableMath.h"
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,7 +30,7 @@ int CheckedLayer(const Object& object) {
 // Bullet scales velocities by (1 - d)^dt each step; this d divides them by (1 + dt * drag).
 float BulletDamping(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0;
-    return Clamp01(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt));
+    return Clamp01(1.0f - portable::Pow(1.0f + dt * drag, -1.0f / dt));
 }
 
 void SetKinematicFlags(btRigidBody& object, bool kinematic) {

@@ -1,6 +1,9 @@
 #include "engine/prefs/PrefsFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cassert>
 #include <cfloat>
@@ -102,10 +105,26 @@ std::string CreateSchemaSql() {
     return sql;
 }
 
+// A store may keep secrets (a service's token): it is the owner's alone. A new file is made so
+// before SQLite first writes it, and an older one loses what others could read; SQLite gives its
+// -wal and -shm the store's permissions. Read-only stores keep their owner's bits.
+void KeepToOwner(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
+        ::chmod(path.c_str(), info.st_mode & 07700);
+    }
+}
+
 // On return db is set whenever SQLite allocated a connection, even a failed one.
 OpenResult Connect(const std::string& path, sqlite3*& db) {
     // This SQLite reads names starting with "file:" as URIs; "./" keeps a relative path a path.
     const std::string name = path.starts_with('/') ? path : "./" + path;
+    KeepToOwner(name);
     const int rc =
         sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return SqliteFailure(db, rc);

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/PortableMath.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -178,7 +179,7 @@ void WheelCollider::RollOnGround(Vector3 velocity, float load, Vector3& force) {
     const float forwardSpeed = Dot(velocity, hit_.forwardDir);
     const float sidewaysSpeed = Dot(velocity, hit_.sidewaysDir);
     const float sidewaysSlip =
-        std::atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        portable::Atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
     float sideways = -load * step_.sideways.Evaluate(sidewaysSlip);
     const float floor = std::max(std::fabs(forwardSpeed), step_.slipFloor);
     const TyreAtSpin tyre = TyreAt(forwardSpeed, floor);
@@ -320,7 +321,7 @@ void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
     hit_.forwardSlip =
         (spin_ * radius - forwardSpeed) / std::max(std::fabs(forwardSpeed), step_.slipFloor);
     hit_.sidewaysSlip =
-        std::atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        portable::Atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
 }
 
 void WheelCollider::FinishStep(float dt) {

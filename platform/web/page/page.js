@@ -15,7 +15,7 @@
   const storeLockName = 'busgame-store';
 
   // Address parameters passed on as the game's options; flags take no value.
-  const options = ['script', 'seed', 'scene', 'seconds', 'frame-dt'];
+  const options = ['script', 'seed', 'scene', 'seconds', 'frame-dt', 'leaderboard'];
   const flags = ['simulated-viewer', 'memory-prefs', 'verbose', 'quiet'];
 
   function say(text) {

@@ -7,8 +7,8 @@
 'use strict';
 
 const cacheName = 'busgame';
-const pageFiles = ['./', 'index.html', 'page.js', 'files.json', 'manifest.webmanifest',
-                   'icon-192.png', 'icon-512.png'];
+const pageFiles = ['./', 'index.html', 'page.js', 'fetch.js', 'files.json',
+                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 // Installing keeps the page and the files of the build it belongs to, so that the visit that
 // installed it can already be played again offline.

@@ -522,3 +522,63 @@ TEST_F(RenderTest, EachWorldShowsItsSkyAndItsGround) {
         grounds.push_back(ground);
     }
 }
+
+namespace {
+
+// The menu scene on its main page, settled, laid out for a screen of the test's window.
+struct Menu {
+    engine::MemoryPrefs prefs;
+    engine::Engine engine{prefs};
+
+    Menu() {
+        game::content::RegisterScenes(engine);
+        prefs.SetInt("FirstRun", 3);  // not the first run: no consent page
+        engine.screen() = {kWidth, kHeight};
+        engine.LoadScene("Menu");
+        for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 60);
+    }
+    desktop::DrawList Shapes() { return desktop::CollectShapes(engine); }
+    void ShowBuses(bool shown) {
+        for (int i = 1; i <= 12; ++i)
+            if (engine::Object* bus = engine.FindIncludingInactive("GarageBus" + std::to_string(i)))
+                bus->SetActive(shown && i == 1);
+    }
+};
+
+}  // namespace
+
+// The main page shows the selected bus on its stage, right of the column of buttons: where its
+// body box projects, the frame differs from the stage drawn without it, and the bus stands
+// wholly in the right half of the screen held sideways.
+TEST_F(RenderTest, TheMainMenuShowsTheBusOnItsStageRightOfTheButtons) {
+    Menu menu;
+    menu.ShowBuses(true);
+    const desktop::DrawList with = menu.Shapes();
+    ASSERT_EQ(with.buses.size(), 1u) << "the selected bus is on the stage";
+    const desktop::View view = desktop::ChooseView(menu.engine, with);
+    ASSERT_TRUE(view.fromCamera) << "the stage's camera frames it";
+    const Rect rect = BusRect(with.buses[0], ViewProjection(view)).Clipped(kWidth, kHeight);
+    ASSERT_GT(rect.area(), kWidth * kHeight / 40) << "the bus is big enough to be seen";
+    EXPECT_GT(rect.minX, kWidth / 2) << "the bus stands clear of the buttons";
+    EXPECT_LT(rect.maxY, kHeight * 9 / 10);
+    EXPECT_GT(rect.minY, kHeight / 20) << "the bus stands on the screen, above its foot";
+
+    desktop::GlScene scene(desktop::RenderQuality::Low());
+    const Frame shown = Draw(scene, with, view);
+    menu.ShowBuses(false);
+    const Frame empty = Draw(scene, menu.Shapes(), view);
+    long changed = 0;
+    for (int y = rect.minY; y < rect.maxY; ++y)
+        for (int x = rect.minX; x < rect.maxX; ++x)
+            if (Distance(shown.at(x, y), empty.at(x, y)) > 40) ++changed;
+    EXPECT_GT(changed, rect.area() / 4) << "of " << rect.area() << " pixels where the bus is";
+    // The stage is lit and has a skyline: not one flat colour where the bus is not.
+    EXPECT_GT(Distance(MeanOf(empty), empty.at(kWidth / 2, kHeight - 8)), 10);
+}
+
+// The page draws with the same shaders in GLSL ES 3.00: Mesa's desktop context builds them too
+// (it speaks ES 3.0 shaders), so a change that breaks the page's dialect fails here.
+TEST_F(RenderTest, TheShadersBuildInThePagesDialectToo) {
+    desktop::GlScene scene(desktop::RenderQuality::High(), desktop::GlslDialect::Es300);
+    EXPECT_TRUE(scene.ok()) << scene.error();
+}
