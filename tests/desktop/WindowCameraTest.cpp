@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "desktop/Shapes.h"
 #include "desktop/View.h"
@@ -17,7 +18,7 @@ using engine::Vector3;
 // The view the window draws, frame by frame at the window's frame pacing, as the autopilot drives
 // a course: the follow camera's pose handed to the window, kept clear of what the window shows
 // (bodies drawn where they are at the frame's time, between physics steps).
-struct WindowView : leveltest::LevelFixture, ::testing::TestWithParam<int> {
+struct WindowView : leveltest::LevelFixture, ::testing::TestWithParam<std::tuple<int, int>> {
     desktop::Memory memory;
 
     // What is wrong with the frame drawn now, or "".
@@ -45,20 +46,26 @@ struct WindowView : leveltest::LevelFixture, ::testing::TestWithParam<int> {
 };
 
 // Every drawn frame along the whole line, kickers, flights and landings included, shows the bus
-// from outside the course and the bus, never from on top of the point it looks at.
+// from outside the course and the bus, never from on top of the point it looks at; at the
+// window's usual 60 frames a second, and at 30 and 144, whose frames fall elsewhere between the
+// physics steps.
 TEST_P(WindowView, EveryDrawnFrameShowsTheBusFromClearOfTheCourse) {
-    Open(GetParam(), 0);
+    const auto [level, rate] = GetParam();
+    Open(level, 0);
     auto& pilot = bus().AddComponent<game::content::Autopilot>();
     pilot.line =
-        Named("Level" + std::to_string(GetParam() + 1)).GetComponent<game::content::DrivingLine>();
+        Named("Level" + std::to_string(level + 1)).GetComponent<game::content::DrivingLine>();
+    const float dt = 1.0f / static_cast<float>(rate);
     while (!Shown("LevelCompletePage") && !Shown("PreLfPage") && gm().time > 1) {
-        engine.Tick(kDt);
+        engine.Tick(dt);
         const std::string fault = Fault();
         ASSERT_EQ(fault, "") << Where();
     }
     EXPECT_TRUE(Shown("LevelCompletePage")) << Where();
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, WindowView, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Courses, WindowView,
+                         ::testing::Combine(::testing::Range(0, 10),
+                                            ::testing::Values(30, 60, 144)));
 
 }  // namespace
