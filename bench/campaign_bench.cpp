@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,12 +44,22 @@ runner::CampaignResult PlayOnceOnDisk() {
     return result;
 }
 
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// realtime_x is over wall time; on a loaded machine game_s_per_cpu_s, over this process's CPU
+// time, is the steadier figure to compare builds by.
 void Campaign(benchmark::State& state) {
-    double game = 0, wall = 0, slowest = 1e300;
+    double game = 0, wall = 0, cpu = 0, slowest = 1e300;
     int slowestLevel = 0;
     bool complete = true;
     for (auto _ : state) {
+        const double start = CpuSeconds();
         const runner::CampaignResult result = PlayOnce();
+        cpu += CpuSeconds() - start;
         complete = complete && result.allCompleted(10);
         game += result.gameSeconds;
         wall += result.wallSeconds;
@@ -64,6 +75,7 @@ void Campaign(benchmark::State& state) {
     if (!complete) state.SkipWithError("the campaign did not complete every level");
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["realtime_x"] = game / std::max(wall, 1e-9);
+    state.counters["game_s_per_cpu_s"] = game / std::max(cpu, 1e-9);
     state.counters["slowest_level_x"] = slowest;
     state.counters["slowest_level"] = slowestLevel;
 }

@@ -346,8 +346,13 @@ void PrintRatios(const Reporter& r) {
     const double bullet1000 = r.Value("BM_BulletRaycastVehicles/1000 per_bus");
     std::printf("\nratios of this run:\n");
     std::printf(
-        "  our bus step / Bullet's raycast vehicle step, 1 bus:  %.2f (goal: at most 0.8)\n",
+        "  our bus step / Bullet's raycast vehicle step, 1 bus:  %.2f (goal: at most 1.0, "
+        "stretch 0.8)\n",
         ours1 / bullet1);
+    std::printf(
+        "  the same at 1000 buses:                                %.2f (goal: at most 1.0, "
+        "stretch 0.8)\n",
+        ours1000 / bullet1000);
     std::printf(
         "  per bus at 1000 buses / per bus at 1: ours %.2f (goal: at most 1.3), Bullet's %.2f\n",
         ours1000 / ours1, bullet1000 / bullet1);

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "game/leaderboard/Leaderboards.h"
 #include "leaderboard/HttpLink.h"
-#include "replay/Recorder.h"
+#include "replay/SentRuns.h"
 
 namespace leaderboard {
 
@@ -19,13 +19,7 @@ void ConnectLeaderboards(engine::Engine& engine, replay::Recorder* recorder,
             : (std::filesystem::path(storePath).parent_path() / "leaderboard").string();
     game::Leaderboards& boards = game::Leaderboards::Of(engine);
     boards.Connect(engine, std::make_shared<HttpLink>(), folder, std::move(said));
-    if (!recorder) return;
-    auto before = std::move(recorder->onAttemptEnd);
-    recorder->onAttemptEnd = [before = std::move(before), &boards](const replay::Replay& r) {
-        if (before) before(r);
-        if (r.header.ending.outcome == "complete")
-            boards.SubmitRun(r.header.level, replay::Format(r));
-    };
+    if (recorder) replay::SendCompletedAttempts(*recorder, boards);
 }
 
 }  // namespace leaderboard

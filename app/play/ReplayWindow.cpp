@@ -1,7 +1,6 @@
 // `busgame play --replay FILE`: a recorded attempt played back in the window, at its own frame
 // time, with the person at the window as a spectator: Space pauses, the arrow keys (or 1 to 5)
 // set the speed from a quarter to four times, F2 and F3 change the view as in play.
-#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -14,57 +13,13 @@
 #include "replay/Player.h"
 #include "replay/ReplayFile.h"
 #include "runner/BusClips.h"
+#include "runner/PlaybackControls.h"
 #include "runner/Progress.h"
 #include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Session.h"
 
 namespace play {
-
-namespace {
-
-constexpr std::array<float, 5> kSpeeds = {0.25f, 0.5f, 1, 2, 4};
-constexpr std::size_t kNormalSpeed = 2;
-
-// Pause and speed, as the keys set them.
-class PlaybackControls {
-public:
-    explicit PlaybackControls(bool quiet) : quiet_(quiet) {}
-
-    void Key(engine::KeyCode key) {
-        using engine::KeyCode;
-        if (key == KeyCode::Space) {
-            paused_ = !paused_;
-            Say(paused_ ? "paused" : "playing");
-            return;
-        }
-        std::size_t speed = speed_;
-        if ((key == KeyCode::LeftArrow || key == KeyCode::DownArrow) && speed > 0) --speed;
-        if ((key == KeyCode::RightArrow || key == KeyCode::UpArrow) && speed + 1 < kSpeeds.size())
-            ++speed;
-        const int digit = static_cast<int>(key) - static_cast<int>(KeyCode::Alpha1);
-        if (digit >= 0 && digit < static_cast<int>(kSpeeds.size()))
-            speed = static_cast<std::size_t>(digit);
-        if (speed == speed_) return;
-        speed_ = speed;
-        char text[32];
-        std::snprintf(text, sizeof text, "%gx", static_cast<double>(kSpeeds[speed_]));
-        Say(text);
-    }
-    bool paused() const { return paused_; }
-    float speed() const { return kSpeeds[speed_]; }
-
-private:
-    void Say(const char* what) const {
-        if (!quiet_) std::printf("replay: %s\n", what);
-    }
-
-    bool quiet_;
-    bool paused_ = false;
-    std::size_t speed_ = kNormalSpeed;
-};
-
-}  // namespace
 
 int RunReplay(const PlayArgs& args) {
     if (!args.scriptPath.empty() || args.demo || !args.scene.empty() || !args.recordDir.empty()) {
@@ -91,7 +46,14 @@ int RunReplay(const PlayArgs& args) {
     player.Begin();
     runner::EnterRecordedLevel(engine);
 
-    PlaybackControls controls(args.quiet);
+    runner::PlaybackControls controls(false);
+    controls.onChange = [&controls, quiet = args.quiet](bool pause) {
+        if (quiet) return;
+        if (pause)
+            std::printf("replay: %s\n", controls.paused() ? "paused" : "playing");
+        else
+            std::printf("replay: %gx\n", static_cast<double>(controls.speed()));
+    };
     runner::Progress progress(stdout, args.quiet);
     bool ticked = false;
     std::optional<int> verdict;

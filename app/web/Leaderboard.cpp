@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "game/leaderboard/Leaderboards.h"
+#include "replay/SentRuns.h"
 #include "web/Fetch.h"
 
 namespace {
@@ -28,15 +29,17 @@ private:
 
 }  // namespace
 
-void ConnectPageLeaderboards(engine::Engine& engine, const std::string& storePath) {
+void ConnectPageLeaderboards(engine::Engine& engine, replay::Recorder* recorder,
+                             const std::string& storePath) {
     const std::string folder =
         storePath.empty()
             ? std::string()
             : (std::filesystem::path(storePath).parent_path() / "leaderboard").string();
-    game::Leaderboards::Of(engine).Connect(engine, std::make_shared<FetchLink>(), folder,
-                                           [](const std::string& line) {
-                                               // A quiet line: the console's log, not its errors.
-                                               std::printf("%s\n", line.c_str());
-                                               std::fflush(stdout);
-                                           });
+    game::Leaderboards& boards = game::Leaderboards::Of(engine);
+    if (recorder) replay::SendCompletedAttempts(*recorder, boards);
+    boards.Connect(engine, std::make_shared<FetchLink>(), folder, [](const std::string& line) {
+        // A quiet line: the console's log, not its errors.
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
 }

@@ -6,19 +6,23 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "Leaderboard.h"
+#include "Replays.h"
 #include "SessionOptions.h"
 #include "engine/Engine.h"
 #include "engine/Ui.h"
 #include "game/content/Scenes.h"
 #include "game/leaderboard/Leaderboards.h"
 #include "kit/VehicleSettings.h"
+#include "replay/Recorder.h"
 #include "runner/BusClips.h"
 #include "runner/Progress.h"
+#include "runner/ReplayRun.h"
 #include "runner/Run.h"
 #include "runner/Scenario.h"
 #include "runner/Script.h"
@@ -46,6 +50,7 @@ struct PageArgs {
     bool simulatedViewer = false;
     bool quiet = false;
     bool verbose = false;
+    std::string replayPath;      // a replay file the player chose, played for them to watch
     std::string leaderboardUrl;  // kept as the settings' leaderboard server, switched on
 };
 
@@ -74,12 +79,18 @@ int main(int argc, char** argv) {
     AddSessionOptions(app, args, "Stop after this many seconds of run time");
     app.add_flag("--simulated-viewer", args.simulatedViewer,
                  "Ads follow the networks' simulated viewer, as in headless runs");
+    app.add_option("--replay", args.replayPath, "Play this replay of a level attempt back");
     app.add_option("--leaderboard", args.leaderboardUrl, "Use this leaderboard service");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return Finish(runner::kBadInput);
+    }
+    if (!args.replayPath.empty()) {
+        const int code = page::PlayReplay(args.replayPath, runner::SetupFrom(args), args.quiet,
+                                          [](int exitCode) { Finish(exitCode); });
+        return code == runner::kSuccess ? code : Finish(code);
     }
     runner::ScriptResult parsed = LoadScript(args);
     if (auto* error = std::get_if<runner::ScriptError>(&parsed)) {
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
     }
     runner::SessionSetup setup = runner::SetupFrom(args);
     setup.captureLog = true;
+    setup.bestRuns = true;  // beside the store, in IndexedDB with it
     game::content::ContentSettings content;
     if (!runner::ReadData(setup, content)) return Finish(runner::kBadInput);
 
@@ -98,16 +110,22 @@ int main(int argc, char** argv) {
     runner::Session session(setup, content, args.memoryPrefs ? store.prefs() : synced, &store);
     if (!session.Start()) return Finish(runner::kBadInput);
     engine::Engine& engine = session.engine();
+    replay::Recorder* recorder = session.recorder();
     if (!args.leaderboardUrl.empty()) {
         const std::string why = game::UseLeaderboardService(engine.prefs(), args.leaderboardUrl);
         if (!why.empty()) std::fprintf(stderr, "busgame: --leaderboard: %s\n", why.c_str());
     }
-    ConnectPageLeaderboards(engine, store.filePath());
+    ConnectPageLeaderboards(engine, recorder, store.filePath());
 
     // The keys drive until a script's `hold` takes the scripted controls, even its first one.
     kit::VehicleSettings::Of(engine).controllerType = kit::ControllerType::Keyboard;
     runner::Scenario scenario(engine, session.capture(),
                               std::get<runner::Script>(std::move(parsed)));
+    std::optional<page::Recording> recording;
+    if (recorder) {
+        runner::RecordScenario(scenario, *recorder);
+        recording.emplace(engine, *recorder);
+    }
     runner::Progress progress(stdout, args.quiet);
     bool ok = scenario.RunDue(0);
     desktop::PlayOptions options;
@@ -130,8 +148,14 @@ int main(int argc, char** argv) {
     };
     // Links open in a new tab of the browser the page is in.
     engine.services().SetUrlOpener([](const std::string& url) { web::OpenInNewTab(url); });
+    options.beforeFrame = [&session, dt = options.frameDt] {
+        session.BeforeFrame(dt);
+        return dt;
+    };
+    // Right after the tick, before a script clicks or presses anything for the next frame.
     options.afterFrame = [&](double runSeconds) {
         session.AfterFrame();
+        if (recording) recording->AfterFrame();
         progress.AfterFrame(engine);
         // Once a level is finished, the progress is worth asking the browser to keep.
         if (progress.completed() > 0) web::KeepStoredProgress();

@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/PortableMath.h"
 #include "engine/Renderer.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider.h"
@@ -226,12 +227,12 @@ void BuildMenuStage(engine::Engine& engine, engine::Object& page) {
     // A skyline behind the arena: towers of a few heights, lit from the front.
     for (int k = 0; k < 30; ++k) {
         const float t = static_cast<float>(k);
-        const float x = -330 + t * 23 + 6 * std::sin(t * 2.3f);
-        const float tall =
-            14 + 30 * (0.5f + 0.5f * std::sin(t * 1.7f + 0.4f)) + (k % 7 == 3 ? 34.0f : 0.0f);
-        const float wide = 14 + 10 * (0.5f + 0.5f * std::cos(t * 0.9f));
-        const float depth = 330 + 50 * (0.5f + 0.5f * std::sin(t * 3.1f));
-        const float shade = 0.8f + 0.2f * std::sin(t * 1.3f);
+        const float x = -330 + t * 23 + 6 * engine::portable::Sin(t * 2.3f);
+        const float tall = 14 + 30 * (0.5f + 0.5f * engine::portable::Sin(t * 1.7f + 0.4f)) +
+                           (k % 7 == 3 ? 34.0f : 0.0f);
+        const float wide = 14 + 10 * (0.5f + 0.5f * engine::portable::Cos(t * 0.9f));
+        const float depth = 330 + 50 * (0.5f + 0.5f * engine::portable::Sin(t * 3.1f));
+        const float shade = 0.8f + 0.2f * engine::portable::Sin(t * 1.3f);
         StagePiece(engine, "ArenaTower" + std::to_string(k + 1), stage, {wide, tall, wide},
                    {x, tall / 2 - 0.5f, depth}, {0.09f * shade, 0.11f * shade, 0.22f * shade, 1});
     }

@@ -46,7 +46,7 @@ void LevelHud::Update() {
     engine::Object* bus = manager ? manager->myCar.get() : nullptr;
     const AiCar* car = bus ? bus->GetComponent<AiCar>() : nullptr;
     if (!car) return;
-    const VehicleReadout readout = ReadVehicle(*car);
+    const VehicleReadout readout = ReadDriving(*car);
     if (speedText) speedText->text = std::to_string(static_cast<int>(std::lround(readout.speed)));
     if (gearText) gearText->text = GearName(readout);
     if (speedGauge && car->maxspeed > 0)

@@ -42,7 +42,7 @@ float BodyDent(const AiCar& car) {
     return deepest;
 }
 
-VehicleReadout ReadVehicle(const AiCar& car) {
+VehicleReadout ReadDriving(const AiCar& car) {
     VehicleReadout r;
     r.speed = car.speed;
     r.engineRPM = car.engineRPM;
@@ -57,6 +57,11 @@ VehicleReadout ReadVehicle(const AiCar& car) {
     r.grounded = car.isGrounded;
     r.slips = {SlipOf(car.FrontLeftWheelCollider), SlipOf(car.FrontRightWheelCollider),
                SlipOf(car.RearLeftWheelCollider), SlipOf(car.RearRightWheelCollider)};
+    return r;
+}
+
+VehicleReadout ReadVehicle(const AiCar& car) {
+    VehicleReadout r = ReadDriving(car);
     r.dent = BodyDent(car);
     for (const auto& sparkle : car.contactSparkeList)
         if (sparkle && sparkle->isPlaying()) ++r.sparks;

@@ -47,6 +47,9 @@ struct VehicleReadout {
 // undamaged position, in the meshes' own units; 0 before any undamaged shape was taken.
 float BodyDent(const AiCar& car);
 
+// Everything but `dent` and `sparks` (left 0), which walk every vertex of the body and every
+// sparkle: what a gauge shows every frame.
+VehicleReadout ReadDriving(const AiCar& car);
 VehicleReadout ReadVehicle(const AiCar& car);
 
 // Telemetry column names, in the order of TelemetryValues.

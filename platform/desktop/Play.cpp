@@ -318,6 +318,7 @@ int Play(engine::Engine& engine, const PlayOptions& options) {
     if (options.fullscreen) window->ToggleFullscreen();
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without it, simply no gamepads
     Front front(engine, options, std::move(window));
+    engine.SetFramesDrawn(true);
     if (!options.recordAudioPath.empty() && !front.recorder.Open(options.recordAudioPath, error)) {
         std::fprintf(stderr, "busgame: %s\n", error.c_str());
         return kPlayFailed;

@@ -113,6 +113,10 @@ public:
     void Quit();
     bool quitRequested() const { return quitRequested_; }
     void SetFrameEndHandler(std::function<void()> handler) { frameEnd_ = std::move(handler); }
+    // Whether a front-end draws the frames (a window, the page). Headless runs draw none, so what
+    // only a picture shows, such as the visual wheels' poses, is not kept up there.
+    bool framesDrawn() const { return framesDrawn_; }
+    void SetFramesDrawn(bool drawn) { framesDrawn_ = drawn; }
 
     // --- Recording and playing back ---
     // Game time not yet taken by a fixed step. Together with time() and the random state it is
@@ -240,6 +244,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     std::function<void()> frameEnd_;
+    bool framesDrawn_ = false;
     ClickWatcher clickWatcher_;
 };
 

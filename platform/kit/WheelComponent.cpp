@@ -140,9 +140,10 @@ void WheelComponent::FixedUpdate() {
     ApplyESPBraking(status);
 }
 
+// Only a drawn frame shows the model, so a headless run leaves it where it is.
 void WheelComponent::LateUpdate() {
     engine::Object* model = wheelModel.get();
-    if (!model) return;
+    if (!model || !engine().framesDrawn()) return;
     engine::Vector3 position;
     engine::Quaternion rotation;
     wheelCollider().GetWorldPose(position, rotation);

@@ -46,7 +46,8 @@ public:
     static constexpr float kOuterWheelFactor = 20.695452f;
     static constexpr float kInnerWheelFactor = 25.906507f;
 
-    engine::Ref<engine::Object> wheelModel;  // the visual wheel; follows the collider's pose
+    // The visual wheel; follows the collider's pose in every frame a front-end draws.
+    engine::Ref<engine::Object> wheelModel;
 
     bool isPowered = false;
     float powerMultiplier = 1;  // scales the drive torque it receives

@@ -21,6 +21,7 @@
 #include "desktop/GlScene.h"
 #include "desktop/Gui.h"
 #include "desktop/InputDriver.h"
+#include "desktop/Keys.h"
 #include "desktop/Pages.h"
 #include "desktop/Shapes.h"
 #include "desktop/Sound.h"
@@ -32,6 +33,7 @@
 #include "engine/Ui.h"
 #include "engine/prefs/Prefs.h"
 #include "kit/InputSource.h"
+#include "web/PageCalls.h"
 
 namespace web {
 
@@ -98,12 +100,20 @@ void PrepareClips(Front& front) {
     if (made > 0) front.engine.log().Info("web: synthesised " + std::to_string(made) + " clips");
 }
 
+// A playback (liveInput off) hears the keys through onKey alone: nothing the person does reaches
+// the game.
 void PumpEvents(Front& front) {
     SDL_Event event;
     const engine::Screen screen = desktop::ScreenOf(*front.window);
-    front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input, front.pointers);
+    const desktop::PlayOptions& options = front.options;
+    if (options.liveInput)
+        front.cover.Follow(front.engine, front.networks.adsOnScreen() > 0, front.input,
+                           front.pointers);
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        if (options.onKey && event.type == SDL_KEYDOWN && !event.key.repeat)
+            options.onKey(desktop::KeyFromSdlName(SDL_GetKeyName(event.key.keysym.sym)));
+        if (!options.liveInput) continue;
         front.input.Handle(event, front.gui.keyboardTaken());
         // An ad on screen takes the pointers itself.
         if (front.networks.adsOnScreen() == 0) front.pointers.Handle(event, screen);
@@ -116,7 +126,7 @@ void PressBack(Front& front) {
         front.engine.input().SetKey(engine::KeyCode::Escape, false);
         front.backHeld = false;
     }
-    if (!std::exchange(backPressed, false)) return;
+    if (!std::exchange(backPressed, false) || !front.options.liveInput) return;
     // While an ad covers the game the back key is the ad page's: it closes the ad once the page
     // offers to, and the game under it does not hear the key.
     if (const std::optional<adnet::ScreenAd>& ad = front.networks.screenAd()) {
@@ -129,12 +139,13 @@ void PressBack(Front& front) {
 }
 
 // How many game frames this animation frame plays: one in a scripted run, else what real time
-// has asked for since the last.
+// (sped up or slowed down by the options' speed) has asked for since the last.
 int FramesDue(Front& front) {
     const double nowMs = emscripten_get_now();
     if (!front.options.realTime) return 1;
+    const double speed = front.options.speed ? std::max(front.options.speed(), 0.01f) : 1.0;
     if (front.lastMs > 0)
-        front.owedFrames += (nowMs - front.lastMs) / 1000.0 / front.options.frameDt;
+        front.owedFrames += (nowMs - front.lastMs) / 1000.0 / front.options.frameDt * speed;
     front.lastMs = nowMs;
     front.owedFrames = std::min(front.owedFrames, double(kMostFramesPerAnimationFrame));
     const int due = static_cast<int>(front.owedFrames);
@@ -142,13 +153,16 @@ int FramesDue(Front& front) {
     return due;
 }
 
-// Plays one game frame; returns false when the play is over.
+// Plays one game frame, at the options' frame time or the one beforeFrame gives (0: none, a
+// paused playback); returns false when the play is over.
 bool PlayFrame(Front& front) {
+    const desktop::PlayOptions& options = front.options;
+    const float frameDt = options.beforeFrame ? options.beforeFrame() : options.frameDt;
     front.engine.screen() = desktop::ScreenOf(*front.window);
-    front.engine.Tick(front.options.frameDt);
+    if (frameDt > 0) front.engine.Tick(frameDt);
     front.pointers.Forget();
     if (std::exchange(front.sceneLoaded, false)) PrepareClips(front);
-    front.runSeconds += front.options.frameDt;
+    front.runSeconds += frameDt;
     bool last = front.engine.quitRequested() ||
                 (front.options.seconds && front.runSeconds + 1e-9 >= *front.options.seconds);
     if (front.options.afterFrame && !front.options.afterFrame(front.runSeconds)) last = true;
@@ -201,7 +215,7 @@ void AnimationFrame(void* arg) {
     Front& front = *static_cast<Front*>(arg);
     const double startMs = emscripten_get_now();
     PumpEvents(front);
-    front.input.PollGamepad();
+    if (front.options.liveInput) front.input.PollGamepad();
     PressBack(front);
     bool going = true;
     const int frames = FramesDue(front);
@@ -210,26 +224,31 @@ void AnimationFrame(void* arg) {
     front.gameFrames += frames;
     front.gameMs += emscripten_get_now() - playStartMs;
     std::vector<engine::Ref<engine::Button>> clicked = Render(front);
+    SayAdOnScreen(front.networks.adsOnScreen() > 0);
     if (frames > 0) front.output.Publish(front.sound.Capture(front.engine, front.listener));
     NoteWork(front, startMs);
     if (!going) {
         End(front);
         return;
     }
+    if (!front.options.liveInput) return;
     for (engine::Ref<engine::Button>& button : clicked)
         if (button) button->Click();
 }
 
 // The page hidden (another tab, the phone's home screen) is the app sent to the background: the
 // game pauses, and goes on when the page is shown again. A game something else paused (an ad on
-// screen) is left to it: showing the page does not resume a game under an ad.
+// screen) is left to it: showing the page does not resume a game under an ad. A playback
+// (pauseWhenAway off) is not paused, as its game never was: the browser simply draws no frames
+// while the page is hidden.
 EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (!current) return EM_FALSE;
     Front& front = *current;
-    if (event->hidden && !front.engine.paused()) {
+    const bool pauses = front.options.pauseWhenAway;
+    if (pauses && event->hidden && !front.engine.paused()) {
         front.pausedByHiding = true;
         front.engine.SetPaused(true);
-    } else if (!event->hidden && std::exchange(front.pausedByHiding, false)) {
+    } else if (pauses && !event->hidden && std::exchange(front.pausedByHiding, false)) {
         front.engine.SetPaused(false);
     }
     std::printf("web: the page is %s at %.3f s of game time\n", event->hidden ? "hidden" : "shown",
@@ -256,6 +275,7 @@ void Play(engine::Engine& engine, const desktop::PlayOptions& options,
     // Lives as long as the page: the browser calls the frames after this returns.
     static std::unique_ptr<Front> front;
     front = std::make_unique<Front>(engine, options, std::move(finished), std::move(window));
+    engine.SetFramesDrawn(true);
     if (!front->scene.ok()) engine.log().Warning("web: the scene shaders did not build");
     if (!front->output.Open(error)) engine.log().Warning("web: playing without sound: " + error);
     front->networks.SetViewerDriven(options.viewerDrivesAds);
@@ -281,10 +301,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void busgame_back() {
     web::backPressed = true;
 }
 
+// The page is about to be left (page.js): the store's changes are flushed now, and so copied to
+// IndexedDB, rather than at the next scene load or timed flush.
+extern "C" EMSCRIPTEN_KEEPALIVE void busgame_flush() {
+    if (web::current) web::current->engine.prefs().Flush();
+}
+
 // The device's tilt to the right, degrees (page.js reads the orientation sensor): the engine's
 // "Tilt" axis, in units of 90 degrees.
 extern "C" EMSCRIPTEN_KEEPALIVE void busgame_tilt(float degrees) {
-    if (web::current) web::current->engine.input().SetAxis("Tilt", degrees / 90);
+    if (web::current && web::current->options.liveInput)
+        web::current->engine.input().SetAxis("Tilt", degrees / 90);
 }
 
 // What the active object `name` says on screen ("" without one), for the page's own checks: the

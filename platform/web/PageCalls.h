@@ -15,4 +15,8 @@ bool OpenInNewTab(const std::string& url);
 // then); said only when it changes.
 void SayInLevel(bool inLevel);
 
+// Tells the page whether an ad covers the game (its own buttons over the game stand aside then);
+// said only when it changes.
+void SayAdOnScreen(bool onScreen);
+
 }  // namespace web

@@ -357,10 +357,19 @@ TEST_F(WheelTest, ESPBrakesOneWheelOfTheAxleByTheOtherAxlesSlip) {
     }
 }
 
-TEST_F(WheelTest, TheVisualModelFollowsTheWheelsPose) {
+// Only a drawn frame shows the model: headless frames leave it where the scene put it (at the
+// vehicle's middle), the frames a front-end draws move it to the wheel's pose.
+TEST_F(WheelTest, TheVisualModelFollowsTheWheelsPoseInDrawnFrames) {
     Build(false);
     engine::Vector3 position;
     engine::Quaternion rotation;
+    fl().wheelCollider().GetWorldPose(position, rotation);
+    EXPECT_NEAR(engine::Distance(model->transform().localPosition(), engine::Vector3::zero()), 0,
+                1e-4f);
+    EXPECT_GT(engine::Distance(model->transform().position(), position), 1);
+
+    engine.SetFramesDrawn(true);
+    Steps(1);
     fl().wheelCollider().GetWorldPose(position, rotation);
     EXPECT_NEAR(engine::Distance(model->transform().position(), position), 0, 1e-4f);
 }

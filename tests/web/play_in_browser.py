@@ -178,6 +178,7 @@ class Step:
         self.address = address
         self.log = log
         self.lines = []
+        self.file_choosers = []  # the file pickers the page opened (Page.fileChooserOpened)
 
     def run(self, until, timeout, screenshot_when=None, screenshot_path=None, on_line=None):
         """Reads the console until `until(line)`; False after `timeout` s. A screenshot is
@@ -227,6 +228,8 @@ class Step:
             return []
         if event is None:
             raise RuntimeError('the browser closed')
+        if event.get('method') == 'Page.fileChooserOpened':
+            self.file_choosers.append(event['params'])
         lines = self._console_lines(event)
         if self._is_error(event):
             self.browser.errors.extend(lines)
@@ -846,71 +849,213 @@ def plays_offline(browser, base, log, timeout, server_control):
     return True
 
 
-def leaderboard_over_fetch(browser, base, log, timeout, busgame):
-    """The page's leaderboards against the real service (`busgame server` and a worker, allowing
-    the page's origin): a run recorded headless and ranked, then the page shows the level's race
-    button once its board has come over fetch, and racing downloads that run's replay."""
-    if not busgame:
-        say('leaderboard: skipped (no --busgame program)')
-        return True
-    work = tempfile.mkdtemp(prefix='busgame-web-leaderboard-')
-    origin = base.rstrip('/')
-    script = os.path.join(HERE, '..', 'scenarios', 'drive_level0.script')
-    subprocess.run([busgame, 'run', '--memory-prefs', '--quiet', '--script', script, '--record',
-                    work], check=True)
-    replay = os.path.join(work, 'level01-attempt001.replay')
-    database = os.path.join(work, 'leaderboard.db')
-    server_log = open(os.path.join(work, 'server.log'), 'w')
-    service = subprocess.Popen([busgame, 'server', '--database', database, '--port', '0',
-                                '--cors-origin', origin], stdout=server_log, stderr=server_log)
-    worker = subprocess.Popen([busgame, 'server', '--worker', '--database', database, '--poll',
-                               '0.05'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+# Replays cross between the builds: one recorded on the page verifies with the desktop build's
+# `busgame run --replay`, and one the desktop build recorded plays on the page to the same end.
+
+# The verdict of a playback, as `busgame run --replay` prints it and the page's console says it.
+REPLAY_VERDICT = re.compile(r'^replay: (level \d+, bus \d+, .* the same end over \d+ frames|'
+                            r'parted from the recording at .*|ended otherwise .*)$')
+
+
+def shown(browser, name):
+    return browser.evaluate(
+        f"(element => !!element && !element.hidden && element.getClientRects().length > 0)"
+        f"(document.getElementById('{name}'))")
+
+
+def tap_element(browser, name):
+    """A touch in the middle of the page's element `name`, as a finger taps it."""
+    x, y = browser.evaluate(
+        f"(() => {{ const box = document.getElementById('{name}').getBoundingClientRect();"
+        " return [box.x + box.width / 2, box.y + box.height / 2]; })()")
+    touch_once(browser, x, y)
+
+
+def desktop_verdict(desktop, path, timeout):
+    """The exit code and the verdict line of the desktop build's `busgame run --replay PATH`,
+    with everything it said."""
+    done = subprocess.run([desktop, 'run', '--replay', path], capture_output=True, text=True,
+                          timeout=timeout)
+    lines = (done.stdout + done.stderr).strip().splitlines()
+    verdict = next((line for line in lines if REPLAY_VERDICT.match(line)), None)
+    return done.returncode, verdict, lines
+
+
+def download_offered_replay(browser, step, downloads):
+    """Taps the level's end page's download link; the file it saved, or None after saying why."""
+    if not shown(browser, 'replay-download'):
+        say('page replay: the level-complete page offers no replay to download')
+        return None
+    name = browser.evaluate("document.getElementById('replay-download').download")
+    if not re.fullmatch(r'level\d\d-attempt\d\d\d\.replay', name or ''):
+        say(f'page replay: the download is named "{name}"')
+        return None
+    browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
+    tap_element(browser, 'replay-download')
+    path = os.path.join(downloads, name)
+    if not step.wait_for(lambda: os.path.exists(path) and not any(
+            entry.endswith('.crdownload') for entry in os.listdir(downloads)), 30):
+        say(f'page replay: tapping the link downloaded no {name}')
+        return None
+    return path
+
+
+def page_replay_verifies_on_desktop(browser, step, desktop, downloads, picture, timeout):
+    """The attempt the level 1 step finished, offered as a file on its level-complete page: the
+    tap downloads it, and the desktop build's `busgame run --replay` plays it to the same end."""
+    with open(picture, 'wb') as out:
+        out.write(base64.b64decode(browser.page('Page.captureScreenshot', format='png')['data']))
+    path = download_offered_replay(browser, step, downloads)
+    if not path:
+        return None
+    code, verdict, lines = desktop_verdict(desktop, path, timeout)
+    if code != 0 or not verdict or 'the same end' not in verdict:
+        say(f'page replay: the desktop build did not play {os.path.basename(path)} to the same '
+            f'end (exit {code}):')
+        for line in lines[-12:]:
+            say('page replay:   ' + line)
+        return None
+    say(f'page replay: {os.path.basename(path)} downloaded from the level-complete page '
+        f'(screenshot {picture}); the desktop build says "{verdict}"')
+    return path
+
+
+def best_run_kept(browser, downloaded):
+    """After a reload, the page's store folder (from IndexedDB) keeps level 1's best run beside
+    the store: the attempt that was downloaded."""
+    kept = browser.evaluate(
+        "(() => { try { return Module.FS.readFile('/store/prefs-best-level01.replay',"
+        " {encoding: 'utf8'}); } catch (error) { return null; } })()")
+    with open(downloaded) as file:
+        offered = file.read()
+    if kept is None:
+        say('best run: after the reload the store keeps no prefs-best-level01.replay')
+        return False
+    if kept != offered:
+        say('best run: the kept best run of level 1 is not the attempt that was downloaded')
+        return False
+    say(f'best run: level 1\'s best run came back from IndexedDB beside the store '
+        f'({len(kept)} bytes, the attempt downloaded)')
+    return True
+
+
+def desktop_replay_plays_on_page(browser, base, log, desktop, work, picture, timeout):
+    """Level 1 recorded by the desktop build (the page's own script, `run --record`), chosen
+    with the menu's "Watch a replay" button: the page plays it for the spectator, at 4x, to the
+    end the desktop's `run --replay` gives, and "Back to the game" returns to the game."""
+    folder = os.path.join(work, 'desktop-replays')
+    script = os.path.join(HERE, 'level1_second_chance.script')
+    recorded = subprocess.run([desktop, 'run', '--script', script, '--memory-prefs', '--quiet',
+                               '--record', folder], capture_output=True, text=True,
+                              timeout=timeout)
+    path = os.path.join(folder, 'level01-attempt001.replay')
+    if recorded.returncode != 0 or not os.path.exists(path):
+        say(f'desktop replay: the desktop build recorded nothing (exit {recorded.returncode}): '
+            + recorded.stderr.strip())
+        return False
+    code, expected, lines = desktop_verdict(desktop, path, timeout)
+    if code != 0 or not expected:
+        say(f'desktop replay: the desktop build does not verify its own replay (exit {code}): '
+            + ' | '.join(lines[-5:]))
+        return False
+
+    failures = []
+    step = Step(browser, base + 'index.html', log)
+    browser.page('Page.setInterceptFileChooserDialog', enabled=True)
     try:
-        address = None
-        deadline = time.monotonic() + 20
-        while not address and time.monotonic() < deadline:
-            time.sleep(0.1)
-            with open(os.path.join(work, 'server.log')) as lines:
-                found = re.search(r'listening on (http://[0-9.:]+)', lines.read())
-            address = found and found.group(1)
-        if not address:
-            say('leaderboard: the service did not start')
-            return False
-
-        def call(method, path, body=None, token=None):
-            request = urllib.request.Request(address + path, data=body, method=method)
-            request.add_header('Content-Type', 'application/octet-stream')
-            if token:
-                request.add_header('Authorization', 'Bearer ' + token)
-            with urllib.request.urlopen(request, timeout=10) as answer:
-                return json.loads(answer.read())
-
-        token = call('POST', '/v1/players', b'')['token']
-        with open(replay, 'rb') as recorded:
-            run = call('POST', '/v1/runs', recorded.read(), token)['id']
-        deadline = time.monotonic() + 60
-        while call('GET', '/v1/runs/%d' % run)['status'] == 'queued':
-            if time.monotonic() > deadline:
-                say('leaderboard: the run was never verified')
-                return False
-            time.sleep(0.1)
-        step = play(browser, base, 'scenarios/leaderboard.script&leaderboard=' + address, log,
-                    timeout)
-        if not step:
-            return False
-        if not step.find(r'leaderboard: racing the ghost of #1 on level 1'):
-            say('leaderboard: the ghost of the ranked run was not downloaded')
-            return False
-        say('leaderboard: the board came over fetch, the race button showed and the ranked '
-            "run's ghost was downloaded")
-        return True
+        wrong = choose_replay_in_menu(browser, step, path, 'tap')
+        if wrong:
+            failures.append(wrong)
+        if not failures:
+            tap_element(browser, 'play')
+            for _ in range(2):
+                tap_element(browser, 'replay-faster')
+            speed = browser.evaluate("document.getElementById('replay-speed').textContent")
+            if speed != '4x':
+                failures.append(f'two taps on + set the speed to {speed}, not 4x')
+            step.read_until(lambda line: False, 8)
+            with open(picture, 'wb') as out:
+                out.write(base64.b64decode(
+                    browser.page('Page.captureScreenshot', format='png')['data']))
+            wrong = level_in_view(picture)
+            if wrong:
+                failures.append('the playback shows no level: ' + wrong)
+            if not step.read_until(lambda line: REPLAY_VERDICT.match(line), timeout):
+                failures.append(f'the playback gave no verdict within {timeout} s')
+            else:
+                said = next(line for line in step.lines if REPLAY_VERDICT.match(line))
+                if said != expected:
+                    failures.append(f'the page says "{said}", the desktop build "{expected}"')
+                elif not step.wait_for(lambda: shown(browser, 'replay-verdict'), 5):
+                    failures.append('the page does not show how the playback ended')
+        if not failures:
+            back_to_game(browser, step, failures)
+        if not failures:
+            damaged_replay_refused(browser, base, log, path, work, failures)
     finally:
-        worker.terminate()
-        service.terminate()
-        worker.wait()
-        service.wait()
-        server_log.close()
-        shutil.rmtree(work, ignore_errors=True)
+        browser.page('Page.setInterceptFileChooserDialog', enabled=False)
+    for failure in failures:
+        say('desktop replay: ' + failure)
+    if not failures:
+        say(f'desktop replay: chosen with "Watch a replay", played at 4x (screenshot {picture}) '
+            f'to "{expected}", as on the desktop build; a damaged copy was refused, saying why')
+    return not failures
+
+
+def choose_replay_in_menu(browser, step, path, then_shown):
+    """A player's page opened, its main menu's "Watch a replay" tapped and the file at `path`
+    chosen in the browser's file picker; None once the page opened again to watch it and shows
+    the element `then_shown`, else what went wrong."""
+    step.file_choosers.clear()
+    step.open()
+    if not step.wait_for(lambda: shown(browser, 'tap'), 60):
+        return 'no tap-to-play screen'
+    tap_element(browser, 'play')
+    if not step.wait_for(lambda: shown(browser, 'replay-watch'), 60):
+        return 'the main menu offers no "Watch a replay"'
+    tap_element(browser, 'replay-watch')
+    if not step.wait_for(lambda: step.file_choosers, 10):
+        return '"Watch a replay" opened no file picker'
+    browser.page('DOM.setFileInputFiles', files=[path],
+                 backendNodeId=step.file_choosers[0]['backendNodeId'])
+    watching = lambda: browser.evaluate(  # noqa: E731
+        "new URLSearchParams(location.search).has('replay') && !!document.body &&"
+        " document.body.classList.contains('watching')")
+    if not step.wait_for(lambda: watching() and shown(browser, then_shown), 60):
+        return f'{os.path.basename(path)} did not open to be watched'
+    return None
+
+
+def back_to_game(browser, step, failures):
+    tap_element(browser, 'replay-leave')
+    if not step.wait_for(lambda: browser.evaluate(
+            "location.search === '' && !!window.Module && !!Module.busgame"), 30):
+        failures.append('"Back to the game" did not return to the game')
+
+
+def damaged_replay_refused(browser, base, log, path, work, failures):
+    """A replay cut short (no end line) is refused with the reason `busgame run --replay` gives,
+    on the page; the game's own line saying so is the one console error expected."""
+    damaged = os.path.join(work, 'damaged.replay')
+    with open(path) as whole, open(damaged, 'w') as cut:
+        cut.writelines(whole.readlines()[:-1])
+    step = Step(browser, base + 'index.html', log)
+    errors_before = len(browser.errors)
+    wrong = choose_replay_in_menu(browser, step, damaged, 'replay-verdict')
+    if wrong:
+        failures.append('damaged: ' + wrong)
+        return
+    step.read_until(lambda line: False, 1)  # the console's lines up to the verdict
+    said = browser.evaluate("document.getElementById('replay-verdict').innerText")
+    if 'refused: damaged:' not in said or 'no end line' not in said or shown(browser, 'tap'):
+        failures.append(f'the damaged replay was not refused with its reason: "{said}"')
+    refusals = [line for line in browser.errors[errors_before:]
+                if 'busgame: replay /replays/damaged.replay refused: damaged:' in line]
+    if len(refusals) != 1:
+        failures.append(f'the game said {len(refusals)} times that it refused the damaged replay')
+    for line in refusals:
+        browser.errors.remove(line)
+    back_to_game(browser, step, failures)
 
 
 class ServerControl:
@@ -959,11 +1104,16 @@ def main():
                         help='folder for the console log and the screenshot (default: temporary)')
     parser.add_argument('--timeout', type=float, default=600, help='seconds per step')
     parser.add_argument('--busgame', default=None,
-                        help='the desktop busgame program, for the leaderboard step')
+                        help="the desktop build's busgame program: it verifies the page's replays, "
+                        'records one for the page to play, and serves the leaderboard step')
     parser.add_argument('--only-leaderboard', action='store_true',
                         help='play the leaderboard step alone')
     args = parser.parse_args()
 
+    if not args.only_leaderboard and not (args.busgame and os.access(args.busgame, os.X_OK)):
+        say('FAILED: no desktop build to verify the replays with (scripts/build makes '
+            'build/app/busgame)')
+        return 1
     work = tempfile.mkdtemp(prefix='busgame-web-test-')
     out = args.out or work
     os.makedirs(out, exist_ok=True)
@@ -1008,12 +1158,22 @@ def main():
                 say('level 1: checkpoint, fall, rewarded video, continue and finish played; '
                     'the screenshot shows the level; the page asked to keep its storage')
                 report_timings(first)
-                again = play(browser, base, 'scenarios/reload_keeps_coins.script', log,
-                             args.timeout, on_line=press_back_in_menu(browser))
+                downloads = os.path.join(work, 'downloads')
+                os.makedirs(downloads)
+                downloaded = page_replay_verifies_on_desktop(
+                    browser, first, args.busgame, downloads,
+                    os.path.join(out, 'level1-complete.png'), args.timeout)
+                again = downloaded and play(
+                    browser, base, 'scenarios/reload_keeps_coins.script', log, args.timeout,
+                    on_line=press_back_in_menu(browser))
                 if again:
                     say('reloaded: the coins and the unlocked level were kept; '
                         'the back button opened the exit page')
-                    ok = (background_pauses_game_and_sound(browser, base, log, args.timeout) and
+                    ok = (best_run_kept(browser, downloaded) and
+                          desktop_replay_plays_on_page(browser, base, log, args.busgame, work,
+                                                       os.path.join(out, 'replay.png'),
+                                                       args.timeout) and
+                          background_pauses_game_and_sound(browser, base, log, args.timeout) and
                           muted_is_silent(browser, base, log, args.timeout) and
                           exit_shows_end_screen(browser, base, log, args.timeout) and
                           tap_to_play_and_full_screen(browser, base, log, args.timeout) and

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/wheel/WheelFriction.h"
 
 namespace engine {
 
@@ -14,32 +15,6 @@ class PhysicsWorld;
 class Rigidbody;
 class WheelGroup;
 struct RaycastHit;
-
-// A tyre's friction against slip: rises from (0, 0) to the extremum, falls to the asymptote,
-// then holds; smooth, with a zero tangent at both points. Values are multiples of the normal load.
-struct WheelFrictionCurve {
-    float extremumSlip = 0.4f;
-    float extremumValue = 1.0f;
-    float asymptoteSlip = 0.8f;
-    float asymptoteValue = 0.5f;
-    float stiffness = 1.0f;            // scales the whole curve
-    float Evaluate(float slip) const;  // for |slip|, sign kept
-};
-
-// A curve as a step evaluates it many times: its points taken once, with the spans kept
-// positive so that a hand-edited curve cannot divide by 0.
-class FrictionShape {
-public:
-    FrictionShape() = default;
-    explicit FrictionShape(const WheelFrictionCurve& curve);
-    float Evaluate(float slip) const;  // as WheelFrictionCurve::Evaluate
-    float Slope(float slip) const;     // d Evaluate / d |slip|, for the linearised spin update
-    float Peak() const;                // the highest value anywhere on the curve
-
-private:
-    float extremumSlip_ = 1, extremumValue_ = 0, asymptoteSlip_ = 2, asymptoteValue_ = 0;
-    float stiffness_ = 0;
-};
 
 // The last ground contact of a wheel.
 struct WheelHit {
@@ -53,8 +28,8 @@ struct WheelHit {
     // > 0 when the tyre spins faster than the ground passes (driving), < 0 braking, -1 for a
     // locked wheel sliding faster than the floor.
     float forwardSlip = 0;
-    // atan(ground speed along sidewaysDir / (|ground speed along forwardDir| + 1 m/s)), radians:
-    // > 0 when the contact slides to the tyre's right.
+    // atan(ground speed along sidewaysDir / (|ground speed along forwardDir| + 1 m/s)), radians
+    // (within 2e-5): > 0 when the contact slides to the tyre's right.
     float sidewaysSlip = 0;
     Collider* collider = nullptr;
 };
@@ -217,6 +192,7 @@ private:
     bool CastForGround(PhysicsWorld& physics, const Rigidbody& body, RaycastHit& hit,
                        float& extension) const;
     bool AcceptsGround(Vector3 normal) const;
+    float GroundCosine() const;
     void SetGroundFrame();
     Vector3 ForcePoint(const Rigidbody& body) const;
     Vector3 WheelForward() const;
@@ -252,6 +228,10 @@ private:
     mutable bool steerTurnKnown_ = false;
     mutable std::uint32_t steerTurnBits_ = 0;
     mutable Quaternion steerTurn_;
+    // The cosine of maxGroundAngle, kept while the angle keeps its bits.
+    mutable bool groundCosineKnown_ = false;
+    mutable std::uint32_t groundAngleBits_ = 0;
+    mutable float groundCosine_ = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,20 @@ Vector3 TangentPart(Vector3 v, Vector3 normal) {
     return v - normal * Dot(v, normal);
 }
 
+// atan(ratio) within 2e-5 rad (a minimax polynomial in [-1, 1], and pi/2 - atan(1/ratio)
+// beyond): the slip angle of every sub-step of every wheel, at a fraction of the library's
+// cost, and the same on every build, as it is plain arithmetic.
+float SlipAngle(float ratio) {
+    const bool steep = std::fabs(ratio) > 1;
+    const float x = steep ? 1 / ratio : ratio;
+    const float x2 = x * x;
+    const float angle =
+        x * (0.9998660f +
+             x2 * (-0.3302995f + x2 * (0.1801410f + x2 * (-0.0851330f + x2 * 0.0208351f))));
+    if (!steep) return angle;
+    return (ratio > 0 ? kPi / 2 : -kPi / 2) - angle;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -79,8 +93,23 @@ bool WheelCollider::CastForGround(PhysicsWorld& physics, const Rigidbody& body, 
     return true;
 }
 
+// Angle(normal, up) <= maxGroundAngle, by the angle's cosine against the limit's, without an
+// arc cosine per wheel per step.
 bool WheelCollider::AcceptsGround(Vector3 normal) const {
-    return Angle(normal, contact_.up) <= maxGroundAngle;
+    if (maxGroundAngle < 0) return false;
+    const float lengths = std::sqrt(normal.sqrMagnitude() * contact_.up.sqrMagnitude());
+    if (lengths < 1e-15f) return true;  // no direction: an angle of 0
+    return Clamp(Dot(normal, contact_.up) / lengths, -1.0f, 1.0f) >= GroundCosine();
+}
+
+float WheelCollider::GroundCosine() const {
+    const auto bits = std::bit_cast<std::uint32_t>(maxGroundAngle);
+    if (!groundCosineKnown_ || bits != groundAngleBits_) {
+        groundCosine_ = portable::Cos(std::min(maxGroundAngle, 180.0f) * kDeg2Rad);
+        groundAngleBits_ = bits;
+        groundCosineKnown_ = true;
+    }
+    return groundCosine_;
 }
 
 void WheelCollider::SetGroundFrame() {
@@ -179,7 +208,7 @@ void WheelCollider::RollOnGround(Vector3 velocity, float load, Vector3& force) {
     const float forwardSpeed = Dot(velocity, hit_.forwardDir);
     const float sidewaysSpeed = Dot(velocity, hit_.sidewaysDir);
     const float sidewaysSlip =
-        portable::Atan(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        SlipAngle(sidewaysSpeed / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
     float sideways = -load * step_.sideways.Evaluate(sidewaysSlip);
     const float floor = std::max(std::fabs(forwardSpeed), step_.slipFloor);
     const TyreAtSpin tyre = TyreAt(forwardSpeed, floor);
@@ -321,7 +350,7 @@ void WheelCollider::EndHold(const Rigidbody& body, Vector3 gravityDrift) {
     hit_.forwardSlip =
         (spin_ * radius - forwardSpeed) / std::max(std::fabs(forwardSpeed), step_.slipFloor);
     hit_.sidewaysSlip =
-        portable::Atan(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
+        SlipAngle(Dot(v, hit_.sidewaysDir) / (std::fabs(forwardSpeed) + kSidewaysSlipSpeed));
 }
 
 void WheelCollider::FinishStep(float dt) {

@@ -38,6 +38,8 @@
 
   const params = new URLSearchParams(location.search);
   const scripted = params.has('script');
+  // Watching a replay the player chose (replays.js): no store, no script.
+  const replays = window.busgameReplays;
 
   // The runtime's file system and start-up gate, exported by busgame.js (see app/web).
   const runtime = (name) => (...args) => window.Module[name](...args);
@@ -166,6 +168,10 @@
   function keepBackButton() {
     history.pushState({ busgame: true }, '');
     addEventListener('popstate', () => {
+      if (replays.watching) {
+        location.replace(location.pathname);
+        return;
+      }
       if (!running) return;
       Module._busgame_back();
       history.pushState({ busgame: true }, '');
@@ -208,10 +214,12 @@
     if (scripted) return;
     const tap = byId('tap');
     tap.hidden = false;
+    if (replays.watching) byId('play').textContent = 'Tap to watch';
     byId('play').addEventListener('click', () => {
       tap.hidden = true;
       enterFullScreen();
       canvas.focus();
+      if (replays.watching) Module._busgame_replay_pause();
     });
   }
 
@@ -350,6 +358,11 @@
       return;
     }
     registerServiceWorker();
+    if (replays.watching && !replays.gameArguments()) {
+      showLoading(false);
+      replays.nothingChosen();
+      return;
+    }
     const list = await fetch('files.json', { cache: 'no-cache' });
     if (!list.ok) throw new Error('files.json: ' + list.status);
     const files = await list.json();
@@ -379,6 +392,12 @@
     });
   }
 
+  // The page is left for another (a replay to watch): the game's progress is saved first.
+  function leaveGame(then) {
+    if (running) Module._busgame_flush();
+    store.afterSaves(then);
+  }
+
   // The game has ended with the exit page's yes: the end screen, from which the player may
   // play again.
   function showEnd() {
@@ -394,30 +413,37 @@
 
   window.Module = {
     canvas,
-    arguments: gameArguments(params),
+    arguments: replays.watching ? replays.gameArguments() : gameArguments(params),
     locateFile: (path) => path,
-    preRun: [() => store.open(), fetchScript],
+    preRun: replays.watching ? [() => replays.writeChosenFile(FS)] : [() => store.open(), fetchScript],
     onRuntimeInitialized() {
       showLoading(false);
       running = true;
       startedAt = performance.now();
       document.body.classList.add('playing');
       showTapToPlay();
+      replays.install(leaveGame, say);
     },
     setStatus(text) {
       if (text) showStatus(text);
     },
     print(text) {
+      replays.heard(text);
       console.log(text);
     },
     printErr(text) {
+      replays.heard(text);
       console.error(text);
     },
     busgame: {
+      ...replays.calls,
       saveStore: () => store.save(),
       keepStorage,
       inLevel(playing) {
         document.body.classList.toggle('in-level', playing);
+      },
+      adOnScreen(shown) {
+        document.body.classList.toggle('ad-on-screen', shown);
       },
       openUrl(url) {
         console.log('web: opening ' + url);
@@ -430,6 +456,11 @@
       finished(code, quit) {
         running = false;
         document.body.classList.remove('playing');
+        if (replays.watching) {
+          console.log('busgame: finished with code ' + code);
+          replays.finished(code);
+          return;
+        }
         store.afterSaves(() => {
           if (!store.usable && code === 0) {
             console.log('summary: progress not kept: store ' + storeFolder + ' ' + store.why);

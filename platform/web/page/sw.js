@@ -7,7 +7,7 @@
 'use strict';
 
 const cacheName = 'busgame';
-const pageFiles = ['./', 'index.html', 'page.js', 'fetch.js', 'files.json',
+const pageFiles = ['./', 'index.html', 'page.js', 'fetch.js', 'replays.js', 'files.json',
                    'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 // Installing keeps the page and the files of the build it belongs to, so that the visit that
