@@ -19,6 +19,8 @@ namespace {
 // How far above the look-at point the road ahead is looked for: a ramp rising in front of the
 // target lifts the point by up to this.
 constexpr float kRoadSearch = 8;
+// m between the places on the way to the look-at point where the road under it is looked for.
+constexpr float kRoadStep = 2;
 // The radius of the sphere the view between look-at point and eye is swept with.
 constexpr float kViewRadius = 0.3f;
 // m kept between the look-at point or the eye and the target's body.
@@ -45,6 +47,23 @@ const engine::BoxCollider* BodyBox(const engine::Object& followed) {
 
 engine::Vector3 Flat(engine::Vector3 v) {
     return {v.x, 0, v.z};
+}
+
+// The top of the road under a point, looked for from up to kRoadSearch above it but from below
+// any deck over it, so that a bridge overhead does not count; false where there is none.
+bool RoadTop(engine::PhysicsWorld& physics, engine::Vector3 point, float below,
+             const engine::Rigidbody* body, float& top) {
+    engine::RaycastHit hit;
+    float search = kRoadSearch;
+    if (physics.Raycast(point, engine::Vector3::up(), kRoadSearch, hit, engine::kAllLayers, false,
+                        body))
+        search = std::max(hit.distance - 0.1f, 0.0f);
+    const engine::Vector3 from = point + engine::Vector3::up() * search;
+    if (!physics.Raycast(from, -engine::Vector3::up(), search + below, hit, engine::kAllLayers,
+                         false, body))
+        return false;
+    top = hit.point.y;
+    return true;
 }
 
 }  // namespace
@@ -113,22 +132,23 @@ VehicleCamera::Goal VehicleCamera::GoalFor(const engine::Object& followed, float
     return {at, at + ahead};
 }
 
-// A look-at point at least lookAtHeight above the road under it, so that a ramp rising ahead
-// lifts it. The road is looked for from up to kRoadSearch above the point, but from below any
-// deck over it, so that a bridge overhead does not.
-engine::Vector3 VehicleCamera::AboveRoad(engine::Vector3 point,
+// A look-at point at least lookAtHeight above the road under it and under the way to it from the
+// target, so that a ramp rising ahead lifts it, and a kicker's lip just passed still holds it up
+// where the road ends (left to the target's own height, it would sit on the lip's edge).
+engine::Vector3 VehicleCamera::AboveRoad(engine::Vector3 point, engine::Vector3 from,
                                          const engine::Rigidbody* body) const {
     engine::PhysicsWorld& physics = engine().physics();
-    engine::RaycastHit hit;
-    float search = kRoadSearch;
-    if (physics.Raycast(point, engine::Vector3::up(), kRoadSearch, hit, engine::kAllLayers, false,
-                        body))
-        search = std::max(hit.distance - 0.1f, 0.0f);
-    const engine::Vector3 from = point + engine::Vector3::up() * search;
-    if (!physics.Raycast(from, -engine::Vector3::up(), search + lookAtHeight, hit,
-                         engine::kAllLayers, false, body))
-        return point;
-    point.y = std::max(point.y, hit.point.y + lookAtHeight);
+    const engine::Vector3 way = Flat(point - from);
+    const int steps = std::max(1, static_cast<int>(std::ceil(way.magnitude() / kRoadStep)));
+    float lowest = point.y;
+    for (int i = 0; i <= steps; ++i) {
+        engine::Vector3 under = point - way * (static_cast<float>(i) / static_cast<float>(steps));
+        under.y = point.y;
+        float top = 0;
+        if (RoadTop(physics, under, lookAtHeight, body, top))
+            lowest = std::max(lowest, top + lookAtHeight);
+    }
+    point.y = lowest;
     return point;
 }
 
@@ -229,7 +249,7 @@ void VehicleCamera::Follow(const engine::Object& followed, float dt) {
     const engine::Rigidbody* body = followed.GetComponent<engine::Rigidbody>();
     const bool chase = mode != Mode::Top;
     if (chase) {
-        goal.focus = AboveRoad(goal.focus, body);
+        goal.focus = AboveRoad(goal.focus, FollowPoint(followed), body);
         InsideBody(followed, goal.focus, kBodyMargin, &goal.focus);
     }
     engine::Vector3 focus =

@@ -21,7 +21,8 @@ namespace kit {
 // target it follows the registry's player vehicle.
 //
 // The chase views keep clear of the world's colliders and of the target's body: the look-at point
-// stays above the road ahead (it rises up a ramp with the road), the eye never comes closer
+// stays above the road ahead and the road on the way to it (it rises up a ramp with the road, and
+// a kicker's lip just passed holds it up over the gap beyond), the eye never comes closer
 // behind the target than its distance (a vehicle backing up stays whole in the frame), and
 // where a collider stands between the look-at point and the eye the eye is pulled in front of
 // it, easing back out within about half a second once the way is clear. A target that jumps
@@ -63,7 +64,8 @@ private:
     engine::Vector3 FollowPoint(const engine::Object& followed) const;
     Goal GoalFor(const engine::Object& followed, float heading) const;
     void Follow(const engine::Object& followed, float dt);
-    engine::Vector3 AboveRoad(engine::Vector3 point, const engine::Rigidbody* body) const;
+    engine::Vector3 AboveRoad(engine::Vector3 point, engine::Vector3 from,
+                              const engine::Rigidbody* body) const;
     engine::Vector3 InSight(engine::Vector3 goal, engine::Vector3 point,
                             const engine::Rigidbody* body) const;
     engine::Vector3 KeptBack(engine::Vector3 eye, engine::Vector3 at) const;

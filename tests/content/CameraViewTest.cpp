@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/Autopilot.h"
@@ -53,6 +54,7 @@ struct CameraView : leveltest::LevelFixture {
         }
         if (kit::InsideBody(bus(), eye, 0.1f)) return "eye inside the bus";
         if (kit::InsideBody(bus(), focus, 0.1f)) return "look-at point inside the bus";
+        if (std::string shown = BusInFrame(eye); !shown.empty()) return shown;
         engine::RaycastHit hit;
         const Vector3 out = eye - focus;
         if (engine.physics().Raycast(focus, out, out.magnitude(), hit, engine::kAllLayers, false,
@@ -60,6 +62,27 @@ struct CameraView : leveltest::LevelFixture {
             return "view blocked by " + hit.collider->gameObject().name();
         return "";
     }
+    // A view whose eye has closed on its look-at point (a probe stopped at once by the course
+    // under the point) looks along no line at all: it shows the course's underside or the bus's
+    // roof, but no point of it is inside anything. The bus must be ahead of the eye, in the
+    // frame and not too near.
+    std::string BusInFrame(Vector3 eye) {
+        const Vector3 focus = camera().focus();
+        if ((eye - focus).magnitude() < kNearest) return "eye on the look-at point";
+        const Vector3 middle = bus().transform().position() + Vector3{0, 1.5f, 0};
+        const Vector3 toBus = middle - eye;
+        if (toBus.magnitude() < kNearest) return "eye at the bus";
+        // In the frame of a 16:9 screen, the narrowest the game is played on.
+        const Vector3 seen = camera().transform().InverseTransformPoint(middle);
+        const float tanHalf = std::tan(0.5f * camera().GetComponent<engine::Camera>()->fieldOfView *
+                                       engine::kDeg2Rad);
+        if (seen.z <= 0 || std::abs(seen.y) > seen.z * tanHalf ||
+            std::abs(seen.x) > seen.z * tanHalf * 16 / 9)
+            return "bus out of the frame, seen at " + std::to_string(seen.x) + ", " +
+                   std::to_string(seen.y) + ", " + std::to_string(seen.z);
+        return "";
+    }
+    static constexpr float kNearest = 4;  // m from the eye to the look-at point or the bus
     // Runs `seconds` of frames, checking the view in each; the first fault, with where.
     std::string Watch(float seconds) {
         const auto solids = Solids();
@@ -134,6 +157,29 @@ TEST_P(CameraOnCourse, AfterAContinueFromEveryCheckpointAndBackingUpTheViewIsCle
             EXPECT_GT(FlatDistance(), camera().distance * 0.9f) << Where();
         }
         kit::InputSource::Of(engine).ReleaseScripted();
+    }
+}
+
+// A bus left on its side at every checkpoint is put back on its wheels (lifted and turned
+// upright in one frame); the view stays clear through the wait, the put-back and after it.
+TEST_P(CameraOnCourse, AnOverturnedBusPutBackOnItsWheelsStaysInAClearView) {
+    Open(GetParam(), 0);
+    const int checkpoints = Checkpoints();
+    for (int n = 1; n <= checkpoints; ++n) {
+        const std::string name = "SavePoint" + std::to_string(n);
+        SCOPED_TRACE(name);
+        const engine::Transform& mark = Named(name).transform();
+        Place(OnRoad(mark, {0, 2, -3}), mark.rotation() * engine::Quaternion::Euler(0, 0, 90));
+        ASSERT_EQ(Watch(0.5f), "");
+        const float lying = bus().transform().eulerAngles().z;
+        ASSERT_TRUE(lying > 60 && lying < 300) << "not left on its side";
+        double upright = 0;
+        while (upright < 1.5) {
+            ASSERT_EQ(Watch(kDt), "");
+            const float roll = bus().transform().eulerAngles().z;
+            upright = (roll < 30 || roll > 330) ? upright + kDt : 0;
+            ASSERT_LT(engine.time().time, 60) << "never put back";
+        }
     }
 }
 
