@@ -66,6 +66,10 @@ TEST_P(WindowView, EveryDrawnFrameShowsTheBusFromClearOfTheCourse) {
 
 INSTANTIATE_TEST_SUITE_P(Courses, WindowView,
                          ::testing::Combine(::testing::Range(0, 10),
-                                            ::testing::Values(30, 60, 144)));
+                                            ::testing::Values(30, 60, 144)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param) + 1) + "At" +
+                                    std::to_string(std::get<1>(info.param)) + "fps";
+                         });
 
 }  // namespace
