@@ -1106,6 +1106,73 @@ def prepare_tab(tab):
     tab.watch(AUDIO_PROBE, STORE_PROBE)
 
 
+def leaderboard_over_fetch(browser, base, log, timeout, busgame):
+    """The page's leaderboards against the real service (`busgame server` and a worker, allowing
+    the page's origin): a run recorded headless and ranked, then the page shows the level's race
+    button once its board has come over fetch, and racing downloads that run's replay."""
+    if not busgame:
+        say('leaderboard: skipped (no --busgame program)')
+        return True
+    work = tempfile.mkdtemp(prefix='busgame-web-leaderboard-')
+    origin = base.rstrip('/')
+    script = os.path.join(HERE, '..', 'scenarios', 'drive_level0.script')
+    subprocess.run([busgame, 'run', '--memory-prefs', '--quiet', '--script', script, '--record',
+                    work], check=True)
+    replay = os.path.join(work, 'level01-attempt001.replay')
+    database = os.path.join(work, 'leaderboard.db')
+    server_log = open(os.path.join(work, 'server.log'), 'w')
+    service = subprocess.Popen([busgame, 'server', '--database', database, '--port', '0',
+                                '--cors-origin', origin], stdout=server_log, stderr=server_log)
+    worker = subprocess.Popen([busgame, 'server', '--worker', '--database', database, '--poll',
+                               '0.05'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        address = None
+        deadline = time.monotonic() + 20
+        while not address and time.monotonic() < deadline:
+            time.sleep(0.1)
+            with open(os.path.join(work, 'server.log')) as lines:
+                found = re.search(r'listening on (http://[0-9.:]+)', lines.read())
+            address = found and found.group(1)
+        if not address:
+            say('leaderboard: the service did not start')
+            return False
+
+        def call(method, path, body=None, token=None):
+            request = urllib.request.Request(address + path, data=body, method=method)
+            request.add_header('Content-Type', 'application/octet-stream')
+            if token:
+                request.add_header('Authorization', 'Bearer ' + token)
+            with urllib.request.urlopen(request, timeout=10) as answer:
+                return json.loads(answer.read())
+
+        token = call('POST', '/v1/players', b'')['token']
+        with open(replay, 'rb') as recorded:
+            run = call('POST', '/v1/runs', recorded.read(), token)['id']
+        deadline = time.monotonic() + 60
+        while call('GET', '/v1/runs/%d' % run)['status'] == 'queued':
+            if time.monotonic() > deadline:
+                say('leaderboard: the run was never verified')
+                return False
+            time.sleep(0.1)
+        step = play(browser, base, 'scenarios/leaderboard.script&leaderboard=' + address, log,
+                    timeout)
+        if not step:
+            return False
+        if not step.find(r'leaderboard: racing the ghost of #1 on level 1'):
+            say('leaderboard: the ghost of the ranked run was not downloaded')
+            return False
+        say('leaderboard: the board came over fetch, the race button showed and the ranked '
+            "run's ghost was downloaded")
+        return True
+    finally:
+        worker.terminate()
+        service.terminate()
+        worker.wait()
+        service.wait()
+        server_log.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--site', required=True, help='the built page folder')
