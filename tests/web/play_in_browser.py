@@ -982,7 +982,12 @@ def desktop_replay_plays_on_page(browser, base, log, desktop, work, picture, tim
             speed = browser.evaluate("document.getElementById('replay-speed').textContent")
             if speed != '4x':
                 failures.append(f'two taps on + set the speed to {speed}, not 4x')
-            step.read_until(lambda line: False, 8)
+            # Into the level, however fast this machine plays: its progress line, then a little
+            # of the level at 4x (the level lasts some 35 s of game time).
+            entered = re.compile(r'attempt \d+: level 1')
+            if not (step.find(entered) or step.read_until(entered.search, timeout)):
+                failures.append('the playback never entered level 1')
+            step.read_until(lambda line: False, 2)
             with open(picture, 'wb') as out:
                 out.write(base64.b64decode(
                     browser.page('Page.captureScreenshot', format='png')['data']))
