@@ -1166,8 +1166,20 @@ def leaderboard_over_fetch(browser, base, log, timeout, busgame):
         if not step.find(r'leaderboard: racing the ghost of #1 on level 1'):
             say('leaderboard: the ghost of the ranked run was not downloaded')
             return False
+        # A level the page finishes is sent over fetch and played by the service's worker.
+        step = play(browser, base, 'scenarios/leaderboard_page_run.script&leaderboard=' + address,
+                    log, timeout)
+        if not step:
+            return False
+        refused = r'leaderboard: the run was refused: the attempt moved objects by hand'
+        if not (step.find(r'leaderboard: run sent') and step.find(refused)):
+            said = [line for line in step.lines if line.startswith('leaderboard:')]
+            say('leaderboard: the page did not send its run, or was not told the service refused '
+                'its teleport: ' + ' | '.join(said))
+            return False
         say('leaderboard: the board came over fetch, the race button showed and the ranked '
-            "run's ghost was downloaded")
+            "run's ghost was downloaded; a level finished on the page was sent and played by the "
+            'service, which refused its teleport, saying so')
         return True
     finally:
         worker.terminate()
