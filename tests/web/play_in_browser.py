@@ -982,16 +982,19 @@ def desktop_replay_plays_on_page(browser, base, log, desktop, work, picture, tim
             speed = browser.evaluate("document.getElementById('replay-speed').textContent")
             if speed != '4x':
                 failures.append(f'two taps on + set the speed to {speed}, not 4x')
-            # Into the level, however fast this machine plays: its progress line, then a little
-            # of the level at 4x (the level lasts some 35 s of game time).
+            # Into the level, however fast this machine plays: its progress line, then frames
+            # looked at until one shows the level (an ad or the loading page may come first).
             entered = re.compile(r'attempt \d+: level 1')
             if not (step.find(entered) or step.read_until(entered.search, timeout)):
                 failures.append('the playback never entered level 1')
-            step.read_until(lambda line: False, 2)
-            with open(picture, 'wb') as out:
-                out.write(base64.b64decode(
-                    browser.page('Page.captureScreenshot', format='png')['data']))
-            wrong = level_in_view(picture)
+            wrong = 'no frame was looked at'
+            deadline = time.monotonic() + 20
+            while wrong and time.monotonic() < deadline:
+                step.read_until(lambda line: False, 0.5)
+                with open(picture, 'wb') as out:
+                    out.write(base64.b64decode(
+                        browser.page('Page.captureScreenshot', format='png')['data']))
+                wrong = level_in_view(picture)
             if wrong:
                 failures.append('the playback shows no level: ' + wrong)
             if not step.read_until(lambda line: REPLAY_VERDICT.match(line), timeout):
@@ -1166,20 +1169,23 @@ def leaderboard_over_fetch(browser, base, log, timeout, busgame):
         if not step.find(r'leaderboard: racing the ghost of #1 on level 1'):
             say('leaderboard: the ghost of the ranked run was not downloaded')
             return False
-        # A level the page finishes is sent over fetch and played by the service's worker.
+        # Level 1 driven on the page goes to the service over fetch and is ranked once the
+        # service's worker has played it to the same end.
         step = play(browser, base, 'scenarios/leaderboard_page_run.script&leaderboard=' + address,
                     log, timeout)
         if not step:
             return False
-        refused = r'leaderboard: the run was refused: the attempt moved objects by hand'
-        if not (step.find(r'leaderboard: run sent') and step.find(refused)):
+        ranked = step.find(r'leaderboard: level 1 run verified: rank #(\d+)')
+        board = call('GET', '/v1/levels/1/leaderboard?limit=10')
+        if not (step.find(r'leaderboard: run sent') and ranked and
+                len(board.get('top', [])) == 2):
             said = [line for line in step.lines if line.startswith('leaderboard:')]
-            say('leaderboard: the page did not send its run, or was not told the service refused '
-                'its teleport: ' + ' | '.join(said))
+            say('leaderboard: the level driven on the page was not ranked beside the first run: '
+                + ' | '.join(said) + ' | board: ' + json.dumps(board))
             return False
         say('leaderboard: the board came over fetch, the race button showed and the ranked '
-            "run's ghost was downloaded; a level finished on the page was sent and played by the "
-            'service, which refused its teleport, saying so')
+            "run's ghost was downloaded; level 1 driven on the page was sent over fetch, played "
+            'by the service and ranked #' + ranked.group(1))
         return True
     finally:
         worker.terminate()
@@ -1218,6 +1224,11 @@ def main():
     for name in os.listdir(HERE):
         if name.endswith('.script'):
             shutil.copy(os.path.join(HERE, name), os.path.join(site, 'scenarios', name))
+    # The desktop's drive through level 1, driven on the page for the leaderboard, which then
+    # waits for the service to play it.
+    with open(os.path.join(HERE, '..', 'scenarios', 'drive_level0.script')) as drive, \
+            open(os.path.join(site, 'scenarios', 'leaderboard_page_run.script'), 'w') as page_run:
+        page_run.write(drive.read() + '\nwait 15\n')
 
     server = ServerControl(site)
     base = 'http://127.0.0.1:%d/' % server.port

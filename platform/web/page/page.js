@@ -11,6 +11,8 @@
   const canvas = byId('canvas');
   const storeFolder = '/store';
   const scriptFile = '/scenario.script';
+  // The runtime's errno for a path that is not there (its musl numbering, not the host's).
+  const ENOENT = 44;
   // One tab of a browser profile holds the store; another waits for it.
   const storeLockName = 'busgame-store';
 
@@ -55,6 +57,7 @@
     why: '',
     saving: false,
     again: false,
+    vanished: 0, // copies in a row that found a file gone
     waiting: [],  // called once no save is under way
 
     open() {
@@ -82,7 +85,12 @@
       this.saving = true;
       FS.syncfs(false, (error) => {
         this.saving = false;
-        if (error) this.refuse('the browser has no room to save it (' + describe(error) + ')');
+        // A file the game removed while the copy waited on IndexedDB (a run kept to send, sent
+        // moments later) is no fault of the browser's: the next copy sees the folder as it is.
+        const gone = error && error.errno === ENOENT && this.vanished++ < 3;
+        if (gone) this.again = true;
+        else if (error) this.refuse('the browser has no room to save it (' + describe(error) + ')');
+        else this.vanished = 0;
         if (this.again && this.usable) {
           this.again = false;
           this.save();
