@@ -127,6 +127,7 @@ class Browser:
         old = self.main
         self.main = self.open_tab()
         self.events = self.main.events
+        prepare_tab(self.main)
         old.close()
 
     def page(self, method, **params):
