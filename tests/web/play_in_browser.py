@@ -1226,10 +1226,11 @@ def main():
         if name.endswith('.script'):
             shutil.copy(os.path.join(HERE, name), os.path.join(site, 'scenarios', name))
     # The desktop's drive through level 1, driven on the page for the leaderboard, which then
-    # waits for the service to play it.
+    # waits for the service to play it; the coins it checks are those of a new store.
     with open(os.path.join(HERE, '..', 'scenarios', 'drive_level0.script')) as drive, \
             open(os.path.join(site, 'scenarios', 'leaderboard_page_run.script'), 'w') as page_run:
-        page_run.write(drive.read() + '\nwait 15\n')
+        page_run.writelines(line for line in drive if not line.startswith('expect coins'))
+        page_run.write('wait 15\n')
 
     server = ServerControl(site)
     base = 'http://127.0.0.1:%d/' % server.port
